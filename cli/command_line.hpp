@@ -1,0 +1,19 @@
+// The lumdat2std command line.
+#pragma once
+
+#include <ostream>
+
+namespace lumdat {
+
+// Runs the command line `argv` (argv[0] is the program), writing the
+// summary to `out` and errors to `err`. Returns the exit status: 0 when
+// every input converted, 1 when any failed, 2 for a usage error, 130 when
+// interrupted.
+int command_line_run(int argc, const char* const* argv, std::ostream& out,
+                     std::ostream& err);
+
+// Makes SIGINT and SIGTERM stop a run cleanly (temporaries removed,
+// earlier reports kept) instead of killing the program mid-write.
+void interrupt_handlers_install();
+
+}  // namespace lumdat

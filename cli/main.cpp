@@ -1,0 +1,9 @@
+// lumdat2std: converts photometry result files to std and vsnet reports.
+#include <iostream>
+
+#include "command_line.hpp"
+
+int main(int argc, char** argv) {
+    lumdat::interrupt_handlers_install();
+    return lumdat::command_line_run(argc, argv, std::cout, std::cerr);
+}

@@ -1,0 +1,15 @@
+// Reading of a fixed-column text field as a decimal number.
+#pragma once
+
+#include <string_view>
+
+namespace lumdat {
+
+// Returns the decimal number that `text` spells, ignoring blanks (spaces and
+// tabs) wherever they stand: an optional sign, digits, an optional full stop
+// and fraction. Reading stops at the first character that cannot continue the
+// number; a text without digits reads as 0. A number too large for a double
+// reads as an infinity of its sign.
+double field_read(std::string_view text);
+
+}  // namespace lumdat

@@ -1,0 +1,21 @@
+// The month table and the calendar rules built on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace lumdat {
+
+// Lengths of the months 1 to 12 in slots 1 to 12; slot 0 holds 0.
+inline constexpr std::array<std::int16_t, 13> month_days = {
+    0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Returns the table slot for `month` rounded to the nearest whole number
+// (halves away from zero), or -1 when that lies outside 0 to 12.
+int month_slot_find(double month);
+
+// Returns the length of a month 1 to 12 of the two-digit `year`: the table's
+// value, 29 for February when the year divides by 4.
+int month_length_get(int month, double year);
+
+}  // namespace lumdat

@@ -1,0 +1,26 @@
+// Reduction of one input line to an observation.
+#pragma once
+
+#include <string_view>
+
+#include "obs_record.hpp"
+
+namespace lumdat {
+
+// Returns the observation that `line` describes: night date, mid-exposure
+// time, UT day value and the variable's magnitude calibrated against the
+// comparison star (`reference_is_comparison`) or the check star, whose
+// magnitude is `reference_magnitude`. Every line yields a record; the only
+// failure is a month outside the month table, thrown as conversion_error
+// without path or line.
+obs_record record_reduce(std::string_view line, bool reference_is_comparison,
+                         double reference_magnitude);
+
+// The same, with the reference magnitude given as typed (read by field_read).
+obs_record record_reduce(std::string_view line, bool reference_is_comparison,
+                         std::string_view reference_magnitude_text);
+
+// The columns past which no field of a line reaches.
+inline constexpr std::size_t line_columns_used = 60;
+
+}  // namespace lumdat
