@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Times lumdat2std on a 1,000,000-line input against copying the same file
+# twice with dd, in the same run, and prints the ratio of the medians and
+# the converter's peak memory.
+# Usage: bench/speed.sh [BUILD_DIR] [LINES]   (default build/default, 1000000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+lines=${2:-1000000}
+program="$build/cli/lumdat2std"
+[ -x "$program" ] || { echo "no $program: build first (cmake --preset default && cmake --build --preset default)" >&2; exit 1; }
+if [ ! -x /usr/bin/time ]; then
+  as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get install -y --no-install-recommends time >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+input="$work/night.txt"
+# A long night of exposures, both magnitude layouts, odd and even exposures.
+awk -v n="$lines" 'BEGIN {
+  for (i = 0; i < n; i++) {
+    t = 72000 + (i * 7) % 50400; h = int(t / 3600) % 24; m = int(t / 60) % 60; s = t % 60
+    d = 15 + (t >= 86400 - 72000 ? 1 : 0)
+    v = -10.2 - (i % 500) / 1000
+    if (i % 2)
+      printf "%02d/11/04 %02d:%02d:%02d %03d        -8.12       -9.10 %10.2f\r\n", d, h, m, s, 29 + i % 3, v
+    else
+      printf "%02d/11/04 %02d:%02d:%02d %03d        -8.123      -9.100     %7.3f\r\n", d, h, m, s, 60, v
+  }
+}' > "$input"
+size=$(stat -c %s "$input")
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN { print $1 }"; }
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+convert_times=(); copy_times=()
+for round in 1 2 3 4 5; do
+  t0=$(now); "$program" -q "$input"; t1=$(now)
+  dd if="$input" of="$work/copy1" bs=1M status=none
+  dd if="$input" of="$work/copy2" bs=1M status=none
+  t2=$(now)
+  convert_times+=("$(calc "$t1 - $t0")")
+  copy_times+=("$(calc "$t2 - $t1")")
+done
+convert=$(printf '%s\n' "${convert_times[@]}" | median)
+copy=$(printf '%s\n' "${copy_times[@]}" | median)
+peak=$(/usr/bin/time -f %M "$program" -q "$input" 2>&1 >/dev/null | tail -1)
+
+printf 'input: %d lines, %.1f MB\n' "$lines" "$(calc "$size / 1000000")"
+printf 'lumdat2std:        %.3f s (median of 5)\n' "$convert"
+printf 'dd copy, twice:    %.3f s (median of 5)\n' "$copy"
+printf 'ratio:             %.2f\n' "$(calc "$convert / $copy")"
+printf 'peak memory:       %.1f MiB\n' "$(calc "$peak / 1024")"
