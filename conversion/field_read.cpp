@@ -19,71 +19,125 @@ constexpr std::array<double, 23> exact_tens = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-}  // namespace
+// The number's characters with blanks and sign dropped, for the C library's
+// conversion: digits, a point, digits.
+std::string digits_gather(std::string_view text) {
+    std::string digits;
+    bool sign_allowed = true;
+    bool point_seen = false;
+    for (char c : text) {
+        if (blank_is(c)) continue;
+        if ((c == '-' || c == '+') && sign_allowed) {
+            sign_allowed = false;
+            continue;
+        }
+        sign_allowed = false;
+        if (c == '.' && !point_seen) {
+            point_seen = true;
+        } else if (!digit_is(c)) {
+            break;
+        }
+        digits += c;
+    }
+    return digits;
+}
 
-double field_read(std::string_view text) {
-    // Gather the number with its blanks dropped: sign, digits, point, digits.
-    // Short numbers (the input's fields) also build an exact integer mantissa
-    // on the way, so that the common case needs no text conversion.
-    std::string buffer;
+// Converts digits_gather's text, which holds at least one digit.
+double digits_convert(const std::string& digits) {
+    double value = 0.0;
+    const char* first = digits.data();
+    const char* last = first + digits.size();
+    if (std::from_chars(first, last, value, std::chars_format::fixed).ec ==
+        std::errc::result_out_of_range) {
+        // Too many digits before the point, or a fraction too fine to tell
+        // from zero: decide which.
+        bool nonzero_before_point = false;
+        for (const char* p = first; p != last && *p != '.'; ++p)
+            if (*p != '0') nonzero_before_point = true;
+        value = nonzero_before_point ? std::numeric_limits<double>::infinity()
+                                     : 0.0;
+    }
+    return value;
+}
+
+// Every form: blanks anywhere, either sign, reading up to the first
+// character that cannot continue the number.
+double field_read_general(std::string_view text) {
     bool negative = false;
-    bool sign_seen = false;
+    bool sign_allowed = true;
     bool point_seen = false;
     bool any_digit = false;
     std::uint64_t mantissa = 0;
-    int significant = 0;   // digits in mantissa, leading zeros not counted
-    int fraction = 0;      // digits after the point held in mantissa
-    bool exact = true;     // mantissa and fraction describe the number
-    std::size_t gathered = 0;
-
-    for (char c : text) {
-        if (blank_is(c)) continue;
-        if ((c == '-' || c == '+') && !sign_seen && !any_digit && !point_seen) {
-            sign_seen = true;
-            negative = c == '-';
+    int significant = 0;  // digits in mantissa, leading zeros not counted
+    int fraction = 0;     // digits after the point
+    for (const char c : text) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit < 10) {
+            any_digit = true;
+            sign_allowed = false;
+            significant += (mantissa | digit) != 0;
+            mantissa = mantissa * 10 + digit;
+            fraction += point_seen;
+            if (significant > 15) break;
+        } else if (blank_is(c)) {
             continue;
-        }
-        sign_seen = true;
-        if (c == '.' && !point_seen) {
+        } else if (c == '.' && !point_seen) {
             point_seen = true;
-            buffer += '.';
-            continue;
-        }
-        if (!digit_is(c)) break;
-        any_digit = true;
-        buffer += c;
-        ++gathered;
-        if (mantissa != 0 || c != '0') ++significant;
-        if (significant > 15) exact = false;
-        if (exact) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            if (point_seen) ++fraction;
+            sign_allowed = false;
+        } else if ((c == '-' || c == '+') && sign_allowed) {
+            sign_allowed = false;
+            negative = c == '-';
+        } else {
+            break;
         }
     }
     if (!any_digit) return 0.0;
 
-    double value = 0.0;
-    if (exact && fraction < static_cast<int>(exact_tens.size())) {
+    double value;
+    if (significant <= 15 && fraction < static_cast<int>(exact_tens.size())) {
         // Both operands are exact, so one division rounds correctly.
         value = static_cast<double>(mantissa) / exact_tens[fraction];
     } else {
-        const char* first = buffer.data();
-        const char* last = first + buffer.size();
-        auto [end, ec] = std::from_chars(first, last, value,
-                                         std::chars_format::fixed);
-        (void)end;
-        if (ec == std::errc::result_out_of_range) {
-            // Too many digits before the point, or a fraction too fine to
-            // tell from zero: decide which.
-            bool nonzero_before_point = false;
-            for (const char* p = first; p != last && *p != '.'; ++p)
-                if (*p != '0') nonzero_before_point = true;
-            value = nonzero_before_point
-                        ? std::numeric_limits<double>::infinity()
-                        : 0.0;
-        }
+        value = digits_convert(digits_gather(text));
     }
     return negative ? -value : value;
+}
+
+}  // namespace
+
+double field_read(std::string_view text) {
+    // Fast path for the plain forms the input's fields take: blanks, an
+    // optional minus, digits, an optional point and digits, blanks. Anything
+    // else goes the general way below.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // Dates, times and exposures are all digits: the plainest form of all.
+    if (text.size() == 2 && static_cast<unsigned char>(p[0] - '0') < 10 &&
+        static_cast<unsigned char>(p[1] - '0') < 10)
+        return (p[0] - '0') * 10 + (p[1] - '0');
+    while (p != end && *p == ' ') ++p;
+    const bool minus = p != end && *p == '-';
+    p += minus;
+    std::uint32_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+        fraction = static_cast<int>(p - point);
+        digits += fraction;
+    }
+    while (p != end && *p == ' ') ++p;
+    if (p == end && digits <= 9) {
+        if (digits == 0) return 0.0;
+        // Exact operands, so one division rounds correctly.
+        const double value = mantissa / exact_tens[fraction];
+        return minus ? -value : value;
+    }
+    return field_read_general(text);
 }
 
 }  // namespace lumdat

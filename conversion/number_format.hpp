@@ -1,10 +1,16 @@
 // The number patterns of the report lines.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace lumdat {
+
+// The most decimals a pattern can have; more placeholders are ignored.
+inline constexpr int number_fraction_max = 32;
+// The most characters number_write writes for one value.
+inline constexpr std::size_t number_width_max = 400;
 
 // A number pattern taken apart: "#0.00" has one optional and one required
 // digit before the point and two after it; other characters follow as text.
@@ -28,17 +34,26 @@ std::string number_format(double value, std::string_view pattern);
 void number_format_append(std::string& out, double value,
                           const number_pattern& pattern);
 
+// Writes `value` by `pattern`, without the pattern's suffix, at `out`
+// (room for number_width_max characters); returns the end.
+char* number_write(char* out, double value, const number_pattern& pattern);
+
+// Writes a number given as the whole count `digits` (`count` of them, no
+// leading zeros, "0" for zero) of units of the pattern's last decimal, laid
+// out by `pattern` without its suffix; `negative` writes a minus unless the
+// count is zero. Returns the end.
+char* digits_layout_write(char* out, bool negative, const char* digits,
+                          int count, const number_pattern& pattern);
+
 // The decimal digits of |value| taken to 15 significant digits and rounded
 // half away from zero to `fraction_digits` decimals, as a whole number of
 // units of 10^-fraction_digits; written into `digits` without leading zeros
-// ("0" for zero, and for a value that is not finite). Returns the number of digits written; `digits` must hold
-// 15 + 330 + fraction_digits characters.
+// ("0" for zero, and for a value that is not finite). Returns the number of
+// digits written; `digits` must hold 15 + 330 + fraction_digits characters.
 int decimal_round(double value, int fraction_digits, char* digits);
 
-// Appends a number given as the whole count `digits` (`count` of them, no
-// leading zeros, "0" for zero) of units of the pattern's last decimal,
-// laid out by `pattern`; `negative` writes a minus unless the count is zero.
-void digits_layout_append(std::string& out, bool negative, const char* digits,
-                          int count, const number_pattern& pattern);
+// The same by way of the value's 15-digit decimal text, for every value;
+// decimal_round takes a faster way wherever the result cannot differ.
+int decimal_round_exact(double value, int fraction_digits, char* digits);
 
 }  // namespace lumdat

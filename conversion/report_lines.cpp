@@ -1,8 +1,8 @@
 // The two report line formats.
 #include "report_lines.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "month_days.hpp"
 #include "number_format.hpp"
@@ -12,22 +12,24 @@ namespace {
 
 const number_pattern four_digits = number_pattern_parse("0000");
 const number_pattern two_digits = number_pattern_parse("00");
-const number_pattern two_digits_blank = number_pattern_parse("00 ");
 const number_pattern std_magnitude_2 = number_pattern_parse("#.00");
 const number_pattern std_magnitude_3 = number_pattern_parse("#.000");
 const number_pattern ut_day_pattern = number_pattern_parse("00.00000");
 const number_pattern vsnet_magnitude_2 = number_pattern_parse("#0.00");
 const number_pattern vsnet_magnitude_3 = number_pattern_parse("#0.000");
 
+// Room for the numbers of one line: at most seven, with their blanks.
+constexpr std::size_t numbers_room = 7 * (number_width_max + 8);
+
+// Largest count of 10^-5 day units the month move works on; a larger value,
+// impossible from an input line, is written as it stands.
+constexpr int units_digits_max = 17;
+
 // A whole month 1 to 12, or 0 for any other value.
 int calendar_month_get(double month) {
     if (!(month >= 1 && month <= 12) || month != std::floor(month)) return 0;
     return static_cast<int>(month);
 }
-
-// Largest count of 10^-5 day units the month move works on; a larger
-// value, impossible from an input line, is written as it stands.
-constexpr int units_digits_max = 17;
 
 long long units_read(const char* digits, int count) {
     long long units = 0;
@@ -42,8 +44,47 @@ int units_write(long long units, char* digits) {
         reversed[count++] = static_cast<char>('0' + units % 10);
         units /= 10;
     } while (units != 0);
-    for (int i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
+    std::reverse_copy(reversed, reversed + count, digits);
     return count;
+}
+
+// Copies a short text; cheaper than a library call for a few bytes.
+char* text_put(char* p, std::string_view text) {
+    for (const char c : text) *p++ = c;
+    return p;
+}
+
+// Appends the typed texts around the numbers: name, separator, numbers,
+// colour, separator, observer (and the vsnet mark where given). Built in
+// one piece when it is short, as it nearly always is.
+void line_assemble(std::string& out, std::string_view star_name,
+                   std::string_view separator, const char* numbers,
+                   const char* numbers_end, std::string_view colour_code,
+                   std::string_view observer_code, std::string_view mark) {
+    const std::size_t numbers_size =
+        static_cast<std::size_t>(numbers_end - numbers);
+    const std::size_t size = star_name.size() + 2 * separator.size() +
+                             numbers_size + colour_code.size() +
+                             observer_code.size() + mark.size();
+    char line[512];
+    if (size > sizeof line) {
+        out += star_name;
+        out += separator;
+        out.append(numbers, numbers_end);
+        out += colour_code;
+        out += separator;
+        out += observer_code;
+        out += mark;
+        return;
+    }
+    char* p = text_put(line, star_name);
+    p = text_put(p, separator);
+    p = std::copy(numbers, numbers_end, p);
+    p = text_put(p, colour_code);
+    p = text_put(p, separator);
+    p = text_put(p, observer_code);
+    p = text_put(p, mark);
+    out.append(line, size);
 }
 
 }  // namespace
@@ -55,31 +96,37 @@ void std_line_append(std::string& out, const obs_record& record,
     double minute = record.minute;
     // The second is rounded before it is written, so that a second that
     // rounds to 60 moves into the minute instead of being written as 60.
-    char digits[400];
-    int count = decimal_round(record.second, 0, digits);
-    double second = record.second;
-    if (!std::signbit(record.second) && count == 2 && digits[0] == '6' &&
-        digits[1] == '0') {
-        second = 0;
+    char second_digits[number_width_max];
+    int second_count = decimal_round(record.second, 0, second_digits);
+    const bool second_negative = std::signbit(record.second);
+    if (!second_negative && second_count == 2 && second_digits[0] == '6' &&
+        second_digits[1] == '0') {
+        second_count = 1;
+        second_digits[0] = '0';
         minute += 1;
         if (minute >= 60) {
             minute -= 60;
             hour += 1;
         }
     }
-    out += star_name;
-    out += ' ';
-    number_format_append(out, 2000 + record.year, four_digits);
-    number_format_append(out, record.month, two_digits);
-    number_format_append(out, record.day, two_digits);
-    number_format_append(out, hour, two_digits);
-    number_format_append(out, minute, two_digits);
-    number_format_append(out, second, two_digits_blank);
-    number_format_append(out, record.magnitude,
-                         record.decimals == 2 ? std_magnitude_2 : std_magnitude_3);
-    out += colour_code;
-    out += ' ';
-    out += observer_code;
+
+    char numbers[numbers_room];
+    char* p = numbers;
+    p = number_write(p, 2000 + record.year, four_digits);
+    p = number_write(p, record.month, two_digits);
+    p = number_write(p, record.day, two_digits);
+    p = number_write(p, hour, two_digits);
+    p = number_write(p, minute, two_digits);
+    if (std::isfinite(record.second))
+        p = digits_layout_write(p, second_negative, second_digits,
+                                second_count, two_digits);
+    else
+        p = number_write(p, record.second, two_digits);
+    *p++ = ' ';
+    p = number_write(p, record.magnitude,
+                     record.decimals == 2 ? std_magnitude_2 : std_magnitude_3);
+    line_assemble(out, star_name, " ", numbers, p, colour_code, observer_code,
+                  {});
 }
 
 void vsnet_line_append(std::string& out, const obs_record& record,
@@ -87,7 +134,7 @@ void vsnet_line_append(std::string& out, const obs_record& record,
                        std::string_view observer_code) {
     double year = record.year;
     double month = record.month;
-    char digits[400];
+    char digits[number_width_max];
     int count = decimal_round(record.ut_day, 5, digits);
     const bool negative = std::signbit(record.ut_day);
     // The UT day runs past the end of the night date's month when the night
@@ -108,23 +155,22 @@ void vsnet_line_append(std::string& out, const obs_record& record,
             }
         }
     }
-    out += star_name;
-    out += "   ";
-    number_format_append(out, 2000 + year, four_digits);
-    number_format_append(out, month, two_digits);
+
+    char numbers[numbers_room];
+    char* p = numbers;
+    p = number_write(p, 2000 + year, four_digits);
+    p = number_write(p, month, two_digits);
     if (std::isfinite(record.ut_day))
-        digits_layout_append(out, negative, digits, count, ut_day_pattern);
+        p = digits_layout_write(p, negative, digits, count, ut_day_pattern);
     else
-        number_format_append(out, record.ut_day, ut_day_pattern);
-    out += "   ";
-    if (record.magnitude < 10) out += ' ';
-    number_format_append(out, record.magnitude, record.decimals == 2
-                                                    ? vsnet_magnitude_2
-                                                    : vsnet_magnitude_3);
-    out += colour_code;
-    out += "   ";
-    out += observer_code;
-    out += ".VSOLJ";
+        p = number_write(p, record.ut_day, ut_day_pattern);
+    p = std::copy_n("   ", 3, p);
+    if (record.magnitude < 10) *p++ = ' ';
+    p = number_write(p, record.magnitude, record.decimals == 2
+                                              ? vsnet_magnitude_2
+                                              : vsnet_magnitude_3);
+    line_assemble(out, star_name, "   ", numbers, p, colour_code,
+                  observer_code, ".VSOLJ");
 }
 
 std::string std_line_make(const obs_record& record, std::string_view star_name,
