@@ -1,0 +1,280 @@
+// Tests of the window's parts that need no window: measures, paths, texts,
+// folder reading and the volume choice.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "conversion_error.hpp"
+#include "drive_list.hpp"
+#include "error_text.hpp"
+#include "folder_read.hpp"
+#include "path_compose.hpp"
+#include "window_geometry.hpp"
+
+namespace lumdat {
+
+// The window's parts, one function after another.
+class window_parts_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twips_scale_data();
+    void twips_scale();
+    void window_origin_centre_data();
+    void window_origin_centre();
+    void input_path_compose_data();
+    void input_path_compose();
+    void error_text_make_data();
+    void error_text_make();
+    void folder_read_entries();
+    void folder_read_failure_data();
+    void folder_read_failure();
+    void volume_usable_is_data();
+    void volume_usable_is();
+    void volumes_set_data();
+    void volumes_set();
+    void volume_find_data();
+    void volume_find();
+};
+
+void window_parts_test::twips_scale_data() {
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("client width") << 4815 << 96.0 << 321;
+    QTest::newRow("client height") << 6105 << 96.0 << 407;
+    QTest::newRow("label height") << 255 << 96.0 << 17;
+    QTest::newRow("width at 120 dpi") << 4815 << 120.0 << 401;
+    QTest::newRow("half up at 144 dpi") << 255 << 144.0 << 26;
+    QTest::newRow("below half") << 7 << 96.0 << 0;
+    QTest::newRow("above half") << 8 << 96.0 << 1;
+    QTest::newRow("at 72 dpi") << 3600 << 72.0 << 180;
+}
+
+void window_parts_test::twips_scale() {
+    QFETCH(int, twips);
+    QFETCH(double, dpi);
+    QFETCH(int, pixels);
+    QCOMPARE(lumdat::twips_scale(twips, dpi), pixels);
+    const QRect scaled = twips_rect_scale({twips, 15, twips, 30}, dpi);
+    QCOMPARE(scaled.x(), pixels);
+    QCOMPARE(scaled.width(), pixels);
+    QCOMPARE(scaled.y(), lumdat::twips_scale(15, dpi));
+    QCOMPARE(scaled.height(), lumdat::twips_scale(30, dpi));
+}
+
+void window_parts_test::window_origin_centre_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("even") << QRect(0, 0, 1000, 800) << QSize(400, 300)
+                          << QPoint(300, 250);
+    QTest::newRow("odd rounds up")
+        << QRect(0, 0, 1280, 1024) << QSize(321, 407) << QPoint(480, 309);
+    QTest::newRow("small screen")
+        << QRect(0, 0, 200, 300) << QSize(321, 407) << QPoint(-61, -54);
+    QTest::newRow("second screen")
+        << QRect(1280, 0, 1920, 1080) << QSize(321, 407) << QPoint(2080, 337);
+    QTest::newRow("window fills screen")
+        << QRect(0, 0, 321, 407) << QSize(321, 407) << QPoint(0, 0);
+}
+
+void window_parts_test::window_origin_centre() {
+    QFETCH(QRect, screen);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, origin);
+    QCOMPARE(lumdat::window_origin_centre(screen, frame), origin);
+}
+
+void window_parts_test::input_path_compose_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("file") << "/data/obs"
+                          << "night1.txt"
+                          << "/data/obs/night1.txt";
+    QTest::newRow("file in the root") << "/"
+                                      << "x.txt"
+                                      << "/x.txt";
+    QTest::newRow("no file") << "/data/obs"
+                             << ""
+                             << "/data/obs/";
+    QTest::newRow("root, no file") << "/"
+                                   << ""
+                                   << "/";
+    QTest::newRow("blank name") << "/data"
+                                << "a b.txt"
+                                << "/data/a b.txt";
+}
+
+void window_parts_test::input_path_compose() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QCOMPARE(lumdat::input_path_compose(folder, name), path);
+}
+
+void window_parts_test::error_text_make_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<quint64>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("path and line") << QByteArray("/data/x.txt") << quint64(4)
+                                   << "/data/x.txt, line 4: month -1 lies "
+                                      "outside the month table (0 to 12)";
+    QTest::newRow("path only")
+        << QByteArray("/data/x.txt") << quint64(0)
+        << "/data/x.txt: month -1 lies outside the month table (0 to 12)";
+    QTest::newRow("line only")
+        << QByteArray() << quint64(12345678901)
+        << "line 12345678901: month -1 lies outside the month table (0 to 12)";
+    QTest::newRow("neither")
+        << QByteArray() << quint64(0)
+        << "month -1 lies outside the month table (0 to 12)";
+    QTest::newRow("non-ASCII path")
+        << QByteArray("/data/\xc3\xa9t\xc3\xa9.txt") << quint64(2)
+        << QString::fromUtf8(
+               "/data/\xc3\xa9t\xc3\xa9.txt, line 2: month -1 lies "
+               "outside the month table (0 to 12)");
+}
+
+void window_parts_test::error_text_make() {
+    QFETCH(QByteArray, path);
+    QFETCH(quint64, line);
+    QFETCH(QString, text);
+    const conversion_error error(
+        path.toStdString(), line, 0,
+        "month -1 lies outside the month table (0 to 12)");
+    QCOMPARE(lumdat::error_text_make(error), text);
+}
+
+// Writes an empty file at `path`.
+void file_touch(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void window_parts_test::folder_read_entries() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    for (const char* name :
+         {"b.txt", "A.dat", "a.dat", "C", ".hidden", "night1"})
+        file_touch(dir.filePath(QString::fromLatin1(name)));
+    for (const char* name : {"sub", "Obs.04", ".cache"})
+        QVERIFY(dir.mkdir(QString::fromLatin1(name)));
+    QVERIFY(QFile::link(dir.filePath("sub"), dir.filePath("to_sub")));
+    QVERIFY(QFile::link(dir.filePath("b.txt"), dir.filePath("to_b")));
+    QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+
+    const folder_listing listing = folder_read(root.path());
+    QCOMPARE(listing.error, QString());
+    QCOMPARE(listing.subfolders, QStringList({"Obs.04", "sub", "to_sub"}));
+    QCOMPARE(listing.files,
+             QStringList({"A.dat", "a.dat", "b.txt", "C", "night1", "to_b"}));
+}
+
+void window_parts_test::folder_read_failure_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+    QTest::newRow("a file") << "plain.txt"
+                            << "Not a directory";
+}
+
+void window_parts_test::folder_read_failure() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    file_touch(root.filePath("plain.txt"));
+    const QString path = root.filePath(name);
+    const folder_listing listing = folder_read(path);
+    QCOMPARE(listing.error, "cannot read folder " + path + ": " + reason);
+    QVERIFY(listing.subfolders.isEmpty());
+    QVERIFY(listing.files.isEmpty());
+}
+
+void window_parts_test::volume_usable_is_data() {
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("read_only");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("usable");
+    const qint64 big = qint64(250) << 30;
+    QTest::newRow("disk") << true << true << false << big << true;
+    QTest::newRow("read-only disc")
+        << true << true << true << (qint64(700) << 20) << true;
+    QTest::newRow("tiny read-only")
+        << true << true << true << qint64(4096) << false;
+    QTest::newRow("tiny writable")
+        << true << true << false << qint64(4096) << true;
+    QTest::newRow("pseudo, no size")
+        << true << true << false << qint64(0) << false;
+    QTest::newRow("not ready") << true << false << false << big << false;
+    QTest::newRow("not valid") << false << true << false << big << false;
+}
+
+void window_parts_test::volume_usable_is() {
+    QFETCH(bool, valid);
+    QFETCH(bool, ready);
+    QFETCH(bool, read_only);
+    QFETCH(qint64, bytes);
+    QFETCH(bool, usable);
+    QCOMPARE(lumdat::volume_usable_is({"/v", valid, ready, read_only, bytes}),
+             usable);
+}
+
+void window_parts_test::volumes_set_data() {
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("root first") << QStringList({"/mnt/b", "/", "/mnt/a"})
+                                << QStringList({"/", "/mnt/a", "/mnt/b"});
+    QTest::newRow("root added")
+        << QStringList({"/media/usb"}) << QStringList({"/", "/media/usb"});
+    QTest::newRow("twice given") << QStringList({"/", "/home", "/home", "/"})
+                                 << QStringList({"/", "/home"});
+}
+
+void window_parts_test::volumes_set() {
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, offered);
+    drive_list list;
+    list.volumes_set(given);
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i) shown.append(list.itemText(i));
+    QCOMPARE(shown, offered);
+}
+
+void window_parts_test::volume_find_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("volume");
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("on root") << "/home/obs"
+                             << "/";
+    QTest::newRow("mount point") << "/mnt/usb"
+                                 << "/mnt/usb";
+    QTest::newRow("below mount") << "/mnt/usb/night/1"
+                                 << "/mnt/usb";
+    QTest::newRow("longest mount") << "/mnt/usb/inner/x"
+                                   << "/mnt/usb/inner";
+    QTest::newRow("name prefix only") << "/mnt/usbx"
+                                      << "/";
+}
+
+void window_parts_test::volume_find() {
+    QFETCH(QString, path);
+    QFETCH(QString, volume);
+    drive_list list;
+    list.volumes_set({"/mnt/usb", "/mnt/usb/inner", "/"});
+    QCOMPARE(list.volume_find(path), volume);
+    list.volume_follow(path);
+    QCOMPARE(list.root(), volume);
+}
+
+}  // namespace lumdat
+
+QTEST_MAIN(lumdat::window_parts_test)
+#include "window_parts_test.moc"

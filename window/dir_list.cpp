@@ -1,0 +1,95 @@
+// The folder list: the current folder's ancestors and its subfolders.
+#include "dir_list.hpp"
+
+#include <QDir>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include "folder_read.hpp"
+#include "path_compose.hpp"
+
+namespace lumdat {
+namespace {
+
+// Draws each entry, icon and name, indented by its depth.
+class indent_delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(option.rect.left() + indent_get(option, index));
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) +
+               QSize(indent_get(option, index), 0);
+    }
+
+private:
+    // Half an icon's width for every step below the root.
+    static int indent_get(const QStyleOptionViewItem& option,
+                          const QModelIndex& index) {
+        return index.data(dir_list::depth_role).toInt() *
+               (option.decorationSize.width() / 2);
+    }
+};
+
+// Adds the entry for the folder `path`, `depth` steps below the root.
+void entry_add(QListWidget* list, const QIcon& icon, const QString& name,
+               const QString& path, qsizetype depth) {
+    auto item = new QListWidgetItem(icon, name, list);
+    item->setData(dir_list::path_role, path);
+    item->setData(dir_list::depth_role, int(depth));
+}
+
+}  // namespace
+
+dir_list::dir_list(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new indent_delegate(this));
+    connect(this, &QListWidget::itemActivated, this, &dir_list::item_open);
+}
+
+QString dir_list::path() const { return path_; }
+
+QString dir_list::path_set(const QString& path) {
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const folder_listing listing = folder_read(absolute);
+    if (!listing.error.isEmpty()) return listing.error;
+
+    clear();
+    const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QStringList names =
+        absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString ancestor = QStringLiteral("/");
+    entry_add(this, open_icon, ancestor, ancestor, 0);
+    for (qsizetype depth = 0; depth < names.size(); ++depth) {
+        ancestor = input_path_compose(ancestor, names[depth]);
+        entry_add(this, open_icon, names[depth], ancestor, depth + 1);
+    }
+    QListWidgetItem* const current = item(count() - 1);
+    for (const QString& name : listing.subfolders)
+        entry_add(this, closed_icon, name, input_path_compose(absolute, name),
+                  names.size() + 1);
+    setCurrentItem(current);
+    scrollToItem(current);
+
+    const bool moved = absolute != path_;
+    path_ = absolute;
+    if (moved) emit change();
+    return {};
+}
+
+void dir_list::item_open(QListWidgetItem* item) {
+    const QString target = item->data(path_role).toString();
+    if (target == path_) return;
+    const QString error = path_set(target);
+    if (!error.isEmpty()) emit failure(error);
+}
+
+}  // namespace lumdat

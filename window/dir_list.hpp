@@ -1,0 +1,43 @@
+// The folder list: the current folder's ancestors and its subfolders.
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace lumdat {
+
+// A list of folders: the root at the top, each ancestor of the current folder
+// below its parent and indented one step further, the current folder, then
+// its subfolders. Opening an entry (double click or Enter) moves there.
+class dir_list : public QListWidget {
+    Q_OBJECT
+
+public:
+    // The item data role that holds an entry's full path.
+    static constexpr int path_role = Qt::UserRole;
+    // The item data role that holds an entry's steps below the root.
+    static constexpr int depth_role = Qt::UserRole + 1;
+
+    // Makes an empty list; path_set() fills it.
+    explicit dir_list(QWidget* parent = nullptr);
+
+    // Returns the absolute path of the current folder.
+    QString path() const;
+    // Moves to the folder at `path` (made absolute) and returns an empty
+    // text, signalling change() when the folder differs; when the folder
+    // cannot be read, returns the reason and stays where it was.
+    QString path_set(const QString& path);
+
+signals:
+    // The current folder has changed.
+    void change();
+    // An opened entry could not be read; `message` names path and reason.
+    void failure(const QString& message);
+
+private:
+    void item_open(QListWidgetItem* item);
+
+    QString path_;
+};
+
+}  // namespace lumdat

@@ -1,0 +1,65 @@
+// The file list: the files of one folder.
+#include "file_list.hpp"
+
+#include <QDir>
+#include <QSignalBlocker>
+
+#include "folder_read.hpp"
+
+namespace lumdat {
+namespace {
+
+// The row of the selected item, or -1.
+int selected_row(const QListWidget& list) {
+    const QList<QListWidgetItem*> items = list.selectedItems();
+    return items.isEmpty() ? -1 : list.row(items.first());
+}
+
+}  // namespace
+
+file_list::file_list(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this,
+            &file_list::selection_note);
+    connect(this, &QListWidget::itemClicked, this, &file_list::item_note);
+}
+
+QString file_list::path() const { return path_; }
+
+QString file_list::path_set(const QString& path) {
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const folder_listing listing = folder_read(absolute);
+    if (!listing.error.isEmpty()) return listing.error;
+    {
+        // Refilling is no choice of the user's.
+        const QSignalBlocker quiet(this);
+        clear();
+        addItems(listing.files);
+        // Set on purpose: otherwise focus would make the first file current,
+        // and the first arrow key would skip it.
+        setCurrentIndex(QModelIndex());
+    }
+    path_ = absolute;
+    pressed_row_ = -1;
+    return {};
+}
+
+QString file_list::file_name() const {
+    const QList<QListWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+
+void file_list::mousePressEvent(QMouseEvent* event) {
+    pressed_row_ = selected_row(*this);
+    QListWidget::mousePressEvent(event);
+}
+
+void file_list::selection_note() {
+    if (selected_row(*this) >= 0) emit file_click();
+}
+
+void file_list::item_note(QListWidgetItem* item) {
+    if (row(item) == pressed_row_ && item->isSelected()) emit file_click();
+}
+
+}  // namespace lumdat

@@ -1,0 +1,46 @@
+// The file list: the files of one folder.
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace lumdat {
+
+// A list of the files of a folder (no folders, no hidden files), sorted by
+// name. A click on a file, or moving the selection with the keyboard, is a
+// file click.
+class file_list : public QListWidget {
+    Q_OBJECT
+
+public:
+    // Makes an empty list; path_set() fills it.
+    explicit file_list(QWidget* parent = nullptr);
+
+    // Returns the absolute path of the folder shown.
+    QString path() const;
+    // Shows the files of the folder at `path` (made absolute), none
+    // selected, and returns an empty text; when the folder cannot be read,
+    // returns the reason and stays where it was.
+    QString path_set(const QString& path);
+    // Returns the name of the selected file, or an empty text.
+    QString file_name() const;
+
+signals:
+    // The user clicked a file or moved the selection to one.
+    void file_click();
+
+protected:
+    // Notes the selection before the press, then selects as usual.
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void selection_note();
+    void item_note(QListWidgetItem* item);
+
+    QString path_;
+    // The row selected before the last press: a click on it changes no
+    // selection, so only the click itself reports it.
+    int pressed_row_ = -1;
+};
+
+}  // namespace lumdat
