@@ -1,0 +1,80 @@
+// Cost per line of the conversion's steps, and of a whole run in memory.
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "conversion_run.hpp"
+#include "record_reduce.hpp"
+#include "report_lines.hpp"
+
+namespace {
+
+const std::string lines[] = {
+    "23/07/04 02:14:50 030        -8.12       -9.10     -10.23",
+    "15/11/04 23:59:45 029        -8.12       -9.11     -10.52",
+    "16/11/04 00:31:12 060        -8.119       -9.104     -10.566",
+    "01/08/04 09:30:00 000        -8.12       -9.10     -10.23",
+};
+
+// Fixed values, as the command line gives them.
+class fixed_values final : public lumdat::window_values {
+public:
+    std::string input_path() override { return {}; }
+    std::string std_path() override { return {}; }
+    std::string vsnet_path() override { return {}; }
+    bool reference_is_comparison() override { return true; }
+    const std::string& reference_magnitude_text() override { return ref_; }
+    const std::string& star_name() override { return star_; }
+    const std::string& colour_code() override { return colour_; }
+    const std::string& observer_code() override { return observer_; }
+    bool yield() override { return true; }
+    void notify(std::string_view) override {}
+
+private:
+    std::string ref_ = "10.0", star_ = "CASRZ", colour_ = "Rc",
+                observer_ = "Abc";
+};
+
+void record_reduce_each(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lumdat::record_reduce(lines[i++ % 4], true, 10.0));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(record_reduce_each);
+
+void report_lines_each(benchmark::State& state) {
+    lumdat::obs_record records[4];
+    for (int i = 0; i < 4; ++i) records[i] = lumdat::record_reduce(lines[i], true, 10.0);
+    std::string out;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        out.clear();
+        const lumdat::obs_record& r = records[i++ % 4];
+        lumdat::std_line_append(out, r, "CASRZ", "Rc", "Abc");
+        lumdat::vsnet_line_append(out, r, "CASRZ", "Rc", "Abc");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(report_lines_each);
+
+void lines_convert_per_line(benchmark::State& state) {
+    std::string input;
+    for (int i = 0; i < 25000; ++i) input += lines[i % 4] + "\r\n";
+    fixed_values values;
+    for (auto _ : state) {
+        std::istringstream in(input);
+        std::ostringstream std_out, vsnet_out;
+        lumdat::lines_convert(in, std_out, vsnet_out, values);
+        benchmark::DoNotOptimize(std_out.str().size());
+    }
+    state.SetItemsProcessed(state.iterations() * 25000);
+}
+BENCHMARK(lines_convert_per_line)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
