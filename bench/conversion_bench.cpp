@@ -1,6 +1,7 @@
 // Cost per line of the conversion's steps, and of a whole run in memory.
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -48,14 +49,14 @@ BENCHMARK(record_reduce_each);
 void report_lines_each(benchmark::State& state) {
     lumdat::obs_record records[4];
     for (int i = 0; i < 4; ++i) records[i] = lumdat::record_reduce(lines[i], true, 10.0);
-    std::string out;
+    std::vector<char> out(lumdat::line_size_max("CASRZ", "Rc", "Abc"));
     std::size_t i = 0;
     for (auto _ : state) {
-        out.clear();
         const lumdat::obs_record& r = records[i++ % 4];
-        lumdat::std_line_append(out, r, "CASRZ", "Rc", "Abc");
-        lumdat::vsnet_line_append(out, r, "CASRZ", "Rc", "Abc");
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(
+            lumdat::std_line_write(out.data(), r, "CASRZ", "Rc", "Abc"));
+        benchmark::DoNotOptimize(
+            lumdat::vsnet_line_write(out.data(), r, "CASRZ", "Rc", "Abc"));
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -26,7 +26,7 @@ awk -v n="$lines" 'BEGIN {
     if (i % 2)
       printf "%02d/11/04 %02d:%02d:%02d %03d        -8.12       -9.10 %10.2f\r\n", d, h, m, s, 29 + i % 3, v
     else
-      printf "%02d/11/04 %02d:%02d:%02d %03d        -8.123      -9.100     %7.3f\r\n", d, h, m, s, 60, v
+      printf "%02d/11/04 %02d:%02d:%02d %03d        -8.123      -9.100      %7.3f\r\n", d, h, m, s, 60, v
   }
 }' > "$input"
 size=$(stat -c %s "$input")

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "conversion_error.hpp"
@@ -19,16 +20,47 @@ namespace {
 
 constexpr std::size_t flush_size = 1 << 16;
 
-// Hands `buffer` to `stream`; a plain stream that takes less has failed.
-void buffer_flush(std::string& buffer, std::streambuf& stream,
-                  const char* role) {
-    if (buffer.empty()) return;
-    const auto size = static_cast<std::streamsize>(buffer.size());
-    if (stream.sputn(buffer.data(), size) != size)
-        throw conversion_error({}, 0, EIO,
-                               std::string("cannot write ") + role);
-    buffer.clear();
-}
+// The lines of one report on their way to its stream, handed over in
+// large pieces.
+class report_buffer {
+public:
+    report_buffer(std::streambuf& stream, const char* role)
+        : stream_(stream), role_(role), data_(2 * flush_size) {}
+
+    // Returns where the next line goes, with room for `size` characters.
+    char* room(std::size_t size) {
+        if (used_ + size > data_.size()) {
+            flush();
+            if (size > data_.size()) data_.resize(size);
+        }
+        return data_.data() + used_;
+    }
+
+    // Takes the line written from room() up to `end`, and its line end.
+    void line_end(char* end) {
+        *end++ = '\r';
+        *end++ = '\n';
+        used_ = static_cast<std::size_t>(end - data_.data());
+        if (used_ >= flush_size) flush();
+    }
+
+    // Hands what is held to the stream; a plain stream that takes less has
+    // failed.
+    void flush() {
+        if (used_ == 0) return;
+        const auto size = static_cast<std::streamsize>(used_);
+        if (stream_.sputn(data_.data(), size) != size)
+            throw conversion_error({}, 0, EIO,
+                                   std::string("cannot write ") + role_);
+        used_ = 0;
+    }
+
+private:
+    std::streambuf& stream_;
+    const char* role_;
+    std::vector<char> data_;
+    std::size_t used_ = 0;
+};
 
 // The reference magnitude as typed, shortened for a message.
 std::string text_quote(const std::string& text) {
@@ -68,10 +100,8 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
 
     run_summary summary;
     line_reader reader(*in, line_columns_used);
-    std::string std_buffer;
-    std::string vsnet_buffer;
-    std_buffer.reserve(flush_size + 1024);
-    vsnet_buffer.reserve(flush_size + 1024);
+    report_buffer std_buffer(*std_out, "std report");
+    report_buffer vsnet_buffer(*vsnet_out, "vsnet report");
 
     std::string_view line;
     while (reader.next(line)) {
@@ -90,24 +120,30 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
         } catch (const conversion_error& e) {
             throw conversion_error({}, number, e.code(), e.detail());
         }
-        std_line_append(std_buffer, record, values.star_name(),
-                        values.colour_code(), values.observer_code());
-        std_buffer += "\r\n";
-        vsnet_line_append(vsnet_buffer, record, values.star_name(),
-                          values.colour_code(), values.observer_code());
-        vsnet_buffer += "\r\n";
+        {
+            const std::string& star = values.star_name();
+            const std::string& colour = values.colour_code();
+            const std::string& observer = values.observer_code();
+            char* out = std_buffer.room(line_size_max(star, colour, observer));
+            std_buffer.line_end(
+                std_line_write(out, record, star, colour, observer));
+        }
+        {
+            const std::string& star = values.star_name();
+            const std::string& colour = values.colour_code();
+            const std::string& observer = values.observer_code();
+            char* out = vsnet_buffer.room(line_size_max(star, colour, observer));
+            vsnet_buffer.line_end(
+                vsnet_line_write(out, record, star, colour, observer));
+        }
         summary.lines = number;
-        if (std_buffer.size() >= flush_size)
-            buffer_flush(std_buffer, *std_out, "std report");
-        if (vsnet_buffer.size() >= flush_size)
-            buffer_flush(vsnet_buffer, *vsnet_out, "vsnet report");
         if (!values.yield()) {
             summary.stopped = true;
             return summary;
         }
     }
-    buffer_flush(std_buffer, *std_out, "std report");
-    buffer_flush(vsnet_buffer, *vsnet_out, "vsnet report");
+    std_buffer.flush();
+    vsnet_buffer.flush();
     return summary;
 }
 

@@ -105,16 +105,12 @@ double field_read_general(std::string_view text) {
 
 }  // namespace
 
-double field_read(std::string_view text) {
+double field_read_other(std::string_view text) {
     // Fast path for the plain forms the input's fields take: blanks, an
     // optional minus, digits, an optional point and digits, blanks. Anything
     // else goes the general way below.
     const char* p = text.data();
     const char* const end = p + text.size();
-    // Dates, times and exposures are all digits: the plainest form of all.
-    if (text.size() == 2 && static_cast<unsigned char>(p[0] - '0') < 10 &&
-        static_cast<unsigned char>(p[1] - '0') < 10)
-        return (p[0] - '0') * 10 + (p[1] - '0');
     while (p != end && *p == ' ') ++p;
     const bool minus = p != end && *p == '-';
     p += minus;

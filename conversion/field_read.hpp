@@ -12,4 +12,18 @@ namespace lumdat {
 // reads as an infinity of its sign.
 double field_read(std::string_view text);
 
+// field_read for every text but two digits.
+double field_read_other(std::string_view text);
+
+inline double field_read(std::string_view text) {
+    // Dates and times are two digits: the plainest form of all, and the
+    // commonest, so it is read here without a call.
+    if (text.size() == 2) {
+        const unsigned tens = static_cast<unsigned char>(text[0]) - '0';
+        const unsigned ones = static_cast<unsigned char>(text[1]) - '0';
+        if (tens < 10 && ones < 10) return tens * 10 + ones;
+    }
+    return field_read_other(text);
+}
+
 }  // namespace lumdat

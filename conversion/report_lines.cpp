@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "month_days.hpp"
 #include "number_format.hpp"
@@ -48,48 +49,24 @@ int units_write(long long units, char* digits) {
     return count;
 }
 
-// Copies a short text; cheaper than a library call for a few bytes.
+// Copies a typed text; a plain loop is cheaper than a library call for
+// the few bytes these usually have.
 char* text_put(char* p, std::string_view text) {
+    if (text.size() > 32) return std::copy(text.begin(), text.end(), p);
     for (const char c : text) *p++ = c;
     return p;
 }
 
-// Appends the typed texts around the numbers: name, separator, numbers,
-// colour, separator, observer (and the vsnet mark where given). Built in
-// one piece when it is short, as it nearly always is.
-void line_assemble(std::string& out, std::string_view star_name,
-                   std::string_view separator, const char* numbers,
-                   const char* numbers_end, std::string_view colour_code,
-                   std::string_view observer_code, std::string_view mark) {
-    const std::size_t numbers_size =
-        static_cast<std::size_t>(numbers_end - numbers);
-    const std::size_t size = star_name.size() + 2 * separator.size() +
-                             numbers_size + colour_code.size() +
-                             observer_code.size() + mark.size();
-    char line[512];
-    if (size > sizeof line) {
-        out += star_name;
-        out += separator;
-        out.append(numbers, numbers_end);
-        out += colour_code;
-        out += separator;
-        out += observer_code;
-        out += mark;
-        return;
-    }
-    char* p = text_put(line, star_name);
-    p = text_put(p, separator);
-    p = std::copy(numbers, numbers_end, p);
-    p = text_put(p, colour_code);
-    p = text_put(p, separator);
-    p = text_put(p, observer_code);
-    p = text_put(p, mark);
-    out.append(line, size);
-}
-
 }  // namespace
 
-void std_line_append(std::string& out, const obs_record& record,
+std::size_t line_size_max(std::string_view star_name,
+                          std::string_view colour_code,
+                          std::string_view observer_code) {
+    return star_name.size() + colour_code.size() + observer_code.size() +
+           numbers_room + 16;
+}
+
+char* std_line_write(char* out, const obs_record& record,
                      std::string_view star_name, std::string_view colour_code,
                      std::string_view observer_code) {
     double hour = record.hour;
@@ -110,8 +87,8 @@ void std_line_append(std::string& out, const obs_record& record,
         }
     }
 
-    char numbers[numbers_room];
-    char* p = numbers;
+    char* p = text_put(out, star_name);
+    *p++ = ' ';
     p = number_write(p, 2000 + record.year, four_digits);
     p = number_write(p, record.month, two_digits);
     p = number_write(p, record.day, two_digits);
@@ -125,11 +102,12 @@ void std_line_append(std::string& out, const obs_record& record,
     *p++ = ' ';
     p = number_write(p, record.magnitude,
                      record.decimals == 2 ? std_magnitude_2 : std_magnitude_3);
-    line_assemble(out, star_name, " ", numbers, p, colour_code, observer_code,
-                  {});
+    p = text_put(p, colour_code);
+    *p++ = ' ';
+    return text_put(p, observer_code);
 }
 
-void vsnet_line_append(std::string& out, const obs_record& record,
+char* vsnet_line_write(char* out, const obs_record& record,
                        std::string_view star_name, std::string_view colour_code,
                        std::string_view observer_code) {
     double year = record.year;
@@ -156,8 +134,8 @@ void vsnet_line_append(std::string& out, const obs_record& record,
         }
     }
 
-    char numbers[numbers_room];
-    char* p = numbers;
+    char* p = text_put(out, star_name);
+    p = std::copy_n("   ", 3, p);
     p = number_write(p, 2000 + year, four_digits);
     p = number_write(p, month, two_digits);
     if (std::isfinite(record.ut_day))
@@ -169,25 +147,29 @@ void vsnet_line_append(std::string& out, const obs_record& record,
     p = number_write(p, record.magnitude, record.decimals == 2
                                               ? vsnet_magnitude_2
                                               : vsnet_magnitude_3);
-    line_assemble(out, star_name, "   ", numbers, p, colour_code,
-                  observer_code, ".VSOLJ");
+    p = text_put(p, colour_code);
+    p = std::copy_n("   ", 3, p);
+    p = text_put(p, observer_code);
+    return std::copy_n(".VSOLJ", 6, p);
 }
 
 std::string std_line_make(const obs_record& record, std::string_view star_name,
                           std::string_view colour_code,
                           std::string_view observer_code) {
-    std::string out;
-    std_line_append(out, record, star_name, colour_code, observer_code);
-    return out;
+    std::vector<char> line(line_size_max(star_name, colour_code, observer_code));
+    char* end = std_line_write(line.data(), record, star_name,
+                               colour_code, observer_code);
+    return std::string(line.data(), end);
 }
 
 std::string vsnet_line_make(const obs_record& record,
                             std::string_view star_name,
                             std::string_view colour_code,
                             std::string_view observer_code) {
-    std::string out;
-    vsnet_line_append(out, record, star_name, colour_code, observer_code);
-    return out;
+    std::vector<char> line(line_size_max(star_name, colour_code, observer_code));
+    char* end = vsnet_line_write(line.data(), record, star_name,
+                                 colour_code, observer_code);
+    return std::string(line.data(), end);
 }
 
 }  // namespace lumdat

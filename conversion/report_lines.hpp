@@ -1,6 +1,7 @@
 // The two report line formats.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,18 @@ std::string vsnet_line_make(const obs_record& record,
                             std::string_view colour_code,
                             std::string_view observer_code);
 
-// Append the same lines to `out`.
-void std_line_append(std::string& out, const obs_record& record,
+// Returns the most characters a report line with these typed texts can
+// take, in either format.
+std::size_t line_size_max(std::string_view star_name,
+                          std::string_view colour_code,
+                          std::string_view observer_code);
+
+// Write the same lines at `out`, which has room for line_size_max
+// characters, and return the end.
+char* std_line_write(char* out, const obs_record& record,
                      std::string_view star_name, std::string_view colour_code,
                      std::string_view observer_code);
-void vsnet_line_append(std::string& out, const obs_record& record,
+char* vsnet_line_write(char* out, const obs_record& record,
                        std::string_view star_name, std::string_view colour_code,
                        std::string_view observer_code);
 

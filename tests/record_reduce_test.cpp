@@ -80,6 +80,8 @@ struct magnitude_case {
 
 TEST(RecordReduce, MagnitudeAgainstTheChosenReference) {
     const std::string start = "23/07/04 02:14:50 030";
+    std::string marked = line_make(start, "-8.12", "-9.10", "-10.23");
+    marked[34] = 'x';
     const magnitude_case cases[] = {
         {"comparison star", line_make(start, "-8.12", "-9.10", "-10.23"), true,
          "10.0", 8.87, 2},
@@ -100,8 +102,7 @@ TEST(RecordReduce, MagnitudeAgainstTheChosenReference) {
          10.0, 3},
         {"blank line", "", true, "10.0", 10.0, 3},
         {"mark in column 35 selects three decimals",
-         line_make(start, "-8.12", "-9.10", "-10.23") .replace(34, 1, "x"),
-         true, "10.0", 19.33, 3},
+         marked, true, "10.0", 19.33, 3},
     };
     for (const magnitude_case& c : cases) {
         SCOPED_TRACE(c.name);
