@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 
 #include "conversion_error.hpp"
@@ -25,22 +25,28 @@ constexpr std::size_t flush_size = 1 << 16;
 class report_buffer {
 public:
     report_buffer(std::streambuf& stream, const char* role)
-        : stream_(stream), role_(role), data_(2 * flush_size) {}
+        : stream_(stream),
+          role_(role),
+          data_(std::make_unique_for_overwrite<char[]>(2 * flush_size)),
+          capacity_(2 * flush_size) {}
 
     // Returns where the next line goes, with room for `size` characters.
     char* room(std::size_t size) {
-        if (used_ + size > data_.size()) {
+        if (used_ + size > capacity_) {
             flush();
-            if (size > data_.size()) data_.resize(size);
+            if (size > capacity_) {
+                data_ = std::make_unique_for_overwrite<char[]>(size);
+                capacity_ = size;
+            }
         }
-        return data_.data() + used_;
+        return data_.get() + used_;
     }
 
     // Takes the line written from room() up to `end`, and its line end.
     void line_end(char* end) {
         *end++ = '\r';
         *end++ = '\n';
-        used_ = static_cast<std::size_t>(end - data_.data());
+        used_ = static_cast<std::size_t>(end - data_.get());
         if (used_ >= flush_size) flush();
     }
 
@@ -49,7 +55,7 @@ public:
     void flush() {
         if (used_ == 0) return;
         const auto size = static_cast<std::streamsize>(used_);
-        if (stream_.sputn(data_.data(), size) != size)
+        if (stream_.sputn(data_.get(), size) != size)
             throw conversion_error({}, 0, EIO,
                                    std::string("cannot write ") + role_);
         used_ = 0;
@@ -58,7 +64,8 @@ public:
 private:
     std::streambuf& stream_;
     const char* role_;
-    std::vector<char> data_;
+    std::unique_ptr<char[]> data_;  // not zero-filled: only written parts are read
+    std::size_t capacity_;
     std::size_t used_ = 0;
 };
 
