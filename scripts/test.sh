@@ -19,3 +19,6 @@ echo "=== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+echo "=== Fuzz smoke (60 s per target)"
+bash fuzz/smoke.sh 60

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz preset) and runs each for SECONDS
+# (default 60) on a copy of its checked-in corpus; fails when a target finds
+# a fault. A failing input is kept as build/fuzz/artifacts/TARGET-crash-*.
+# Usage: fuzz/smoke.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${1:-60}
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$root/build/fuzz/artifacts"
+failed=()
+
+# fuzz_run TARGET MAX_LEN: one target on a copy of fuzz/corpus/TARGET.
+fuzz_run() {
+  local target=$1 max_len=$2
+  local corpus="$work/$target" log="$work/$target.log"
+  mkdir "$corpus"
+  cp "$root/fuzz/corpus/$target"/* "$corpus/"
+  echo "--- $target: $seconds s"
+  # Run from the work folder: libFuzzer may drop files into its directory.
+  if (cd "$work" && "$root/build/fuzz/fuzz/$target" \
+        -max_total_time="$seconds" -max_len="$max_len" -timeout=25 \
+        -print_final_stats=1 \
+        -artifact_prefix="$root/build/fuzz/artifacts/$target-" \
+        "$corpus" >"$log" 2>&1); then
+    grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|Done)' "$log" || true
+  else
+    tail -n 60 "$log"
+    echo "fuzz smoke: $target failed; its input is in build/fuzz/artifacts/"
+    failed+=("$target")
+  fi
+}
+
+# A whole input file (header line and some lines of the night), and short
+# texts and doubles for the number readers and writers.
+fuzz_run run_fuzz 8192
+fuzz_run format_fuzz 1024
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz smoke: failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fuzz smoke: every target ran $seconds s without a fault"
