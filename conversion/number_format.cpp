@@ -26,14 +26,15 @@ constexpr char digit_pairs[] =
 
 static_assert(sizeof digit_pairs == 201);
 
-// Writes `units` in decimal; returns the count of digits.
-int units_write(std::uint32_t units, char* digits) {
+}  // namespace
+
+int units_write(std::uint64_t units, char* digits) {
     int count = 1;
-    for (std::uint32_t bound = 10; count < 10 && units >= bound; bound *= 10)
+    for (std::uint64_t bound = 10; count < 20 && units >= bound; bound *= 10)
         ++count;
     char* p = digits + count;
     while (units >= 100) {
-        const std::uint32_t pair = units % 100;
+        const auto pair = static_cast<std::size_t>(units % 100);
         units /= 100;
         p -= 2;
         p[0] = digit_pairs[2 * pair];
@@ -47,8 +48,6 @@ int units_write(std::uint32_t units, char* digits) {
     }
     return count;
 }
-
-}  // namespace
 
 number_pattern number_pattern_parse(std::string_view pattern) {
     number_pattern p;

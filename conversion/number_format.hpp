@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ char* digits_layout_write(char* out, bool negative, const char* digits,
 // ("0" for zero, and for a value that is not finite). Returns the number of
 // digits written; `digits` must hold 15 + 330 + fraction_digits characters.
 int decimal_round(double value, int fraction_digits, char* digits);
+
+// Writes `units` in decimal digits, without leading zeros, into `digits`
+// (room for 20); returns their count.
+int units_write(std::uint64_t units, char* digits);
 
 // The same by way of the value's 15-digit decimal text, for every value;
 // decimal_round takes a faster way wherever the result cannot differ.

@@ -38,17 +38,6 @@ long long units_read(const char* digits, int count) {
     return units;
 }
 
-int units_write(long long units, char* digits) {
-    char reversed[24];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
-    std::reverse_copy(reversed, reversed + count, digits);
-    return count;
-}
-
 // Copies a typed text; a plain loop is cheaper than a library call for
 // the few bytes these usually have.
 char* text_put(char* p, std::string_view text) {
@@ -124,7 +113,8 @@ char* vsnet_line_write(char* out, const obs_record& record,
         const long long units = units_read(digits, count);
         const long long length = month_length_get(calendar_month, year);
         if (units >= (length + 1) * 100000) {
-            count = units_write(units - length * 100000, digits);
+            count = units_write(
+                static_cast<std::uint64_t>(units - length * 100000), digits);
             if (calendar_month == 12) {
                 month = 1;
                 year += 1;
