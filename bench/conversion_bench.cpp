@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "conversion_run.hpp"
+#include "fixed_values.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
 
@@ -16,25 +17,6 @@ const std::string lines[] = {
     "15/11/04 23:59:45 029        -8.12       -9.11     -10.52",
     "16/11/04 00:31:12 060        -8.119       -9.104     -10.566",
     "01/08/04 09:30:00 000        -8.12       -9.10     -10.23",
-};
-
-// Fixed values, as the command line gives them.
-class fixed_values final : public lumdat::window_values {
-public:
-    std::string input_path() override { return {}; }
-    std::string std_path() override { return {}; }
-    std::string vsnet_path() override { return {}; }
-    bool reference_is_comparison() override { return true; }
-    const std::string& reference_magnitude_text() override { return ref_; }
-    const std::string& star_name() override { return star_; }
-    const std::string& colour_code() override { return colour_; }
-    const std::string& observer_code() override { return observer_; }
-    bool yield() override { return true; }
-    void notify(std::string_view) override {}
-
-private:
-    std::string ref_ = "10.0", star_ = "CASRZ", colour_ = "Rc",
-                observer_ = "Abc";
 };
 
 void record_reduce_each(benchmark::State& state) {
@@ -65,7 +47,7 @@ BENCHMARK(report_lines_each);
 void lines_convert_per_line(benchmark::State& state) {
     std::string input;
     for (int i = 0; i < 25000; ++i) input += lines[i % 4] + "\r\n";
-    fixed_values values;
+    lumdat::fixed_values values;
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream std_out, vsnet_out;

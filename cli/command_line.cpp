@@ -9,8 +9,8 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "fixed_values.hpp"
 #include "report_paths.hpp"
-#include "window_values.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"
@@ -49,34 +49,14 @@ constexpr std::string_view usage_text =
     "Exit status: 0 when every input converted, 1 when any failed,\n"
     "2 for a usage error.\n";
 
-// The values of one command line, the same for every record.
-class fixed_values final : public window_values {
+// The values of one command line: fixed, but an interrupt stops the run.
+class command_values final : public fixed_values {
 public:
-    std::string input;
-    std::string std_report;
-    std::string vsnet_report;
-    bool comparison = true;
-    std::string reference_magnitude = "10.0";
-    std::string star = "CASRZ";
-    std::string colour = "Rc";
-    std::string observer = "Abc";
-
-    std::string input_path() override { return input; }
-    std::string std_path() override { return std_report; }
-    std::string vsnet_path() override { return vsnet_report; }
-    bool reference_is_comparison() override { return comparison; }
-    const std::string& reference_magnitude_text() override {
-        return reference_magnitude;
-    }
-    const std::string& star_name() override { return star; }
-    const std::string& colour_code() override { return colour; }
-    const std::string& observer_code() override { return observer; }
     bool yield() override { return interrupted == 0; }
-    void notify(std::string_view) override {}
 };
 
 struct options {
-    fixed_values values;
+    command_values values;
     std::optional<std::string> std_report;
     std::optional<std::string> vsnet_report;
     bool quiet = false;
