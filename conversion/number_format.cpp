@@ -15,17 +15,6 @@ constexpr int significant_digits = 15;
 constexpr int digits_capacity = significant_digits + 330 + number_fraction_max;
 static_assert(digits_capacity + 3 <= static_cast<int>(number_width_max));
 
-constexpr double exact_tens[] = {1e0, 1e1, 1e2, 1e3, 1e4,
-                                 1e5, 1e6, 1e7, 1e8};
-
-// "00" to "99", for writing two digits at a time.
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
-static_assert(sizeof digit_pairs == 201);
-
 }  // namespace
 
 int units_write(std::uint64_t units, char* digits) {
@@ -49,48 +38,21 @@ int units_write(std::uint64_t units, char* digits) {
     return count;
 }
 
-number_pattern number_pattern_parse(std::string_view pattern) {
-    number_pattern p;
-    std::size_t i = 0;
-    for (; i < pattern.size() && (pattern[i] == '0' || pattern[i] == '#'); ++i)
-        if (pattern[i] == '0') ++p.integer_digits;
-    if (i < pattern.size() && pattern[i] == '.') {
-        p.point = true;
-        for (++i; i < pattern.size() && (pattern[i] == '0' || pattern[i] == '#');
-             ++i)
-            if (p.fraction_digits < number_fraction_max) ++p.fraction_digits;
-    }
-    p.suffix = pattern.substr(i);
-    return p;
+int decimal_round(double value, int fraction_digits, char* digits) {
+    if (std::uint32_t units; decimal_units_fast(value, fraction_digits, units))
+        return units_write(units, digits);
+    return decimal_round_exact(value, fraction_digits, digits);
 }
 
-int decimal_round(double value, int fraction_digits, char* digits) {
-    // Fast path: scale by an exact power of ten and round directly. Taking
-    // the value to 15 significant digits first moves it by less than
-    // 5e-6 units of the last decimal (the scaled value is below 1e9), and
-    // the scaling by less than 1e-7; so wherever the scaled value is more
-    // than 1e-5 away from a tie, both ways round to the same whole number.
-    const double magnitude = std::fabs(value);
-    if (fraction_digits >= 0 && fraction_digits <= 8) {
-        const double scaled = magnitude * exact_tens[fraction_digits];
-        if (scaled < 1e9) {
-            const double whole =
-                static_cast<double>(static_cast<std::uint32_t>(scaled));
-            const double rest = scaled - whole;  // exact
-            // A scaled value exactly halfway (the scaling exact too) is a
-            // decimal of at most ten digits, which 15 digits keep as it is:
-            // a true tie, rounded away from zero. Half seconds are common.
-            const bool exact_half =
-                rest == 0.5 &&
-                std::fma(magnitude, exact_tens[fraction_digits], -scaled) == 0;
-            if (exact_half || std::fabs(rest - 0.5) > 1e-5) {
-                const auto units = static_cast<std::uint32_t>(whole) +
-                                   (rest >= 0.5 ? 1u : 0u);
-                return units_write(units, digits);
-            }
-        }
-    }
-    return decimal_round_exact(value, fraction_digits, digits);
+bool decimal_units_exact(double value, int fraction_digits,
+                         std::uint64_t& units) {
+    char digits[digits_capacity];
+    const int count = decimal_round_exact(value, fraction_digits, digits);
+    if (count > 19) return false;
+    units = 0;
+    for (int i = 0; i < count; ++i)
+        units = units * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    return true;
 }
 
 int decimal_round_exact(double value, int fraction_digits, char* digits) {
@@ -146,30 +108,17 @@ int decimal_round_exact(double value, int fraction_digits, char* digits) {
     return kept;
 }
 
-char* number_write(char* out, double value, const number_pattern& pattern) {
+char* number_write_other(char* out, double value,
+                         const number_pattern& pattern) {
     if (std::isnan(value)) return std::copy_n("nan", 3, out);
     if (std::isinf(value))
         return value < 0 ? std::copy_n("-inf", 4, out) : std::copy_n("inf", 3, out);
-    // Whole numbers of two and four digits (dates and times) are most of
-    // what the reports hold; they need no rounding.
-    if (pattern.fraction_digits == 0 && value >= 0 && value < 10000) {
-        const auto whole = static_cast<std::uint32_t>(value);
-        if (whole == value && pattern.integer_digits == 2 && whole < 100) {
-            out[0] = digit_pairs[2 * whole];
-            out[1] = digit_pairs[2 * whole + 1];
-            return out + 2;
-        }
-        if (whole == value && pattern.integer_digits == 4) {
-            const std::uint32_t high = whole / 100, low = whole % 100;
-            out[0] = digit_pairs[2 * high];
-            out[1] = digit_pairs[2 * high + 1];
-            out[2] = digit_pairs[2 * low];
-            out[3] = digit_pairs[2 * low + 1];
-            return out + 4;
-        }
-    }
+    if (std::uint32_t units;
+        decimal_units_fast(value, pattern.fraction_digits, units))
+        return units_layout_write(out, std::signbit(value), units, pattern);
     char digits[digits_capacity];
-    const int count = decimal_round(value, pattern.fraction_digits, digits);
+    const int count =
+        decimal_round_exact(value, pattern.fraction_digits, digits);
     return digits_layout_write(out, std::signbit(value), digits, count,
                                pattern);
 }

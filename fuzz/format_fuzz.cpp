@@ -199,6 +199,16 @@ void number_check(double value) {
                      context, expected);
         digits_check("decimal_round_exact differs", decimal_round_exact, value,
                      fraction, context, expected);
+        // The count as a number, which the report lines move and carry on.
+        std::uint64_t units = 0;
+        if (decimal_units(value, fraction, units)) {
+            if (std::to_string(units) != expected)
+                violation_report("decimal_units differs", value, context,
+                                 std::to_string(units), expected);
+        } else if (expected.size() <= 19) {
+            violation_report("decimal_units gave up on a short count", value,
+                             context, "(none)", expected);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Tests of the report lines' number patterns.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -97,6 +98,62 @@ TEST(NumberFormat, LargestAndSmallestDoublesKeepAllTheirPlaces) {
     EXPECT_EQ(largest.size(), 309u + 3u);
     EXPECT_EQ(number_format(std::numeric_limits<double>::denorm_min(), "#.000"),
               ".000");
+}
+
+TEST(NumberFormat, CountAsANumberAgreesWithItsDigits) {
+    struct units_case {
+        double value;
+        int fraction_digits;
+        bool fits;             // the count has at most 19 digits
+        std::uint64_t units;
+    };
+    const units_case cases[] = {
+        {59.5, 0, true, 60},                  // a tie, exactly: away from zero
+        {59.49999999, 0, true, 59},
+        {2.675, 2, true, 268},                // a tie only at 15 digits
+        {-0.125, 2, true, 13},
+        {22.718807870370, 5, true, 2271881},
+        {0, 5, true, 0},
+        {1e13, 5, true, 1000000000000000000ull},  // 19 digits
+        {1e14, 5, false, 0},                      // 20 digits
+        {std::numeric_limits<double>::max(), 0, false, 0},
+    };
+    for (const units_case& c : cases) {
+        std::uint64_t units = 0;
+        EXPECT_EQ(decimal_units(c.value, c.fraction_digits, units), c.fits)
+            << c.value;
+        if (c.fits) {
+            EXPECT_EQ(units, c.units) << c.value;
+        }
+    }
+}
+
+TEST(NumberFormat, LayoutOfACountMatchesTheLayoutOfItsDigits) {
+    const char* patterns[] = {"0000",   "00",     "00 ",    "#.00",
+                              "#.000",  "00.00000", "#0.00", "#0.000",
+                              "#", "0.0000000000000000000000000"};
+    const std::uint64_t counts[] = {0,        1,         9,          10,
+                                    99,       100,       5000,       12345,
+                                    99999999, 100000000, 1234567890123,
+                                    std::numeric_limits<std::uint64_t>::max()};
+    for (const char* text : patterns) {
+        const number_pattern pattern = number_pattern_parse(text);
+        for (const std::uint64_t count : counts) {
+            for (const bool negative : {false, true}) {
+                const std::string digits = std::to_string(count);
+                char expected[number_width_max], got[number_width_max];
+                char* expected_end = digits_layout_write(
+                    expected, negative, digits.data(),
+                    static_cast<int>(digits.size()), pattern);
+                char* got_end =
+                    units_layout_write(got, negative, count, pattern);
+                EXPECT_EQ(std::string(got, got_end),
+                          std::string(expected, expected_end))
+                    << (negative ? "-" : "") << count << " with \"" << text
+                    << "\"";
+            }
+        }
+    }
 }
 
 }  // namespace
