@@ -110,17 +110,27 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
     report_buffer std_buffer(*std_out, "std report");
     report_buffer vsnet_buffer(*vsnet_out, "vsnet report");
 
+    // The reference magnitude as last read, read again only when its text
+    // changes.
+    std::string reference_text_read;
+    double reference = 0;
+    bool reference_read = false;
+
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = summary.lines + 1;
         const bool comparison = values.reference_is_comparison();
         const std::string& reference_text = values.reference_magnitude_text();
-        const double reference = field_read(reference_text);
-        if (!std::isfinite(reference))
-            throw conversion_error({}, 0, ERANGE,
-                                   "reference magnitude " +
-                                       text_quote(reference_text) +
-                                       " is too large to be a number");
+        if (!reference_read || reference_text != reference_text_read) {
+            reference = field_read(reference_text);
+            if (!std::isfinite(reference))
+                throw conversion_error({}, 0, ERANGE,
+                                       "reference magnitude " +
+                                           text_quote(reference_text) +
+                                           " is too large to be a number");
+            reference_text_read = reference_text;
+            reference_read = true;
+        }
         obs_record record;
         try {
             record = record_reduce(line, comparison, reference);

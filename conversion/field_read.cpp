@@ -60,8 +60,8 @@ double digits_convert(const std::string& digits) {
     return value;
 }
 
-// Every form: blanks anywhere, either sign, reading up to the first
-// character that cannot continue the number.
+}  // namespace
+
 double field_read_general(std::string_view text) {
     bool negative = false;
     bool sign_allowed = true;
@@ -101,39 +101,6 @@ double field_read_general(std::string_view text) {
         value = digits_convert(digits_gather(text));
     }
     return negative ? -value : value;
-}
-
-}  // namespace
-
-double field_read_other(std::string_view text) {
-    // Fast path for the plain forms the input's fields take: blanks, an
-    // optional minus, digits, an optional point and digits, blanks. Anything
-    // else goes the general way below.
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end && *p == ' ') ++p;
-    const bool minus = p != end && *p == '-';
-    p += minus;
-    std::uint32_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
-    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits)
-        mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
-    if (p != end && *p == '.') {
-        const char* const point = ++p;
-        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-            mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
-        fraction = static_cast<int>(p - point);
-        digits += fraction;
-    }
-    while (p != end && *p == ' ') ++p;
-    if (p == end && digits <= 9) {
-        if (digits == 0) return 0.0;
-        // Exact operands, so one division rounds correctly.
-        const double value = mantissa / exact_tens[fraction];
-        return minus ? -value : value;
-    }
-    return field_read_general(text);
 }
 
 }  // namespace lumdat

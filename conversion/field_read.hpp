@@ -1,6 +1,7 @@
 // Reading of a fixed-column text field as a decimal number.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace lumdat {
@@ -10,20 +11,58 @@ namespace lumdat {
 // and fraction. Reading stops at the first character that cannot continue the
 // number; a text without digits reads as 0. A number too large for a double
 // reads as an infinity of its sign.
-double field_read(std::string_view text);
+inline double field_read(std::string_view text);
 
-// field_read for every text but two digits.
-double field_read_other(std::string_view text);
+// field_read for every form, blanks anywhere, either sign; field_read
+// hands the texts its plain forms do not cover to this.
+double field_read_general(std::string_view text);
 
-inline double field_read(std::string_view text) {
-    // Dates and times are two digits: the plainest form of all, and the
-    // commonest, so it is read here without a call.
-    if (text.size() == 2) {
-        const unsigned tens = static_cast<unsigned char>(text[0]) - '0';
-        const unsigned ones = static_cast<unsigned char>(text[1]) - '0';
-        if (tens < 10 && ones < 10) return tens * 10 + ones;
+namespace detail {
+// Powers of ten that a double holds exactly, as far as field_read uses them.
+inline constexpr double field_tens[] = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                        1e5, 1e6, 1e7, 1e8, 1e9};
+}  // namespace detail
+
+// Inline, since this is most of reading a line: the fields' widths are
+// constants where they are read, and their texts take the plain forms.
+[[gnu::always_inline]] inline double field_read(std::string_view text) {
+    // Dates and times are two digits, exposures three: read as they stand.
+    if (text.size() == 2 || text.size() == 3) {
+        unsigned value = 0;
+        bool plain = true;
+        for (const char c : text) {
+            const unsigned digit =
+                static_cast<unsigned char>(c) - unsigned{'0'};
+            plain = plain && digit < 10;
+            value = value * 10 + digit;
+        }
+        if (plain) return value;
     }
-    return field_read_other(text);
+    // Magnitudes: blanks, an optional minus, digits, an optional point and
+    // digits, blanks. Anything else goes the general way.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    const bool minus = p != end && *p == '-';
+    p += minus;
+    std::uint32_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+        fraction = static_cast<int>(p - point);
+        digits += fraction;
+    }
+    while (p != end && *p == ' ') ++p;
+    if (p != end || digits > 9) return field_read_general(text);
+    if (digits == 0) return 0.0;
+    // Exact operands, so one division rounds correctly.
+    const double value = mantissa / detail::field_tens[fraction];
+    return minus ? -value : value;
 }
 
 }  // namespace lumdat

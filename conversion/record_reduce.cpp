@@ -11,10 +11,16 @@ namespace lumdat {
 namespace {
 
 // The field from 1-based column `column`, `width` wide, cut short by the end
-// of the line.
-double field_at(std::string_view line, std::size_t column, std::size_t width) {
-    if (column - 1 > line.size()) return 0.0;
-    return field_read(line.substr(column - 1, width));
+// of the line. A whole field has a width known here, which field_read is
+// fastest with; a line that ends early is rare.
+[[gnu::always_inline]] inline double field_at(std::string_view line,
+                                              std::size_t column,
+                                              std::size_t width) {
+    const std::size_t start = column - 1;
+    if (line.size() >= start + width)
+        return field_read(std::string_view(line.data() + start, width));
+    if (start >= line.size()) return 0.0;
+    return field_read_general(line.substr(start));
 }
 
 [[noreturn]] void month_error_throw(double month) {
@@ -58,20 +64,21 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
     double second = field_at(line, 16, 2);
     const double exposure = field_at(line, 19, 3);
 
+    // Only the reference star's magnitude is read of the check and the
+    // comparison star.
     const bool two_decimals = line.size() >= 35 && line[34] == ' ';
-    double check, comparison, variable;
+    double reference, variable;
     if (two_decimals) {
-        check = field_at(line, 29, 6);
-        comparison = field_at(line, 41, 6);
+        reference = reference_is_comparison ? field_at(line, 41, 6)
+                                            : field_at(line, 29, 6);
         variable = field_at(line, 52, 6);
         r.decimals = 2;
     } else {
-        check = field_at(line, 29, 7);
-        comparison = field_at(line, 42, 7);
+        reference = reference_is_comparison ? field_at(line, 42, 7)
+                                            : field_at(line, 29, 7);
         variable = field_at(line, 54, 7);
         r.decimals = 3;
     }
-    const double reference = reference_is_comparison ? comparison : check;
     r.magnitude = (variable - reference) + reference_magnitude;
 
     // Mid-exposure. The hour is not carried into the date: it just grows.
