@@ -24,6 +24,12 @@ std::string temporary_name_make(const std::string& path) {
            ".tmp-" + suffix;
 }
 
+// A report is handed to the disk in steps of this size while it is being
+// written. Replacing an earlier report by rename makes the file system
+// write the new one out first; done as the run goes, that leaves little for
+// the end to wait for.
+constexpr off_t writeback_step = off_t{2} << 20;
+
 }  // namespace
 
 input_channel::input_channel(std::string path) : path_(std::move(path)) {
@@ -106,7 +112,19 @@ std::streamsize report_channel::xsputn(const char* data,
         }
         total += put;
     }
+    written_ += total;
+    if (written_ - writeback_started_ >= writeback_step) writeback_start();
     return total;
+}
+
+void report_channel::writeback_start() noexcept {
+#ifdef __linux__
+    // Only a request to start writing; whether and when the data reaches
+    // the disk is the file system's business, as for any write.
+    ::sync_file_range(fd_, writeback_started_, written_ - writeback_started_,
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    writeback_started_ = written_;
 }
 
 report_channel::int_type report_channel::overflow(int_type c) {

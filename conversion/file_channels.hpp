@@ -50,11 +50,14 @@ protected:
 
 private:
     void discard() noexcept;
+    void writeback_start() noexcept;
 
     std::string path_;
     std::string role_;
     std::string temporary_;
     int fd_ = -1;
+    off_t written_ = 0;          // bytes written to the temporary
+    off_t writeback_started_ = 0; // bytes handed to the disk so far
 };
 
 }  // namespace lumdat
