@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -13,61 +14,12 @@
 #include "file_channels.hpp"
 #include "line_reader.hpp"
 #include "record_reduce.hpp"
+#include "report_buffer.hpp"
 #include "report_lines.hpp"
+#include "vsnet_pass.hpp"
 
 namespace lumdat {
 namespace {
-
-constexpr std::size_t flush_size = 1 << 16;
-
-// The lines of one report on their way to its stream, handed over in
-// large pieces.
-class report_buffer {
-public:
-    report_buffer(std::streambuf& stream, const char* role)
-        : stream_(stream),
-          role_(role),
-          data_(std::make_unique_for_overwrite<char[]>(2 * flush_size)),
-          capacity_(2 * flush_size) {}
-
-    // Returns where the next line goes, with room for `size` characters.
-    char* room(std::size_t size) {
-        if (used_ + size > capacity_) {
-            flush();
-            if (size > capacity_) {
-                data_ = std::make_unique_for_overwrite<char[]>(size);
-                capacity_ = size;
-            }
-        }
-        return data_.get() + used_;
-    }
-
-    // Takes the line written from room() up to `end`, and its line end.
-    void line_end(char* end) {
-        *end++ = '\r';
-        *end++ = '\n';
-        used_ = static_cast<std::size_t>(end - data_.get());
-        if (used_ >= flush_size) flush();
-    }
-
-    // Hands what is held to the stream; a plain stream that takes less has
-    // failed.
-    void flush() {
-        if (used_ == 0) return;
-        const auto size = static_cast<std::streamsize>(used_);
-        if (stream_.sputn(data_.get(), size) != size)
-            throw conversion_error({}, 0, EIO,
-                                   std::string("cannot write ") + role_);
-        used_ = 0;
-    }
-
-private:
-    std::streambuf& stream_;
-    const char* role_;
-    std::unique_ptr<char[]> data_;  // not zero-filled: only written parts are read
-    std::size_t capacity_;
-    std::size_t used_ = 0;
-};
 
 // The reference magnitude as typed, shortened for a message.
 std::string text_quote(const std::string& text) {
@@ -98,17 +50,26 @@ bool same_file_is(const std::string& a, const std::string& b) {
 }  // namespace
 
 run_summary lines_convert(std::istream& input, std::ostream& std_report,
-                          std::ostream& vsnet_report, window_values& values) {
+                          std::ostream& vsnet_report, window_values& values,
+                          std::istream* input_again) {
     std::streambuf* in = input.rdbuf();
+    std::streambuf* in_again = input_again ? input_again->rdbuf() : nullptr;
     std::streambuf* std_out = std_report.rdbuf();
     std::streambuf* vsnet_out = vsnet_report.rdbuf();
-    if (!in || !std_out || !vsnet_out)
+    if (!in || (input_again && !in_again) || !std_out || !vsnet_out)
         throw conversion_error({}, 0, EBADF, "a stream has no buffer");
 
     run_summary summary;
     line_reader reader(*in, line_columns_used);
     report_buffer std_buffer(*std_out, "std report");
-    report_buffer vsnet_buffer(*vsnet_out, "vsnet report");
+    // The vsnet report is written here, or on a second thread from the
+    // second reading where there is one.
+    std::optional<report_buffer> vsnet_buffer;
+    std::optional<vsnet_pass> vsnet_thread;
+    if (in_again)
+        vsnet_thread.emplace(*in_again, *vsnet_out);
+    else
+        vsnet_buffer.emplace(*vsnet_out, "vsnet report");
 
     // The reference magnitude as last read, read again only when its text
     // changes.
@@ -149,9 +110,16 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
             const std::string& star = values.star_name();
             const std::string& colour = values.colour_code();
             const std::string& observer = values.observer_code();
-            char* out = vsnet_buffer.room(line_size_max(star, colour, observer));
-            vsnet_buffer.line_end(
-                vsnet_line_write(out, record, star, colour, observer));
+            if (vsnet_thread) {
+                vsnet_thread->values_note(number, comparison, reference, star,
+                                          colour, observer);
+                vsnet_thread->record_done(number, line);
+            } else {
+                char* out =
+                    vsnet_buffer->room(line_size_max(star, colour, observer));
+                vsnet_buffer->line_end(
+                    vsnet_line_write(out, record, star, colour, observer));
+            }
         }
         summary.lines = number;
         if (!values.yield()) {
@@ -160,7 +128,10 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
         }
     }
     std_buffer.flush();
-    vsnet_buffer.flush();
+    if (vsnet_thread)
+        vsnet_thread->finish(summary.lines);
+    else
+        vsnet_buffer->flush();
     return summary;
 }
 
@@ -184,11 +155,17 @@ run_summary conversion_run(window_values& values) {
     report_channel vsnet_file(vsnet_path, "vsnet report");
 
     std::istream input(&input_file);
+    // A regular file is read a second time for the vsnet report, which is
+    // then written on a second thread.
+    const std::unique_ptr<input_channel> input_again_file =
+        input_file.reading_again();
+    std::istream input_again(input_again_file.get());
     std::ostream std_report(&std_file);
     std::ostream vsnet_report(&vsnet_file);
     run_summary summary;
     try {
-        summary = lines_convert(input, std_report, vsnet_report, values);
+        summary = lines_convert(input, std_report, vsnet_report, values,
+                                input_again_file ? &input_again : nullptr);
     } catch (const conversion_error& e) {
         if (!e.path().empty()) throw;
         throw conversion_error(input_path, e.line(), e.code(), e.detail());

@@ -20,8 +20,14 @@ struct run_summary {
 // `values` and yielding to it after every record. Stops early when yield
 // returns false. Throws conversion_error (with the line number, without a
 // path) when a line or a value cannot be converted or a stream fails.
+// Given `input_again`, a second reading of the same input from its start,
+// the vsnet report is written from it on a second thread, with the same
+// result; if the two readings differ the run fails ("the input changed
+// while it was being converted"). `values` is only ever called on the
+// caller's thread.
 run_summary lines_convert(std::istream& input, std::ostream& std_report,
-                          std::ostream& vsnet_report, window_values& values);
+                          std::ostream& vsnet_report, window_values& values,
+                          std::istream* input_again = nullptr);
 
 // Performs one whole run: opens the input, then the std report, then the
 // vsnet report at the paths `values` gives, converts, moves the finished

@@ -46,21 +46,38 @@ input_channel::input_channel(std::string path) : path_(std::move(path)) {
     }
 }
 
+input_channel::input_channel(const std::string& path, int fd,
+                             const struct stat& identity)
+    : path_(path), fd_(fd), identity_(identity) {}
+
 input_channel::~input_channel() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<input_channel> input_channel::reading_again() const {
+    if (!S_ISREG(identity_.st_mode)) return nullptr;
+    // Each reading keeps its own offset and reads with pread, so the two
+    // share nothing but the open file.
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw system_error_make(path_, errno, "cannot read input");
+    return std::unique_ptr<input_channel>(
+        new input_channel(path_, fd, identity_));
 }
 
 std::streamsize input_channel::xsgetn(char* buffer, std::streamsize count) {
     std::streamsize total = 0;
     while (total < count) {
-        const ssize_t got = ::read(fd_, buffer + total,
-                                   static_cast<std::size_t>(count - total));
+        const auto size = static_cast<std::size_t>(count - total);
+        const ssize_t got = S_ISREG(identity_.st_mode)
+                                ? ::pread(fd_, buffer + total, size, offset_)
+                                : ::read(fd_, buffer + total, size);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw system_error_make(path_, errno, "cannot read input");
         }
         if (got == 0) break;
         total += got;
+        offset_ += got;
     }
     return total;
 }

@@ -1,6 +1,7 @@
 // The run's files: the input it reads and the reports it replaces whole.
 #pragma once
 
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <sys/stat.h>
@@ -19,14 +20,22 @@ public:
     // Returns the identity (device and inode) of the open file.
     const struct stat& identity() const noexcept { return identity_; }
 
+    // Returns a second reading of the same open file, from its start and
+    // independent of this one; null when the input is not a regular file
+    // (a pipe, say), which can be read only once.
+    std::unique_ptr<input_channel> reading_again() const;
+
 protected:
     std::streamsize xsgetn(char* buffer, std::streamsize count) override;
     int_type underflow() override;
 
 private:
+    input_channel(const std::string& path, int fd, const struct stat& identity);
+
     std::string path_;
     int fd_ = -1;
     struct stat identity_ {};
+    off_t offset_ = 0;  // where the next read starts
     char single_ = 0;
 };
 

@@ -1,9 +1,13 @@
 // Tests of whole conversion runs: files, values read per record, failures.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -302,6 +306,162 @@ TEST(LinesConvert, FailedWriteStopsTheRunWithAnError) {
         EXPECT_EQ(std::string(e.what()), "cannot write vsnet report");
         EXPECT_EQ(e.code(), EIO);
     }
+}
+
+// `count` lines of both layouts in turn (three decimals first), each a
+// little different.
+std::string lines_make(int count) {
+    std::string input;
+    for (int i = 0; i < count; ++i) {
+        std::string line = i % 2 ? two_decimal_line : three_decimal_line;
+        line[16] = static_cast<char>('0' + i % 10);  // the second's last digit
+        input += line + "\r\n";
+    }
+    return input;
+}
+
+// Where line `index` (from 0) of lines_make's input starts.
+std::size_t line_offset(std::size_t index) {
+    const std::size_t pair = three_decimal_line.size() + 2 +
+                             two_decimal_line.size() + 2;
+    return index / 2 * pair +
+           (index % 2 ? three_decimal_line.size() + 2 : 0);
+}
+
+TEST(LinesConvert, SecondReadingGivesTheSameReports) {
+    // Around the points where the vsnet thread is handed the next records,
+    // with values changed at the records about them.
+    struct change_case {
+        int lines;
+        std::vector<int> changes;  // the yields after which values change
+    };
+    const change_case cases[] = {
+        {0, {}},           {1, {}},         {4095, {4094, 4095}},
+        {4096, {4096}},    {4097, {4095, 4096, 4097}},
+        {8193, {1, 4096, 8192}},
+    };
+    for (const change_case& c : cases) {
+        const std::string input = lines_make(c.lines);
+        auto convert = [&](bool twice) {
+            scripted_values values;
+            values.at_yield = [&](int done) {
+                if (std::find(c.changes.begin(), c.changes.end(), done) !=
+                    c.changes.end()) {
+                    values.star += "x";
+                    values.observer = std::to_string(done);
+                    values.comparison = !values.comparison;
+                    values.reference_magnitude = std::to_string(done % 7);
+                }
+                return true;
+            };
+            std::istringstream in(input), in_again(input);
+            std::ostringstream std_report, vsnet_report;
+            const run_summary summary =
+                lines_convert(in, std_report, vsnet_report, values,
+                              twice ? &in_again : nullptr);
+            return std::vector<std::string>{std::to_string(summary.lines),
+                                            std_report.str(),
+                                            vsnet_report.str()};
+        };
+        const std::vector<std::string> once = convert(false);
+        EXPECT_EQ(once[0], std::to_string(c.lines));
+        EXPECT_EQ(convert(true), once) << c.lines << " lines";
+    }
+}
+
+TEST(LinesConvert, SecondReadingThatDiffersFailsTheRun) {
+    const std::string input = lines_make(9000);
+    std::string digit_changed = input;
+    // Line 5000 has three decimals: its column 57 is the variable star's.
+    digit_changed[line_offset(5000) + 56] = '7';
+    std::string beyond_kept = input;
+    beyond_kept.insert(line_offset(7000) + 60, "x");
+    struct again_case {
+        const char* name;
+        std::string again;
+        bool fails;
+    };
+    const again_case cases[] = {
+        {"a digit changed", digit_changed, true},
+        {"lines missing", input.substr(0, line_offset(8000)), true},
+        {"a line added at the end", input + two_decimal_line + "\r\n", false},
+        {"a byte past the columns read", beyond_kept, false},
+    };
+    std::string std_expected, vsnet_expected;
+    {
+        std::istringstream in(input);
+        std::ostringstream std_report, vsnet_report;
+        scripted_values values;
+        lines_convert(in, std_report, vsnet_report, values);
+        std_expected = std_report.str();
+        vsnet_expected = vsnet_report.str();
+    }
+    for (const again_case& c : cases) {
+        std::istringstream in(input), in_again(c.again);
+        std::ostringstream std_report, vsnet_report;
+        scripted_values values;
+        try {
+            lines_convert(in, std_report, vsnet_report, values, &in_again);
+            EXPECT_FALSE(c.fails) << c.name << ": the run passed";
+            EXPECT_EQ(std_report.str(), std_expected) << c.name;
+            EXPECT_EQ(vsnet_report.str(), vsnet_expected) << c.name;
+        } catch (const conversion_error& e) {
+            EXPECT_TRUE(c.fails) << c.name << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "the input changed while it was being converted")
+                << c.name;
+        }
+    }
+}
+
+TEST_F(ConversionRun, InputRewrittenDuringTheRunFailsItAndReplacesNothing) {
+    paths_set(lines_make(9000));
+    old_reports_write();
+    // At record 6000 the run has read line 5500, and the vsnet report's
+    // reading, which gets its records 4096 at a time, cannot have.
+    values.at_yield = [this](int done) {
+        if (done == 6000) {
+            std::fstream file(values.input, std::ios::in | std::ios::out |
+                                                std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(line_offset(5500) + 56));
+            file.put('7');
+        }
+        return true;
+    };
+    try {
+        conversion_run(values);
+        FAIL() << "the run passed";
+    } catch (const conversion_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  values.input +
+                      ": the input changed while it was being converted");
+    }
+    EXPECT_EQ(file_read(values.std_report), old_std);
+    EXPECT_EQ(file_read(values.vsnet_report), old_vsnet);
+    EXPECT_TRUE(values.notices.empty());
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"input.std", "input.txt", "input.vst"}));
+}
+
+TEST_F(ConversionRun, InputThatCanBeReadOnlyOnceIsConvertedToo) {
+    const std::string input = lines_make(5000);
+    values.input = folder / "input.fifo";
+    values.std_report = folder / "input.std";
+    values.vsnet_report = folder / "input.vst";
+    ASSERT_EQ(::mkfifo(values.input.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream(values.input, std::ios::binary) << input;
+    });
+    const run_summary summary = conversion_run(values);
+    writer.join();
+
+    std::istringstream in(input);
+    std::ostringstream std_expected, vsnet_expected;
+    scripted_values plain;
+    lines_convert(in, std_expected, vsnet_expected, plain);
+    EXPECT_EQ(summary.lines, 5000u);
+    EXPECT_EQ(file_read(values.std_report), std_expected.str());
+    EXPECT_EQ(file_read(values.vsnet_report), vsnet_expected.str());
 }
 
 }  // namespace

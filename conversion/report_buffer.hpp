@@ -1,0 +1,66 @@
+// The lines of one report on their way to its stream.
+#pragma once
+
+#include <cerrno>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+#include "conversion_error.hpp"
+
+namespace lumdat {
+
+// Lines written straight into a large buffer and handed to the report's
+// stream in pieces of 64 KiB. Each report is written on its own thread; a
+// buffer starts on a cache line of its own so that the two never slow each
+// other down.
+class alignas(64) report_buffer {
+public:
+    report_buffer(std::streambuf& stream, const char* role)
+        : stream_(stream),
+          role_(role),
+          data_(std::make_unique_for_overwrite<char[]>(2 * flush_size)),
+          capacity_(2 * flush_size) {}
+
+    // Returns where the next line goes, with room for `size` characters.
+    char* room(std::size_t size) {
+        if (used_ + size > capacity_) {
+            flush();
+            if (size > capacity_) {
+                data_ = std::make_unique_for_overwrite<char[]>(size);
+                capacity_ = size;
+            }
+        }
+        return data_.get() + used_;
+    }
+
+    // Takes the line written from room() up to `end`, and its line end.
+    void line_end(char* end) {
+        *end++ = '\r';
+        *end++ = '\n';
+        used_ = static_cast<std::size_t>(end - data_.get());
+        if (used_ >= flush_size) flush();
+    }
+
+    // Hands what is held to the stream; a plain stream that takes less has
+    // failed.
+    void flush() {
+        if (used_ == 0) return;
+        const auto size = static_cast<std::streamsize>(used_);
+        if (stream_.sputn(data_.get(), size) != size)
+            throw conversion_error({}, 0, EIO,
+                                   std::string("cannot write ") + role_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t flush_size = 1 << 16;
+
+    std::streambuf& stream_;
+    const char* role_;
+    std::unique_ptr<char[]> data_;  // not zero-filled: only written parts are read
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace lumdat
