@@ -1,4 +1,5 @@
 // libFuzzer target: whole input files through lines_convert, line by line.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,11 @@ struct fuzz_case {
     // Block size and kept length for the direct line_reader check.
     std::size_t reader_block = 7;
     std::size_t reader_kept = line_columns_used;
+    // The second reading of the input (see lines_convert), when it is to
+    // differ: this byte at `altered_at`.
+    bool altered = false;
+    char altered_byte = 0;
+    std::size_t altered_at = 0;
 };
 
 // The input's first line (up to its first LF) holds the typed values,
@@ -78,7 +84,9 @@ struct fuzz_case {
 // reference; [1] the yield that stops the run (0: none); [2] when not 0,
 // the file starts with a line of blanks that puts the rest this many bytes
 // before the end of the reader's first block; [3] and [4] the block size
-// and kept length of the direct line_reader check. The rest is the file.
+// and kept length of the direct line_reader check; [5], when 2 or more, a
+// byte put into the second reading at the place [6] and [7] give. The rest
+// is the file.
 fuzz_case case_parse(std::string_view data) {
     fuzz_case c;
     const std::size_t header_end = data.find('\n');
@@ -114,6 +122,11 @@ fuzz_case case_parse(std::string_view data) {
     c.input += file;
     c.reader_block = 1 + option(3) % 32;
     if (options.size() > 4) c.reader_kept = option(4) % 80;
+    if (option(5) >= 2 && !c.input.empty()) {
+        c.altered = true;
+        c.altered_byte = static_cast<char>(option(5));
+        c.altered_at = (option(6) | option(7) << 8) % c.input.size();
+    }
     return c;
 }
 
@@ -180,8 +193,20 @@ void line_reader_check(const fuzz_case& c) {
     check(index == lines.size(), "line_reader found too few lines", index);
 }
 
-void run_check(fuzz_case& c) {
-    line_reader_check(c);
+// How lines_convert reads the input.
+enum class reading { once, twice, twice_altered };
+
+// The kept part of each line of `text`.
+std::vector<std::string> kept_lines(std::string_view text) {
+    std::vector<std::string> kept;
+    for (std::string_view line : lines_split(text))
+        kept.emplace_back(line.substr(0, line_columns_used));
+    return kept;
+}
+
+// Converts the case's input read `way` and checks the reports or the
+// failure against what each line's own reduction says.
+void run_way(fuzz_case& c, reading way) {
     std::vector<std::string_view> lines;
     if (c.pad != 0)
         lines.push_back(std::string_view(c.input).substr(0, c.pad - 2));
@@ -224,13 +249,38 @@ void run_check(fuzz_case& c) {
         }
     }
 
+    // A second reading that differs from the first in what the run uses
+    // (the kept part of the lines it converts) must fail the run, unless
+    // the run ends first; one that does not must change nothing.
+    std::string again = c.input;
+    bool again_differs = false;
+    if (way == reading::twice_altered) {
+        again[c.altered_at] = c.altered_byte;
+        const std::vector<std::string> first = kept_lines(c.input);
+        const std::vector<std::string> second = kept_lines(again);
+        again_differs =
+            second.size() < first.size() ||
+            !std::equal(first.begin(), first.end(), second.begin());
+    }
+    const bool run_completes = !reference_bad && failing_line == 0 && !stops;
+
+    values.yields = 0;
     std::istringstream in(c.input);
+    std::istringstream in_again(again);
     std::ostringstream std_report, vsnet_report;
     run_summary summary;
     try {
-        summary = lines_convert(in, std_report, vsnet_report, values);
+        summary = lines_convert(in, std_report, vsnet_report, values,
+                                way == reading::once ? nullptr : &in_again);
     } catch (const conversion_error& e) {
         check(e.path().empty(), "lines_convert named a path");
+        if (e.detail() == "the input changed while it was being converted") {
+            check(again_differs, "a second reading that matches failed the run");
+            check(e.line() == 0, "the change is blamed on a line");
+            return;
+        }
+        check(!(again_differs && run_completes),
+              "a second reading that differs passed");
         if (reference_bad) {
             check(
                 e.line() == 0 && e.detail().find("too large to be a number") !=
@@ -246,13 +296,16 @@ void run_check(fuzz_case& c) {
                 "lines_convert failed for another reason", e.line());
         }
         check(whole_lines_prefix_is(std_report.str(), std_expected) &&
-                  whole_lines_prefix_is(vsnet_report.str(), vsnet_expected),
+                  (again_differs ||
+                   whole_lines_prefix_is(vsnet_report.str(), vsnet_expected)),
               "a failed run wrote other lines");
         return;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "run_fuzz: exception: %s\n", e.what());
         violation_report("lines_convert threw something else");
     }
+    check(!(again_differs && run_completes),
+          "a second reading that differs passed");
     check(!reference_bad, "no error for a reference magnitude beyond a double");
     check(failing_line == 0, "lines_convert passed a month outside the table",
           failing_line);
@@ -264,7 +317,8 @@ void run_check(fuzz_case& c) {
           "lines_convert yielded a wrong number of times");
     if (stops) {
         check(whole_lines_prefix_is(std_report.str(), std_expected) &&
-                  whole_lines_prefix_is(vsnet_report.str(), vsnet_expected),
+                  (again_differs ||
+                   whole_lines_prefix_is(vsnet_report.str(), vsnet_expected)),
               "a stopped run wrote other lines");
         return;
     }
@@ -274,6 +328,13 @@ void run_check(fuzz_case& c) {
           "vsnet report is not one CR LF line per input line");
     check(std_report.str() == std_expected, "std report differs");
     check(vsnet_report.str() == vsnet_expected, "vsnet report differs");
+}
+
+void run_check(fuzz_case& c) {
+    line_reader_check(c);
+    run_way(c, reading::once);
+    run_way(c, reading::twice);
+    if (c.altered) run_way(c, reading::twice_altered);
 }
 
 }  // namespace
