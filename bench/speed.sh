@@ -35,7 +35,7 @@ now() { date +%s.%N; }
 calc() { awk "BEGIN { print $1 }"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 convert_times=(); copy_times=()
-for round in 1 2 3 4 5; do
+for round in 1 2 3 4 5 6 7 8 9; do
   t0=$(now); "$program" -q "$input"; t1=$(now)
   dd if="$input" of="$work/copy1" bs=1M status=none
   dd if="$input" of="$work/copy2" bs=1M status=none
@@ -48,7 +48,7 @@ copy=$(printf '%s\n' "${copy_times[@]}" | median)
 peak=$(/usr/bin/time -f %M "$program" -q "$input" 2>&1 >/dev/null | tail -1)
 
 printf 'input: %d lines, %.1f MB\n' "$lines" "$(calc "$size / 1000000")"
-printf 'lumdat2std:        %.3f s (median of 5)\n' "$convert"
-printf 'dd copy, twice:    %.3f s (median of 5)\n' "$copy"
+printf 'lumdat2std:        %.3f s (median of 9)\n' "$convert"
+printf 'dd copy, twice:    %.3f s (median of 9)\n' "$copy"
 printf 'ratio:             %.2f\n' "$(calc "$convert / $copy")"
 printf 'peak memory:       %.1f MiB\n' "$(calc "$peak / 1024")"
