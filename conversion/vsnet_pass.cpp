@@ -3,6 +3,7 @@
 #include "vsnet_pass.hpp"
 
 #include <bit>
+#include <deque>
 
 #include "conversion_error.hpp"
 #include "line_reader.hpp"
@@ -79,9 +80,10 @@ void vsnet_pass::lines_write() {
     try {
         line_reader reader(input_, line_columns_used);
         report_buffer out(vsnet_report_, "vsnet report");
-        std::vector<values_change> changes;  // copied from changes_
-        std::vector<std::uint64_t> hashes;   // copied from batch_hashes_
-        std::size_t change_next = 0;
+        // Taken over from changes_ and batch_hashes_, and dropped once used,
+        // so that neither grows with the input.
+        std::deque<values_change> changes;
+        std::deque<std::uint64_t> hashes;
         vsnet_values values;
         std::uint64_t done = 0;
         std::uint64_t hash = 0;
@@ -96,20 +98,21 @@ void vsnet_pass::lines_write() {
                 if (closing_) return;
                 ready = ready_;
                 last = finished_;
-                changes.insert(changes.end(), changes_.begin() +
-                                   static_cast<std::ptrdiff_t>(changes.size()),
-                               changes_.end());
-                hashes.insert(hashes.end(), batch_hashes_.begin() +
-                                  static_cast<std::ptrdiff_t>(hashes.size()),
+                for (values_change& change : changes_)
+                    changes.push_back(std::move(change));
+                changes_.clear();
+                hashes.insert(hashes.end(), batch_hashes_.begin(),
                               batch_hashes_.end());
+                batch_hashes_.clear();
             }
             while (done < ready) {
                 std::string_view line;
                 if (!reader.next(line)) input_changed_throw();
                 ++done;
-                while (change_next < changes.size() &&
-                       changes[change_next].first <= done)
-                    values = changes[change_next++].values;
+                while (!changes.empty() && changes.front().first <= done) {
+                    values = std::move(changes.front().values);
+                    changes.pop_front();
+                }
                 hash = hash * 0x100000001b3ull + line_hash(line);
                 obs_record record;
                 try {
@@ -124,8 +127,9 @@ void vsnet_pass::lines_write() {
                 out.line_end(vsnet_line_write(at, record, values.star,
                                               values.colour, values.observer));
                 if (done % batch_size == 0 || (last && done == ready)) {
-                    if (hashes[(done - 1) / batch_size] != hash)
-                        input_changed_throw();
+                    // The caller's hash of the same batch of lines.
+                    if (hashes.front() != hash) input_changed_throw();
+                    hashes.pop_front();
                     hash = 0;
                 }
             }

@@ -98,8 +98,8 @@ private:
     bool finished_ = false;      // ready_ is all there is
     bool closing_ = false;       // the thread is to stop at once
     std::exception_ptr failure_;
-    std::vector<values_change> changes_;
-    std::vector<std::uint64_t> batch_hashes_;
+    std::vector<values_change> changes_;      // not yet taken by the thread
+    std::vector<std::uint64_t> batch_hashes_; // not yet taken by the thread
 
     std::thread thread_;
 };
