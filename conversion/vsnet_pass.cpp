@@ -44,8 +44,8 @@ void vsnet_pass::values_note(std::uint64_t number, bool comparison,
     if (noted_any_ && comparison == noted_.comparison &&
         std::bit_cast<std::uint64_t>(reference) ==
             std::bit_cast<std::uint64_t>(noted_.reference) &&
-        star == noted_.star && colour == noted_.colour &&
-        observer == noted_.observer)
+        text_same(star, noted_.star) && text_same(colour, noted_.colour) &&
+        text_same(observer, noted_.observer))
         return;
     noted_ = {comparison, reference, star, colour, observer};
     noted_any_ = true;

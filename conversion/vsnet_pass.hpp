@@ -27,9 +27,20 @@ inline std::uint64_t line_hash(std::string_view line) {
         hash ^= hash >> 32;
     }
     std::uint64_t rest = 0;
-    std::memcpy(&rest, line.data() + at, line.size() - at);
+    for (; at < line.size(); ++at)
+        rest = rest << 8 | static_cast<unsigned char>(line[at]);
     hash = (hash ^ rest) * 0xc4ceb9fe1a85ec53ull;
     return hash ^ (hash >> 29);
+}
+
+// True when `a` and `b` hold the same text. Typed texts are short: a plain
+// loop costs less than the library's comparison.
+inline bool text_same(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // The values a record's vsnet line is made with, as the run read them for
