@@ -1,5 +1,7 @@
 // Cost per line of the conversion's steps, and of a whole run in memory.
-#include <sstream>
+#include <istream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -44,19 +46,48 @@ void report_lines_each(benchmark::State& state) {
 }
 BENCHMARK(report_lines_each);
 
+// Reads a string in place, without the copy an istringstream makes; the
+// stream only reads, so the text is never written through the pointer.
+class text_buffer : public std::streambuf {
+public:
+    explicit text_buffer(const std::string& text) {
+        char* first = const_cast<char*>(text.data());
+        setg(first, first, first + text.size());
+    }
+};
+
+// Takes every character and keeps none, so that only the run is measured.
+class discard_buffer : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        return count;
+    }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+// A whole run in memory; with a second reading (state.range(0) == 1) the
+// vsnet report is written on its own thread.
 void lines_convert_per_line(benchmark::State& state) {
+    constexpr int lines_per_run = 100000;
     std::string input;
-    for (int i = 0; i < 25000; ++i) input += lines[i % 4] + "\r\n";
+    for (int i = 0; i < lines_per_run; ++i) input += lines[i % 4] + "\r\n";
+    const bool twice = state.range(0) == 1;
     lumdat::fixed_values values;
     for (auto _ : state) {
-        std::istringstream in(input);
-        std::ostringstream std_out, vsnet_out;
-        lumdat::lines_convert(in, std_out, vsnet_out, values);
-        benchmark::DoNotOptimize(std_out.str().size());
+        text_buffer in_buffer(input), again_buffer(input);
+        std::istream in(&in_buffer), again(&again_buffer);
+        discard_buffer std_buffer, vsnet_buffer;
+        std::ostream std_out(&std_buffer), vsnet_out(&vsnet_buffer);
+        benchmark::DoNotOptimize(lumdat::lines_convert(
+            in, std_out, vsnet_out, values, twice ? &again : nullptr));
     }
-    state.SetItemsProcessed(state.iterations() * 25000);
+    state.SetItemsProcessed(state.iterations() * lines_per_run);
 }
-BENCHMARK(lines_convert_per_line)->Unit(benchmark::kMillisecond);
+BENCHMARK(lines_convert_per_line)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
