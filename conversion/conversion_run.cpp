@@ -82,7 +82,8 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
         const std::uint64_t number = summary.lines + 1;
         const bool comparison = values.reference_is_comparison();
         const std::string& reference_text = values.reference_magnitude_text();
-        if (!reference_read || !text_same(reference_text, reference_text_read)) {
+        if (!reference_read ||
+            !text_same(reference_text, reference_text_read)) {
             reference = field_read(reference_text);
             if (!std::isfinite(reference))
                 throw conversion_error({}, 0, ERANGE,

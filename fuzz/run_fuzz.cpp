@@ -275,7 +275,8 @@ void run_way(fuzz_case& c, reading way) {
     } catch (const conversion_error& e) {
         check(e.path().empty(), "lines_convert named a path");
         if (e.detail() == "the input changed while it was being converted") {
-            check(again_differs, "a second reading that matches failed the run");
+            check(again_differs,
+                  "a second reading that matches failed the run");
             check(e.line() == 0, "the change is blamed on a line");
             return;
         }
