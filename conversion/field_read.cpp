@@ -1,7 +1,6 @@
 // Reading of a fixed-column text field as a decimal number.
 #include "field_read.hpp"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,11 +12,6 @@ namespace {
 
 bool blank_is(char c) { return c == ' ' || c == '\t'; }
 bool digit_is(char c) { return c >= '0' && c <= '9'; }
-
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> exact_tens = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The number's characters with blanks and sign dropped, for the C library's
 // conversion: digits, a point, digits.
@@ -96,7 +90,8 @@ double field_read_general(std::string_view text) {
     double value;
     if (significant <= 15 && fraction < static_cast<int>(exact_tens.size())) {
         // Both operands are exact, so one division rounds correctly.
-        value = static_cast<double>(mantissa) / exact_tens[fraction];
+        value = static_cast<double>(mantissa) /
+                exact_tens[static_cast<std::size_t>(fraction)];
     } else {
         value = digits_convert(digits_gather(text));
     }

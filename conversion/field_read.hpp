@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "powers_of_ten.hpp"
+
 namespace lumdat {
 
 // Returns the decimal number that `text` spells, ignoring blanks (spaces and
@@ -16,12 +18,6 @@ inline double field_read(std::string_view text);
 // field_read for every form, blanks anywhere, either sign; field_read
 // hands the texts its plain forms do not cover to this.
 double field_read_general(std::string_view text);
-
-namespace detail {
-// Powers of ten that a double holds exactly, as far as field_read uses them.
-inline constexpr double field_tens[] = {1e0, 1e1, 1e2, 1e3, 1e4,
-                                        1e5, 1e6, 1e7, 1e8, 1e9};
-}  // namespace detail
 
 // Inline, since this is most of reading a line: the fields' widths are
 // constants where they are read, and their texts take the plain forms.
@@ -61,7 +57,8 @@ inline constexpr double field_tens[] = {1e0, 1e1, 1e2, 1e3, 1e4,
     if (p != end || digits > 9) return field_read_general(text);
     if (digits == 0) return 0.0;
     // Exact operands, so one division rounds correctly.
-    const double value = mantissa / detail::field_tens[fraction];
+    const double value =
+        mantissa / exact_tens[static_cast<std::size_t>(fraction)];
     return minus ? -value : value;
 }
 

@@ -21,20 +21,7 @@ int units_write(std::uint64_t units, char* digits) {
     int count = 1;
     for (std::uint64_t bound = 10; count < 20 && units >= bound; bound *= 10)
         ++count;
-    char* p = digits + count;
-    while (units >= 100) {
-        const auto pair = static_cast<std::size_t>(units % 100);
-        units /= 100;
-        p -= 2;
-        p[0] = digit_pairs[2 * pair];
-        p[1] = digit_pairs[2 * pair + 1];
-    }
-    if (units >= 10) {
-        p[-2] = digit_pairs[2 * units];
-        p[-1] = digit_pairs[2 * units + 1];
-    } else {
-        p[-1] = static_cast<char>('0' + units);
-    }
+    detail::fixed_digits_write(digits, units, count);
     return count;
 }
 
@@ -113,9 +100,6 @@ char* number_write_other(char* out, double value,
     if (std::isnan(value)) return std::copy_n("nan", 3, out);
     if (std::isinf(value))
         return value < 0 ? std::copy_n("-inf", 4, out) : std::copy_n("inf", 3, out);
-    if (std::uint32_t units;
-        decimal_units_fast(value, pattern.fraction_digits, units))
-        return units_layout_write(out, std::signbit(value), units, pattern);
     char digits[digits_capacity];
     const int count =
         decimal_round_exact(value, pattern.fraction_digits, digits);

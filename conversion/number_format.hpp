@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
+
+#include "powers_of_ten.hpp"
 
 namespace lumdat {
 
@@ -56,7 +57,8 @@ std::string number_format(double value, std::string_view pattern);
 void number_format_append(std::string& out, double value,
                           const number_pattern& pattern);
 
-// number_write without its inline shortcuts, for any value.
+// number_write for what its inline ways leave: values that are not
+// finite, and values only the exact rounding can decide.
 char* number_write_other(char* out, double value,
                          const number_pattern& pattern);
 
@@ -115,32 +117,6 @@ bool decimal_units_exact(double value, int fraction_digits,
 
 namespace detail {
 
-constexpr double exact_tens[] = {1e0, 1e1, 1e2, 1e3, 1e4,
-                                 1e5, 1e6, 1e7, 1e8};
-
-// The same as whole numbers, up to the largest a 64-bit count reaches.
-constexpr std::uint64_t exact_tens_whole[] = {
-    1ull,
-    10ull,
-    100ull,
-    1000ull,
-    10000ull,
-    100000ull,
-    1000000ull,
-    10000000ull,
-    100000000ull,
-    1000000000ull,
-    10000000000ull,
-    100000000000ull,
-    1000000000000ull,
-    10000000000000ull,
-    100000000000000ull,
-    1000000000000000ull,
-    10000000000000000ull,
-    100000000000000000ull,
-    1000000000000000000ull,
-    10000000000000000000ull};
-
 inline void pair_put(char* out, std::uint64_t pair) {
     out[0] = digit_pairs[2 * pair];
     out[1] = digit_pairs[2 * pair + 1];
@@ -170,7 +146,9 @@ inline void pair_put(char* out, std::uint64_t pair) {
     // tie, both ways round to the same whole number.
     if (fraction_digits < 0 || fraction_digits > 8) return false;
     const double magnitude = std::fabs(value);
-    const double scaled = magnitude * detail::exact_tens[fraction_digits];
+    const double ten_power =
+        exact_tens[static_cast<std::size_t>(fraction_digits)];
+    const double scaled = magnitude * ten_power;
     if (!(scaled < 1e9)) return false;
     const double whole =
         static_cast<double>(static_cast<std::uint32_t>(scaled));
@@ -179,8 +157,7 @@ inline void pair_put(char* out, std::uint64_t pair) {
     // at most ten digits, which 15 digits keep as it is: a true tie, rounded
     // away from zero. Half seconds are common.
     const bool exact_half =
-        rest == 0.5 &&
-        std::fma(magnitude, detail::exact_tens[fraction_digits], -scaled) == 0;
+        rest == 0.5 && std::fma(magnitude, ten_power, -scaled) == 0;
     if (!exact_half && !(std::fabs(rest - 0.5) > 1e-5)) return false;
     units = static_cast<std::uint32_t>(whole) + (rest >= 0.5 ? 1u : 0u);
     return true;
@@ -193,9 +170,9 @@ inline void pair_put(char* out, std::uint64_t pair) {
     const int fraction = pattern.fraction_digits;
     // Split at the point; a fraction wider than a count can be is all of it.
     std::uint64_t integer = 0, rest = units;
-    if (fraction < static_cast<int>(std::size(detail::exact_tens_whole))) {
-        integer = units / detail::exact_tens_whole[fraction];
-        rest = units % detail::exact_tens_whole[fraction];
+    if (fraction < static_cast<int>(whole_tens.size())) {
+        integer = units / whole_tens[static_cast<std::size_t>(fraction)];
+        rest = units % whole_tens[static_cast<std::size_t>(fraction)];
     }
     // Digits before the point: the integer part's, none when it is zero,
     // filled up with zeros to the pattern's required count.
