@@ -103,9 +103,7 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
             const std::string& star = values.star_name();
             const std::string& colour = values.colour_code();
             const std::string& observer = values.observer_code();
-            char* out = std_buffer.room(line_size_max(star, colour, observer));
-            std_buffer.line_end(
-                std_line_write(out, record, star, colour, observer));
+            std_buffer.line_add<std_line_write>(record, star, colour, observer);
         }
         {
             const std::string& star = values.star_name();
@@ -116,10 +114,8 @@ run_summary lines_convert(std::istream& input, std::ostream& std_report,
                                           colour, observer);
                 vsnet_thread->record_done(number, line);
             } else {
-                char* out =
-                    vsnet_buffer->room(line_size_max(star, colour, observer));
-                vsnet_buffer->line_end(
-                    vsnet_line_write(out, record, star, colour, observer));
+                vsnet_buffer->line_add<vsnet_line_write>(record, star, colour,
+                                                         observer);
             }
         }
         summary.lines = number;

@@ -5,8 +5,11 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "conversion_error.hpp"
+#include "obs_record.hpp"
+#include "report_lines.hpp"
 
 namespace lumdat {
 
@@ -21,6 +24,15 @@ public:
           role_(role),
           data_(std::make_unique_for_overwrite<char[]>(2 * flush_size)),
           capacity_(2 * flush_size) {}
+
+    // Adds the line `write` (std_line_write or vsnet_line_write) makes of
+    // `record` with these texts, and its line end.
+    template <auto write>
+    void line_add(const obs_record& record, std::string_view star,
+                  std::string_view colour, std::string_view observer) {
+        char* out = room(line_size_max(star, colour, observer));
+        line_end(write(out, record, star, colour, observer));
+    }
 
     // Returns where the next line goes, with room for `size` characters.
     char* room(std::size_t size) {

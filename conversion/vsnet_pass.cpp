@@ -122,10 +122,9 @@ void vsnet_pass::lines_write() {
                     // The caller's reading of this line reduced.
                     input_changed_throw();
                 }
-                char* at = out.room(
-                    line_size_max(values.star, values.colour, values.observer));
-                out.line_end(vsnet_line_write(at, record, values.star,
-                                              values.colour, values.observer));
+                out.line_add<vsnet_line_write>(record, values.star,
+                                               values.colour,
+                                               values.observer);
                 if (done % batch_size == 0 || (last && done == ready)) {
                     // The caller's hash of the same batch of lines.
                     if (hashes.front() != hash) input_changed_throw();
