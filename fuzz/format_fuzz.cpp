@@ -11,6 +11,7 @@
 
 #include "field_read.hpp"
 #include "number_format.hpp"
+#include "powers_of_ten.hpp"
 
 namespace lumdat {
 namespace {
@@ -233,17 +234,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// 10^0 to 10^17.
-constexpr std::array<std::uint64_t, 18> tens = [] {
-    std::array<std::uint64_t, 18> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& p : powers) {
-        p = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
 // `value` moved by `steps` units in the last place.
 double ulps_move(double value, int steps) {
     const double toward = steps < 0 ? -HUGE_VAL : HUGE_VAL;
@@ -267,11 +257,11 @@ double value_next(byte_source& source) {
     }
     case 1: {
         const unsigned digit_count = 1 + source.byte() % 17;
-        const std::uint64_t k = source.word() % tens[digit_count];
+        const std::uint64_t k = source.word() % whole_tens[digit_count];
         const unsigned places = source.byte() % 10;  // 0 to 9 decimals kept
         const unsigned move = source.byte();
         double value = static_cast<double>(k * 10 + 5) /
-                       static_cast<double>(tens[places + 1]);
+                       static_cast<double>(whole_tens[places + 1]);
         value = ulps_move(value, static_cast<int>(move % 9) - 4);
         return (move & 0x80) ? -value : value;
     }
@@ -283,7 +273,7 @@ double value_next(byte_source& source) {
     }
     default: {
         const unsigned digit_count = 1 + source.byte() % 17;
-        const std::uint64_t k = source.word() % tens[digit_count];
+        const std::uint64_t k = source.word() % whole_tens[digit_count];
         const unsigned places = source.byte() % 23;  // exact powers of ten
         const unsigned move = source.byte();
         double value = static_cast<double>(k) / std::pow(10.0, places);
