@@ -9,7 +9,6 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
-#include "fixed_values.hpp"
 #include "report_paths.hpp"
 
 #ifndef LUMDAT_VERSION
@@ -49,14 +48,8 @@ constexpr std::string_view usage_text =
     "Exit status: 0 when every input converted, 1 when any failed,\n"
     "2 for a usage error.\n";
 
-// The values of one command line: fixed, but an interrupt stops the run.
-class command_values final : public fixed_values {
-public:
-    bool yield() override { return interrupted == 0; }
-};
-
 struct options {
-    command_values values;
+    run_request request;
     std::optional<std::string> std_report;
     std::optional<std::string> vsnet_report;
     bool quiet = false;
@@ -84,10 +77,10 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     std::string std_text, vsnet_text;
     bool std_given = false, vsnet_given = false;
     const valued valued_options[] = {
-        {"--ref-mag", &o.values.reference_magnitude},
-        {"--star", &o.values.star},
-        {"--observer", &o.values.observer},
-        {"--color", &o.values.colour},
+        {"--ref-mag", &o.request.reference_magnitude},
+        {"--star", &o.request.star_name},
+        {"--observer", &o.request.observer_code},
+        {"--color", &o.request.colour_code},
         {"--std", &std_text},
         {"--vsnet", &vsnet_text},
     };
@@ -111,7 +104,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
             return {false, 0};
         }
         if (arg == "--check-star") {
-            o.values.comparison = false;
+            o.request.reference_is_comparison = false;
             continue;
         }
         if (arg == "--quiet" || arg == "-q") {
@@ -159,14 +152,30 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
         !parsed.proceed)
         return parsed.status;
 
+    // An interrupt stops the run at its next progress call.
+    const run_progress progress = [](std::uint64_t) {
+        return interrupted == 0;
+    };
+    // A refused reference magnitude fails every input: say it once.
+    try {
+        run_values_make(o.request);
+    } catch (const conversion_error& e) {
+        err << program << ": " << e.what() << "\n";
+        return 1;
+    }
     int status = 0;
     for (const std::string& input : o.inputs) {
+        if (interrupted != 0) {
+            err << program << ": interrupted before " << input << "\n";
+            return 130;
+        }
         const report_paths derived = report_paths_derive(input);
-        o.values.input = input;
-        o.values.std_report = o.std_report.value_or(derived.std_path);
-        o.values.vsnet_report = o.vsnet_report.value_or(derived.vsnet_path);
+        run_request& request = o.request;
+        request.input_path = input;
+        request.std_path = o.std_report.value_or(derived.std_path);
+        request.vsnet_path = o.vsnet_report.value_or(derived.vsnet_path);
         try {
-            const run_summary summary = conversion_run(o.values);
+            const run_result summary = conversion_run(request, progress);
             if (summary.stopped) {
                 err << program << ": " << input
                     << ": interrupted; reports left as they were\n";
@@ -175,7 +184,7 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
             if (!o.quiet)
                 out << input << ": " << summary.lines
                     << (summary.lines == 1 ? " line -> " : " lines -> ")
-                    << o.values.std_report << ", " << o.values.vsnet_report
+                    << request.std_path << ", " << request.vsnet_path
                     << "\n";
         } catch (const conversion_error& e) {
             err << program << ": " << e.what() << "\n";

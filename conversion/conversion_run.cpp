@@ -2,35 +2,25 @@
 #include "conversion_run.hpp"
 
 #include <cerrno>
-#include <cmath>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "conversion_error.hpp"
-#include "field_read.hpp"
 #include "file_channels.hpp"
 #include "line_reader.hpp"
 #include "record_reduce.hpp"
+#include "reference_magnitude.hpp"
 #include "report_buffer.hpp"
 #include "report_lines.hpp"
-#include "vsnet_pass.hpp"
 
 namespace lumdat {
 namespace {
 
-// The reference magnitude as typed, shortened for a message.
-std::string text_quote(const std::string& text) {
-    constexpr std::size_t shown = 24;
-    if (text.size() <= shown) return "\"" + text + "\"";
-    return "\"" + text.substr(0, shown) + "...\"";
-}
-
 // True when `a` and `b` name one file: the same inode where both exist,
 // else the same absolute path once "." and ".." are resolved.
-bool same_file_is(const std::string& a, const std::string& b) {
+bool is_same_file(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
     const bool a_exists = ::stat(a.c_str(), &sa) == 0;
     const bool b_exists = ::stat(b.c_str(), &sb) == 0;
@@ -47,131 +37,118 @@ bool same_file_is(const std::string& a, const std::string& b) {
     return normal(a) == normal(b);
 }
 
+// One output of a run: its path and the name messages give it.
+struct output_name {
+    const std::string* path;
+    std::string role;
+};
+
+// Refuses a run whose output would replace its input or another of its
+// outputs, before anything is written.
+void outputs_check(const std::string& input_path,
+                   const std::vector<output_name>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string& path = *outputs[i].path;
+        if (path.empty()) continue;
+        if (is_same_file(path, input_path))
+            throw conversion_error(path, 0, 0,
+                                   "the " + outputs[i].role +
+                                       " would replace the input file");
+        for (std::size_t j = 0; j < i; ++j)
+            if (!outputs[j].path->empty() &&
+                is_same_file(path, *outputs[j].path))
+                throw conversion_error(path, 0, 0,
+                                       "the " + outputs[j].role + " and the " +
+                                           outputs[i].role +
+                                           " are the same file");
+    }
+}
+
 }  // namespace
 
-run_summary lines_convert(std::istream& input, std::ostream& std_report,
-                          std::ostream& vsnet_report, window_values& values,
-                          std::istream* input_again) {
-    std::streambuf* in = input.rdbuf();
-    std::streambuf* in_again = input_again ? input_again->rdbuf() : nullptr;
-    std::streambuf* std_out = std_report.rdbuf();
-    std::streambuf* vsnet_out = vsnet_report.rdbuf();
-    if (!in || (input_again && !in_again) || !std_out || !vsnet_out)
-        throw conversion_error({}, 0, EBADF, "a stream has no buffer");
+run_values run_values_make(const run_request& request) {
+    return {request.reference_is_comparison,
+            reference_magnitude_read(request.reference_magnitude),
+            request.star_name, request.colour_code, request.observer_code};
+}
 
-    run_summary summary;
-    line_reader reader(*in, line_columns_used);
-    report_buffer std_buffer(*std_out, "std report");
-    // The vsnet report is written here, or on a second thread from the
-    // second reading where there is one.
-    std::optional<report_buffer> vsnet_buffer;
-    std::optional<vsnet_pass> vsnet_thread;
-    if (in_again)
-        vsnet_thread.emplace(*in_again, *vsnet_out);
-    else
-        vsnet_buffer.emplace(*vsnet_out, "vsnet report");
-
-    // The reference magnitude as last read, read again only when its text
-    // changes.
-    std::string reference_text_read;
-    double reference = 0;
-    bool reference_read = false;
+run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
+                         std::streambuf& vsnet_report, const run_values& values,
+                         const run_progress& progress,
+                         std::span<record_observer* const> observers) {
+    run_result result;
+    line_reader reader(input, line_columns_used);
+    report_buffer std_buffer(std_report, "std report");
+    report_buffer vsnet_buffer(vsnet_report, "vsnet report");
+    const std::string_view star = values.star_name;
+    const std::string_view colour = values.colour_code;
+    const std::string_view observer = values.observer_code;
 
     std::string_view line;
     while (reader.next(line)) {
-        const std::uint64_t number = summary.lines + 1;
-        const bool comparison = values.reference_is_comparison();
-        const std::string& reference_text = values.reference_magnitude_text();
-        if (!reference_read ||
-            !text_same(reference_text, reference_text_read)) {
-            reference = field_read(reference_text);
-            if (!std::isfinite(reference))
-                throw conversion_error({}, 0, ERANGE,
-                                       "reference magnitude " +
-                                           text_quote(reference_text) +
-                                           " is too large to be a number");
-            reference_text_read = reference_text;
-            reference_read = true;
-        }
+        const std::uint64_t number = result.lines + 1;
         obs_record record;
         try {
-            record = record_reduce(line, comparison, reference);
+            record = record_reduce(line, values.reference_is_comparison,
+                                   values.reference_magnitude);
         } catch (const conversion_error& e) {
             throw conversion_error({}, number, e.code(), e.detail());
         }
-        {
-            const std::string& star = values.star_name();
-            const std::string& colour = values.colour_code();
-            const std::string& observer = values.observer_code();
-            std_buffer.line_add<std_line_write>(record, star, colour, observer);
-        }
-        {
-            const std::string& star = values.star_name();
-            const std::string& colour = values.colour_code();
-            const std::string& observer = values.observer_code();
-            if (vsnet_thread) {
-                vsnet_thread->values_note(number, comparison, reference, star,
-                                          colour, observer);
-                vsnet_thread->record_done(number, line);
-            } else {
-                vsnet_buffer->line_add<vsnet_line_write>(record, star, colour,
-                                                         observer);
-            }
-        }
-        summary.lines = number;
-        if (!values.yield()) {
-            summary.stopped = true;
-            return summary;
+        std_buffer.line_add<std_line_write>(record, star, colour, observer);
+        vsnet_buffer.line_add<vsnet_line_write>(record, star, colour, observer);
+        for (record_observer* o : observers) o->record_take(number, line, record);
+        result.lines = number;
+        if (number % progress_interval == 0 && progress && !progress(number)) {
+            result.stopped = true;
+            return result;
         }
     }
     std_buffer.flush();
-    if (vsnet_thread)
-        vsnet_thread->finish(summary.lines);
-    else
-        vsnet_buffer->flush();
-    return summary;
+    vsnet_buffer.flush();
+    return result;
 }
 
-run_summary conversion_run(window_values& values) {
-    const std::string input_path = values.input_path();
-    input_channel input_file(input_path);
+run_result conversion_run(const run_request& request,
+                          const run_progress& progress,
+                          std::span<const extra_report> extras) {
+    const run_values values = run_values_make(request);
+    input_channel input(request.input_path);
 
-    const std::string std_path = values.std_path();
-    if (!std_path.empty() && same_file_is(std_path, input_path))
-        throw conversion_error(std_path, 0, 0,
-                               "the std report would replace the input file");
-    report_channel std_file(std_path, "std report");
+    std::vector<output_name> outputs = {{&request.std_path, "std report"},
+                                        {&request.vsnet_path, "vsnet report"}};
+    for (const extra_report& extra : extras)
+        if (!extra.path.empty()) outputs.push_back({&extra.path, extra.role});
+    outputs_check(request.input_path, outputs);
 
-    const std::string vsnet_path = values.vsnet_path();
-    if (!vsnet_path.empty() && same_file_is(vsnet_path, input_path))
-        throw conversion_error(vsnet_path, 0, 0,
-                               "the vsnet report would replace the input file");
-    if (!vsnet_path.empty() && same_file_is(vsnet_path, std_path))
-        throw conversion_error(vsnet_path, 0, 0,
-                               "the std and vsnet reports are the same file");
-    report_channel vsnet_file(vsnet_path, "vsnet report");
+    // Opened in this order, so that a missing input is told before an empty
+    // report name.
+    std::vector<std::unique_ptr<report_channel>> channels;
+    for (const output_name& output : outputs)
+        channels.push_back(
+            std::make_unique<report_channel>(*output.path, output.role));
 
-    std::istream input(&input_file);
-    // A regular file is read a second time for the vsnet report, which is
-    // then written on a second thread.
-    const std::unique_ptr<input_channel> input_again_file =
-        input_file.reading_again();
-    std::istream input_again(input_again_file.get());
-    std::ostream std_report(&std_file);
-    std::ostream vsnet_report(&vsnet_file);
-    run_summary summary;
+    std::vector<record_observer*> observers;
+    for (const extra_report& extra : extras) observers.push_back(extra.maker);
+    run_result result;
     try {
-        summary = lines_convert(input, std_report, vsnet_report, values,
-                                input_again_file ? &input_again : nullptr);
+        result = lines_convert(input, *channels[0], *channels[1], values,
+                               progress, observers);
+        if (result.stopped) return result;
+        std::size_t channel = 2;
+        for (const extra_report& extra : extras)
+            if (!extra.path.empty()) {
+                extra.maker->report_write(*channels[channel]);
+                ++channel;
+            }
     } catch (const conversion_error& e) {
         if (!e.path().empty()) throw;
-        throw conversion_error(input_path, e.line(), e.code(), e.detail());
+        throw conversion_error(request.input_path, e.line(), e.code(),
+                               e.detail());
     }
-    if (summary.stopped) return summary;
-    std_file.commit();
-    vsnet_file.commit();
-    values.notify("end of procedure");
-    return summary;
+    std::vector<report_channel*> landing;
+    for (const auto& channel : channels) landing.push_back(channel.get());
+    reports_land(landing);
+    return result;
 }
 
 }  // namespace lumdat

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "conversion_error.hpp"
@@ -11,7 +13,7 @@
 namespace lumdat {
 namespace {
 
-// A name in the report's directory, hidden, that no other run will pick.
+// A name in the report's folder, hidden, that no other run will pick.
 std::string temporary_name_make(const std::string& path) {
     static std::mt19937_64 generator{std::random_device{}()};
     const std::size_t slash = path.rfind('/');
@@ -24,11 +26,26 @@ std::string temporary_name_make(const std::string& path) {
            ".tmp-" + suffix;
 }
 
-// A report is handed to the disk in steps of this size while it is being
-// written. Replacing an earlier report by rename makes the file system
-// write the new one out first; done as the run goes, that leaves little for
-// the end to wait for.
-constexpr off_t writeback_step = off_t{2} << 20;
+// The folder that holds `path`, as open() takes it.
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Writes a folder's entries (the names just moved into it) to the disk.
+void folder_sync(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw system_error_make(folder, errno, "cannot sync folder");
+    // Some file systems cannot sync a folder and say so; nothing to do then.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        const int code = errno;
+        ::close(fd);
+        throw system_error_make(folder, code, "cannot sync folder");
+    }
+    ::close(fd);
+}
 
 }  // namespace
 
@@ -39,45 +56,27 @@ input_channel::input_channel(std::string path) : path_(std::move(path)) {
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) throw system_error_make(path_, errno, "cannot open input");
-    if (::fstat(fd_, &identity_) != 0 || S_ISDIR(identity_.st_mode)) {
-        const int code = S_ISDIR(identity_.st_mode) ? EISDIR : errno;
+    struct stat identity {};
+    if (::fstat(fd_, &identity) != 0 || S_ISDIR(identity.st_mode)) {
+        const int code = S_ISDIR(identity.st_mode) ? EISDIR : errno;
         ::close(fd_);
         throw system_error_make(path_, code, "cannot read input");
     }
 }
 
-input_channel::input_channel(const std::string& path, int fd,
-                             const struct stat& identity)
-    : path_(path), fd_(fd), identity_(identity) {}
-
-input_channel::~input_channel() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::unique_ptr<input_channel> input_channel::reading_again() const {
-    if (!S_ISREG(identity_.st_mode)) return nullptr;
-    // Each reading keeps its own offset and reads with pread, so the two
-    // share nothing but the open file.
-    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) throw system_error_make(path_, errno, "cannot read input");
-    return std::unique_ptr<input_channel>(
-        new input_channel(path_, fd, identity_));
-}
+input_channel::~input_channel() { ::close(fd_); }
 
 std::streamsize input_channel::xsgetn(char* buffer, std::streamsize count) {
     std::streamsize total = 0;
     while (total < count) {
-        const auto size = static_cast<std::size_t>(count - total);
-        const ssize_t got = S_ISREG(identity_.st_mode)
-                                ? ::pread(fd_, buffer + total, size, offset_)
-                                : ::read(fd_, buffer + total, size);
+        const ssize_t got = ::read(fd_, buffer + total,
+                                   static_cast<std::size_t>(count - total));
         if (got < 0) {
             if (errno == EINTR) continue;
             throw system_error_make(path_, errno, "cannot read input");
         }
         if (got == 0) break;
         total += got;
-        offset_ += got;
     }
     return total;
 }
@@ -94,8 +93,12 @@ report_channel::report_channel(std::string path, std::string role)
         throw conversion_error({}, 0, ENOENT,
                                "no file name given for the " + role_);
     struct stat existing {};
-    if (::stat(path_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
-        throw system_error_make(path_, EISDIR, "cannot create " + role_);
+    if (::stat(path_.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            throw system_error_make(path_, EISDIR, "cannot create " + role_);
+        replaces_ = true;
+        mode_ = existing.st_mode & 07777;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporary_name_make(path_);
         fd_ = ::open(temporary_.c_str(),
@@ -129,19 +132,7 @@ std::streamsize report_channel::xsputn(const char* data,
         }
         total += put;
     }
-    written_ += total;
-    if (written_ - writeback_started_ >= writeback_step) writeback_start();
     return total;
-}
-
-void report_channel::writeback_start() noexcept {
-#ifdef __linux__
-    // Only a request to start writing; whether and when the data reaches
-    // the disk is the file system's business, as for any write.
-    ::sync_file_range(fd_, writeback_started_, written_ - writeback_started_,
-                      SYNC_FILE_RANGE_WRITE);
-#endif
-    writeback_started_ = written_;
 }
 
 report_channel::int_type report_channel::overflow(int_type c) {
@@ -152,20 +143,34 @@ report_channel::int_type report_channel::overflow(int_type c) {
     return c;
 }
 
-void report_channel::commit() {
+void report_channel::durable_close() {
+    if (replaces_ && ::fchmod(fd_, mode_) != 0)
+        throw system_error_make(path_, errno, "cannot write " + role_);
+    if (::fsync(fd_) != 0)
+        throw system_error_make(path_, errno, "cannot write " + role_);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
-        const int code = errno;
-        discard();
-        throw system_error_make(path_, code, "cannot write " + role_);
-    }
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        const int code = errno;
-        discard();
-        throw system_error_make(path_, code, "cannot replace " + role_);
-    }
+    if (::close(fd) != 0)
+        throw system_error_make(path_, errno, "cannot write " + role_);
+}
+
+void report_channel::move_into_place() {
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        throw system_error_make(path_, errno, "cannot replace " + role_);
     temporary_.clear();
+}
+
+void reports_land(std::span<report_channel* const> reports) {
+    // All written and closed before any is moved, so that a failure here
+    // leaves every earlier report in place, and the moves put a complete
+    // set of reports on the disk.
+    for (report_channel* report : reports) report->durable_close();
+    std::set<std::string> folders;
+    for (report_channel* report : reports) {
+        report->move_into_place();
+        folders.insert(folder_of(report->path_));
+    }
+    for (const std::string& folder : folders) folder_sync(folder);
 }
 
 }  // namespace lumdat

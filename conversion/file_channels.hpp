@@ -1,10 +1,9 @@
 // The run's files: the input it reads and the reports it replaces whole.
 #pragma once
 
-#include <memory>
+#include <span>
 #include <streambuf>
 #include <string>
-#include <sys/stat.h>
 
 namespace lumdat {
 
@@ -17,31 +16,19 @@ public:
     input_channel(const input_channel&) = delete;
     input_channel& operator=(const input_channel&) = delete;
 
-    // Returns the identity (device and inode) of the open file.
-    const struct stat& identity() const noexcept { return identity_; }
-
-    // Returns a second reading of the same open file, from its start and
-    // independent of this one; null when the input is not a regular file
-    // (a pipe, say), which can be read only once.
-    std::unique_ptr<input_channel> reading_again() const;
-
 protected:
     std::streamsize xsgetn(char* buffer, std::streamsize count) override;
     int_type underflow() override;
 
 private:
-    input_channel(const std::string& path, int fd, const struct stat& identity);
-
     std::string path_;
     int fd_ = -1;
-    struct stat identity_ {};
-    off_t offset_ = 0;  // where the next read starts
     char single_ = 0;
 };
 
-// A report, written to a temporary file beside its path and moved into place
-// by commit(). Until then the file at the path is untouched; destroying an
-// uncommitted channel removes the temporary.
+// A report, written to a temporary file beside its path; reports_land moves
+// it into place. Until then the file at the path is untouched; destroying a
+// report that has not landed removes its temporary.
 class report_channel : public std::streambuf {
 public:
     // `role` names the report in messages ("std report").
@@ -50,23 +37,35 @@ public:
     report_channel(const report_channel&) = delete;
     report_channel& operator=(const report_channel&) = delete;
 
-    // Closes the temporary and moves it over the report's path.
-    void commit();
+    const std::string& path() const noexcept { return path_; }
 
 protected:
     std::streamsize xsputn(const char* data, std::streamsize count) override;
     int_type overflow(int_type c) override;
 
 private:
+    friend void reports_land(std::span<report_channel* const> reports);
+
+    // Gives the temporary the mode of the report it replaces, writes it to
+    // the disk and closes it.
+    void durable_close();
+    // Moves the closed temporary over the report's path.
+    void move_into_place();
     void discard() noexcept;
-    void writeback_start() noexcept;
 
     std::string path_;
     std::string role_;
     std::string temporary_;
     int fd_ = -1;
-    off_t written_ = 0;          // bytes written to the temporary
-    off_t writeback_started_ = 0; // bytes handed to the disk so far
+    bool replaces_ = false;  // a file stood at the path when the run began
+    unsigned mode_ = 0;      // that file's permission bits
 };
+
+// Lands a run's reports as one: every temporary is written to the disk and
+// closed, then each is moved over its report, then the folders that hold
+// them are written to the disk. A failure before the first move leaves every
+// earlier report as it was and removes the temporaries. Throws
+// conversion_error.
+void reports_land(std::span<report_channel* const> reports);
 
 }  // namespace lumdat

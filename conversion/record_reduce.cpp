@@ -1,7 +1,7 @@
 // Reduction of one input line to an observation.
 #include "record_reduce.hpp"
 
-#include <charconv>
+#include <string>
 
 #include "conversion_error.hpp"
 #include "field_read.hpp"
@@ -23,12 +23,19 @@ namespace {
     return field_read_general(line.substr(start));
 }
 
-[[noreturn]] void month_error_throw(double month) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, month).ptr;
+// The month of `line` cannot be moved back over the start of a month: says
+// so in the line's own terms, its month field as it stands.
+[[noreturn]] void month_error_throw(std::string_view line) {
+    std::string_view field = line.size() > 3 ? line.substr(3, 2) : "";
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+        field.remove_prefix(1);
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+        field.remove_suffix(1);
+    if (field.empty())
+        throw conversion_error({}, 0, 0, "the month is blank (01 to 12)");
     throw conversion_error({}, 0, 0,
-                           "month " + std::string(text, end) +
-                               " lies outside the month table (0 to 12)");
+                           "month " + std::string(field) +
+                               " is not a month (01 to 12)");
 }
 
 }  // namespace
@@ -54,7 +61,7 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
             year -= 1;
         }
         const int slot = month_slot_find(month);
-        if (slot < 0) month_error_throw(month);
+        if (slot < 0) month_error_throw(line);
         day = month_days[static_cast<std::size_t>(slot)];
         // Exact comparison on purpose: only a February of the table gets 29.
         if (month == 2 && month_length_get(2, year) == 29) day = 29;

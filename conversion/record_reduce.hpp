@@ -10,9 +10,9 @@ namespace lumdat {
 // Returns the observation that `line` describes: night date, mid-exposure
 // time, UT day value and the variable's magnitude calibrated against the
 // comparison star (`reference_is_comparison`) or the check star, whose
-// magnitude is `reference_magnitude`. Every line yields a record; the only
-// failure is a month outside the month table, thrown as conversion_error
-// without path or line.
+// magnitude is `reference_magnitude`. Every line yields a record, but for
+// one whose night date falls back from a month that is none (day 01 of
+// month 14, say): that throws conversion_error without path or line.
 obs_record record_reduce(std::string_view line, bool reference_is_comparison,
                          double reference_magnitude);
 

@@ -13,11 +13,9 @@
 
 namespace lumdat {
 
-// Lines written straight into a large buffer and handed to the report's
-// stream in pieces of 64 KiB. Each report is written on its own thread; a
-// buffer starts on a cache line of its own so that the two never slow each
-// other down.
-class alignas(64) report_buffer {
+// Lines written straight into a buffer and handed to the report's stream
+// in pieces of 64 KiB.
+class report_buffer {
 public:
     report_buffer(std::streambuf& stream, const char* role)
         : stream_(stream),
@@ -31,26 +29,10 @@ public:
     void line_add(const obs_record& record, std::string_view star,
                   std::string_view colour, std::string_view observer) {
         char* out = room(line_size_max(star, colour, observer));
-        line_end(write(out, record, star, colour, observer));
-    }
-
-    // Returns where the next line goes, with room for `size` characters.
-    char* room(std::size_t size) {
-        if (used_ + size > capacity_) {
-            flush();
-            if (size > capacity_) {
-                data_ = std::make_unique_for_overwrite<char[]>(size);
-                capacity_ = size;
-            }
-        }
-        return data_.get() + used_;
-    }
-
-    // Takes the line written from room() up to `end`, and its line end.
-    void line_end(char* end) {
-        *end++ = '\r';
-        *end++ = '\n';
-        used_ = static_cast<std::size_t>(end - data_.get());
+        out = write(out, record, star, colour, observer);
+        *out++ = '\r';
+        *out++ = '\n';
+        used_ = static_cast<std::size_t>(out - data_.get());
         if (used_ >= flush_size) flush();
     }
 
@@ -67,6 +49,18 @@ public:
 
 private:
     static constexpr std::size_t flush_size = 1 << 16;
+
+    // Returns where the next line goes, with room for `size` characters.
+    char* room(std::size_t size) {
+        if (used_ + size > capacity_) {
+            flush();
+            if (size > capacity_) {
+                data_ = std::make_unique_for_overwrite<char[]>(size);
+                capacity_ = size;
+            }
+        }
+        return data_.get() + used_;
+    }
 
     std::streambuf& stream_;
     const char* role_;

@@ -167,7 +167,9 @@ void Form1::Command1_Click() {
     running_ = true;
     Command1_->setEnabled(false);
     try {
-        conversion_run(*values_);
+        const run_result result =
+            conversion_run(values_->request_make(), values_->progress_hook());
+        if (!result.stopped) values_->notify("end of procedure");
     } catch (const conversion_error& error) {
         failure_show(error_text_make(error));
     } catch (const std::exception& error) {
@@ -221,7 +223,7 @@ void Form1::showEvent(QShowEvent* event) {
 
 void Form1::closeEvent(QCloseEvent* event) {
     if (running_) {
-        // The run stops at its next yield; the window closes once it has.
+        // The run stops at its next progress call; the window closes once it has.
         values_->stop_request();
         event->ignore();
         return;

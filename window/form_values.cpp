@@ -10,17 +10,11 @@
 namespace lumdat {
 namespace {
 
-// Handling events after every record would cost more than the conversion;
-// every 15 ms is often enough for the window to stay responsive.
+// Every 15 ms is often enough for the window to stay responsive.
 constexpr std::chrono::milliseconds events_interval{15};
 
-// Keeps `copy` equal to the bytes of `edit`'s text from now on.
-void text_mirror(QObject* owner, QLineEdit* edit, std::string& copy) {
-    copy = edit->text().toLocal8Bit().toStdString();
-    QObject::connect(edit, &QLineEdit::textChanged, owner,
-                     [&copy](const QString& text) {
-                         copy = text.toLocal8Bit().toStdString();
-                     });
+std::string text_bytes(const QLineEdit* edit) {
+    return edit->text().toLocal8Bit().toStdString();
 }
 
 std::string path_bytes(const QLineEdit* edit) {
@@ -30,36 +24,33 @@ std::string path_bytes(const QLineEdit* edit) {
 }  // namespace
 
 form_values::form_values(const form_controls& controls, QObject* parent)
-    : QObject(parent), controls_(controls) {
-    text_mirror(this, controls_.reference_magnitude, reference_magnitude_);
-    text_mirror(this, controls_.star_name, star_name_);
-    text_mirror(this, controls_.colour_code, colour_code_);
-    text_mirror(this, controls_.observer_code, observer_code_);
-    comparison_ = controls_.comparison->isChecked();
-    connect(controls_.comparison, &QRadioButton::toggled, this,
-            [this](bool checked) { comparison_ = checked; });
+    : QObject(parent), controls_(controls) {}
+
+run_request form_values::request_make() const {
+    run_request request;
+    request.input_path = path_bytes(controls_.input_path);
+    request.std_path = path_bytes(controls_.std_path);
+    request.vsnet_path = path_bytes(controls_.vsnet_path);
+    request.reference_is_comparison = controls_.comparison->isChecked();
+    request.reference_magnitude = text_bytes(controls_.reference_magnitude);
+    request.star_name = text_bytes(controls_.star_name);
+    request.colour_code = text_bytes(controls_.colour_code);
+    request.observer_code = text_bytes(controls_.observer_code);
+    return request;
+}
+
+run_progress form_values::progress_hook() {
+    return [this](std::uint64_t) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - events_handled_ >= events_interval) {
+            QCoreApplication::processEvents();
+            events_handled_ = std::chrono::steady_clock::now();
+        }
+        return !stop_requested_;
+    };
 }
 
 void form_values::stop_request() { stop_requested_ = true; }
-
-std::string form_values::input_path() {
-    return path_bytes(controls_.input_path);
-}
-
-std::string form_values::std_path() { return path_bytes(controls_.std_path); }
-
-std::string form_values::vsnet_path() {
-    return path_bytes(controls_.vsnet_path);
-}
-
-bool form_values::yield() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - events_handled_ >= events_interval) {
-        QCoreApplication::processEvents();
-        events_handled_ = std::chrono::steady_clock::now();
-    }
-    return !stop_requested_;
-}
 
 void form_values::notify(std::string_view message) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(program_name),

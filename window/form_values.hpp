@@ -4,8 +4,9 @@
 #include <QObject>
 #include <chrono>
 #include <string>
+#include <string_view>
 
-#include "window_values.hpp"
+#include "conversion_run.hpp"
 
 class QLineEdit;
 class QRadioButton;
@@ -16,7 +17,7 @@ namespace lumdat {
 // The program's name, the title of its message boxes.
 inline constexpr char program_name[] = "lumdat2std";
 
-// The controls a run reads, in the roles the run reads them in.
+// The controls a run takes its values from.
 struct form_controls {
     QWidget* window = nullptr;
     QLineEdit* input_path = nullptr;           // Text2
@@ -29,45 +30,31 @@ struct form_controls {
     QLineEdit* observer_code = nullptr;        // Text5
 };
 
-// The values a run reads, taken from the window's controls. The per-record
-// values are copies kept up to date as the controls change, so reading one
-// costs nothing; what the user types during a run counts from the first
-// record read after the window has handled the typing.
-class form_values final : public QObject, public window_values {
+// What a run gets from the window: its request, taken from the controls
+// when it starts, and a progress hook that keeps the window answering.
+class form_values final : public QObject {
 public:
-    // Reads `controls`, owned by `parent`, from now on.
+    // Reads `controls`, owned by `parent`.
     form_values(const form_controls& controls, QObject* parent);
 
-    // Makes yield() return false from now on: the window is closing.
+    // Returns the run's request as the controls hold it now.
+    run_request request_make() const;
+
+    // Returns the hook a run reports its progress to: it handles the
+    // window's events when 15 ms have passed since it last did, and asks
+    // the run to stop once stop_request() was called.
+    run_progress progress_hook();
+
+    // Makes the run stop at its next progress call: the window is closing.
     void stop_request();
     // Returns true once stop_request() was called.
     bool stop_requested() const { return stop_requested_; }
 
-    // The texts of Text2, Text3 and Text4, as the file system spells them.
-    std::string input_path() override;
-    std::string std_path() override;
-    std::string vsnet_path() override;
-    // The kept copies of Option1, Text1, Text6, Text7 and Text5.
-    bool reference_is_comparison() override { return comparison_; }
-    const std::string& reference_magnitude_text() override {
-        return reference_magnitude_;
-    }
-    const std::string& star_name() override { return star_name_; }
-    const std::string& colour_code() override { return colour_code_; }
-    const std::string& observer_code() override { return observer_code_; }
-    // Handles the window's events when 15 ms have passed since it last did;
-    // returns false once the window is closing.
-    bool yield() override;
     // Shows `message` in a box with an OK button and waits for it.
-    void notify(std::string_view message) override;
+    void notify(std::string_view message);
 
 private:
     form_controls controls_;
-    bool comparison_ = true;
-    std::string reference_magnitude_;
-    std::string star_name_;
-    std::string colour_code_;
-    std::string observer_code_;
     bool stop_requested_ = false;
     std::chrono::steady_clock::time_point events_handled_{};
 };

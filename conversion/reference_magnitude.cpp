@@ -1,0 +1,60 @@
+// The reference star's magnitude as the user typed it.
+#include "reference_magnitude.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <string>
+
+#include "conversion_error.hpp"
+#include "field_read.hpp"
+
+namespace lumdat {
+namespace {
+
+// The text as typed, shortened for a message.
+std::string text_quote(std::string_view text) {
+    constexpr std::size_t shown = 24;
+    if (text.size() <= shown) return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, shown)) + "...\"";
+}
+
+// True when `text`, blanks aside, is a sign, digits and at most one point,
+// with at least one digit.
+bool is_plain_decimal(std::string_view text) {
+    bool sign_allowed = true;
+    bool point_seen = false;
+    bool digit_seen = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        if ((c == '+' || c == '-') && sign_allowed) {
+            sign_allowed = false;
+        } else if (c == '.' && !point_seen) {
+            point_seen = true;
+            sign_allowed = false;
+        } else if (c >= '0' && c <= '9') {
+            digit_seen = true;
+            sign_allowed = false;
+        } else {
+            return false;
+        }
+    }
+    return digit_seen;
+}
+
+}  // namespace
+
+double reference_magnitude_read(std::string_view text) {
+    if (!is_plain_decimal(text))
+        throw conversion_error({}, 0, EINVAL,
+                               "reference magnitude " + text_quote(text) +
+                                   " is not a number");
+    // A plain decimal reads the same as an input field does.
+    const double value = field_read_general(text);
+    if (!(std::fabs(value) <= reference_magnitude_limit))
+        throw conversion_error({}, 0, ERANGE,
+                               "reference magnitude " + text_quote(text) +
+                                   " is out of range");
+    return value;
+}
+
+}  // namespace lumdat
