@@ -1,6 +1,4 @@
 // Cost per line of the conversion's steps, and of a whole run in memory.
-#include <istream>
-#include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -8,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include "conversion_run.hpp"
-#include "fixed_values.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
 
@@ -65,29 +62,21 @@ protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-// A whole run in memory; with a second reading (state.range(0) == 1) the
-// vsnet report is written on its own thread.
+// A whole run in memory.
 void lines_convert_per_line(benchmark::State& state) {
     constexpr int lines_per_run = 100000;
     std::string input;
     for (int i = 0; i < lines_per_run; ++i) input += lines[i % 4] + "\r\n";
-    const bool twice = state.range(0) == 1;
-    lumdat::fixed_values values;
+    const lumdat::run_values values;
     for (auto _ : state) {
-        text_buffer in_buffer(input), again_buffer(input);
-        std::istream in(&in_buffer), again(&again_buffer);
-        discard_buffer std_buffer, vsnet_buffer;
-        std::ostream std_out(&std_buffer), vsnet_out(&vsnet_buffer);
-        benchmark::DoNotOptimize(lumdat::lines_convert(
-            in, std_out, vsnet_out, values, twice ? &again : nullptr));
+        text_buffer in(input);
+        discard_buffer std_out, vsnet_out;
+        benchmark::DoNotOptimize(
+            lumdat::lines_convert(in, std_out, vsnet_out, values));
     }
     state.SetItemsProcessed(state.iterations() * lines_per_run);
 }
-BENCHMARK(lines_convert_per_line)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(lines_convert_per_line)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// libFuzzer target: whole input files through lines_convert, line by line.
+// libFuzzer target: whole input files through lines_convert, in memory,
+// line by line.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,8 @@
 #include "field_read.hpp"
 #include "line_reader.hpp"
 #include "record_reduce.hpp"
+#include "reference_magnitude.hpp"
 #include "report_lines.hpp"
-#include "window_values.hpp"
 
 namespace lumdat {
 namespace {
@@ -37,29 +39,14 @@ void check(bool holds, const char* what, std::uint64_t line = 0) {
     if (!holds) violation_report(what, line);
 }
 
-// The values the window would give, fixed for the whole run.
-class typed_values : public window_values {
-public:
+// The values typed for a run, as texts, and when it is asked to stop.
+struct typed_values {
     std::string star = "CASRZ";
     std::string colour = "Rc";
     std::string observer = "Abc";
     std::string reference = "10.0";
     bool comparison = true;
-    std::uint64_t stop_at = 0;  // the yield that asks to stop; 0 for none
-    std::uint64_t yields = 0;
-
-    // lines_convert reads no paths and notifies nothing.
-    std::string input_path() override { violation_report("input path read"); }
-    std::string std_path() override { violation_report("std path read"); }
-    std::string vsnet_path() override { violation_report("vsnet path read"); }
-    void notify(std::string_view) override { violation_report("notified"); }
-
-    bool reference_is_comparison() override { return comparison; }
-    const std::string& reference_magnitude_text() override { return reference; }
-    const std::string& star_name() override { return star; }
-    const std::string& colour_code() override { return colour; }
-    const std::string& observer_code() override { return observer; }
-    bool yield() override { return ++yields != stop_at; }
+    std::uint64_t stop_at = 0;  // the progress call that asks to stop; 0: none
 };
 
 // What one fuzz input stands for: the typed values and the file's bytes.
@@ -70,23 +57,17 @@ struct fuzz_case {
     // Block size and kept length for the direct line_reader check.
     std::size_t reader_block = 7;
     std::size_t reader_kept = line_columns_used;
-    // The second reading of the input (see lines_convert), when it is to
-    // differ: this byte at `altered_at`.
-    bool altered = false;
-    char altered_byte = 0;
-    std::size_t altered_at = 0;
 };
 
 // The input's first line (up to its first LF) holds the typed values,
 // separated by tabs: star name, colour, observer, reference magnitude,
 // options. Typed texts are kept free of CR (a report line end is CR LF
 // and nothing else). The option bytes: [0] odd for the check star as
-// reference; [1] the yield that stops the run (0: none); [2] when not 0,
-// the file starts with a line of blanks that puts the rest this many bytes
-// before the end of the reader's first block; [3] and [4] the block size
-// and kept length of the direct line_reader check; [5], when 2 or more, a
-// byte put into the second reading at the place [6] and [7] give. The rest
-// is the file.
+// reference; [1] the progress call that stops the run (0: none); [2] when
+// not 0, the file starts with a line of blanks that puts the rest this many
+// bytes before the end of the reader's first block; [3] and [4] the block
+// size and kept length of the direct line_reader check. The rest is the
+// file.
 fuzz_case case_parse(std::string_view data) {
     fuzz_case c;
     const std::size_t header_end = data.find('\n');
@@ -122,11 +103,6 @@ fuzz_case case_parse(std::string_view data) {
     c.input += file;
     c.reader_block = 1 + option(3) % 32;
     if (options.size() > 4) c.reader_kept = option(4) % 80;
-    if (option(5) >= 2 && !c.input.empty()) {
-        c.altered = true;
-        c.altered_byte = static_cast<char>(option(5));
-        c.altered_at = (option(6) | option(7) << 8) % c.input.size();
-    }
     return c;
 }
 
@@ -193,20 +169,33 @@ void line_reader_check(const fuzz_case& c) {
     check(index == lines.size(), "line_reader found too few lines", index);
 }
 
-// How lines_convert reads the input.
-enum class reading { once, twice, twice_altered };
-
-// The kept part of each line of `text`.
-std::vector<std::string> kept_lines(std::string_view text) {
-    std::vector<std::string> kept;
-    for (std::string_view line : lines_split(text))
-        kept.emplace_back(line.substr(0, line_columns_used));
-    return kept;
+// The reference magnitude a run accepts, written out independently of the
+// core: blanks aside, a sign, digits with at most one point, at least one
+// digit; its value is then what field_read makes of it, at most a million
+// either way.
+bool reference_is_accepted(const std::string& typed, double& value) {
+    std::string plain;
+    for (char ch : typed)
+        if (ch != ' ' && ch != '\t') plain += ch;
+    std::size_t i = 0;
+    if (i < plain.size() && (plain[i] == '+' || plain[i] == '-')) ++i;
+    std::size_t digits = 0, points = 0;
+    for (; i < plain.size(); ++i) {
+        if (plain[i] >= '0' && plain[i] <= '9')
+            ++digits;
+        else if (plain[i] == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1) return false;
+    value = field_read(typed);
+    return std::fabs(value) <= 1e6;
 }
 
-// Converts the case's input read `way` and checks the reports or the
-// failure against what each line's own reduction says.
-void run_way(fuzz_case& c, reading way) {
+// Converts the case's input and checks the reports or the failure against
+// what each line's own reduction says.
+void run_way(const fuzz_case& c) {
     std::vector<std::string_view> lines;
     if (c.pad != 0)
         lines.push_back(std::string_view(c.input).substr(0, c.pad - 2));
@@ -214,115 +203,104 @@ void run_way(fuzz_case& c, reading way) {
          lines_split(std::string_view(c.input).substr(c.pad)))
         lines.push_back(line);
 
-    typed_values& values = c.values;
-    const double reference = field_read(values.reference);
+    const typed_values& typed = c.values;
+    double expected_reference = 0;
+    const bool accepted = reference_is_accepted(typed.reference,
+                                                expected_reference);
+    run_values values;
+    try {
+        values = run_values_make({{}, {}, {}, typed.comparison,
+                                  typed.reference, typed.star, typed.colour,
+                                  typed.observer});
+        check(accepted, "a reference magnitude that is none was accepted");
+        check(values.reference_magnitude == expected_reference ||
+                  (std::isnan(values.reference_magnitude) &&
+                   std::isnan(expected_reference)),
+              "the reference magnitude reads another value");
+    } catch (const conversion_error& e) {
+        check(!accepted, "a plain reference magnitude was refused");
+        const std::string& detail = e.detail();
+        check(detail.rfind("reference magnitude \"", 0) == 0 &&
+                  (detail.ends_with("\" is not a number") ||
+                   detail.ends_with("...\" is not a number") ||
+                   detail.ends_with("\" is out of range")),
+              "a refused reference magnitude has another message");
+        return;
+    }
 
     // What the run must do, built from the reduction of each line alone.
     std::string std_expected, vsnet_expected;
-    std::uint64_t failing_line = 0;  // whose month lies outside the table
-    bool stops = false;
-    std::size_t done = 0;
-    const bool reference_bad = !std::isfinite(reference) && !lines.empty();
-    for (std::size_t i = 0; i < lines.size() && !reference_bad; ++i) {
+    std::uint64_t failing_line = 0;  // whose month is none
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         obs_record record;
         try {
-            record = record_reduce(lines[i], values.comparison, reference);
+            record = record_reduce(lines[i], values.reference_is_comparison,
+                                   values.reference_magnitude);
         } catch (const conversion_error& e) {
-            check(
-                e.detail().find("outside the month table") != std::string::npos,
-                "record_reduce failed for another reason", i + 1);
+            check(e.detail().find("(01 to 12)") != std::string::npos,
+                  "record_reduce failed for another reason", i + 1);
             failing_line = i + 1;
             break;
         }
         const std::string std_line =
-            std_line_make(record, values.star, values.colour, values.observer);
-        const std::string vsnet_line = vsnet_line_make(
-            record, values.star, values.colour, values.observer);
+            std_line_make(record, typed.star, typed.colour, typed.observer);
+        const std::string vsnet_line =
+            vsnet_line_make(record, typed.star, typed.colour, typed.observer);
         check(!has_line_break(std_line) && !has_line_break(vsnet_line),
               "a report line holds a CR or LF", i + 1);
         std_expected += std_line + "\r\n";
         vsnet_expected += vsnet_line + "\r\n";
-        done = i + 1;
-        if (done == values.stop_at) {
-            stops = true;
-            break;
-        }
     }
+    // The progress calls the run must make, and whether it stops at one.
+    const std::uint64_t convertible =
+        failing_line != 0 ? failing_line - 1 : lines.size();
+    const std::uint64_t calls_possible = convertible / progress_interval;
+    const bool stops = typed.stop_at != 0 && typed.stop_at <= calls_possible;
 
-    // A second reading that differs from the first in what the run uses
-    // (the kept part of the lines it converts) must fail the run, unless
-    // the run ends first; one that does not must change nothing.
-    std::string again = c.input;
-    bool again_differs = false;
-    if (way == reading::twice_altered) {
-        again[c.altered_at] = c.altered_byte;
-        const std::vector<std::string> first = kept_lines(c.input);
-        const std::vector<std::string> second = kept_lines(again);
-        again_differs =
-            second.size() < first.size() ||
-            !std::equal(first.begin(), first.end(), second.begin());
-    }
-    const bool run_completes = !reference_bad && failing_line == 0 && !stops;
-
-    values.yields = 0;
-    std::istringstream in(c.input);
-    std::istringstream in_again(again);
-    std::ostringstream std_report, vsnet_report;
-    run_summary summary;
+    std::stringbuf in(c.input), std_report, vsnet_report;
+    std::uint64_t calls = 0;
+    const run_progress progress = [&](std::uint64_t done) {
+        ++calls;
+        check(done == calls * progress_interval,
+              "progress was told at another line", done);
+        return calls != typed.stop_at;
+    };
+    run_result result;
     try {
-        summary = lines_convert(in, std_report, vsnet_report, values,
-                                way == reading::once ? nullptr : &in_again);
+        result = lines_convert(in, std_report, vsnet_report, values, progress);
     } catch (const conversion_error& e) {
         check(e.path().empty(), "lines_convert named a path");
-        if (e.detail() == "the input changed while it was being converted") {
-            check(again_differs,
-                  "a second reading that matches failed the run");
-            check(e.line() == 0, "the change is blamed on a line");
-            return;
-        }
-        check(!(again_differs && run_completes),
-              "a second reading that differs passed");
-        if (reference_bad) {
-            check(
-                e.line() == 0 && e.detail().find("too large to be a number") !=
-                                     std::string::npos,
-                "wrong error for a reference magnitude beyond a double");
-        } else {
-            check(failing_line != 0, "lines_convert failed on a good input",
-                  e.line());
-            check(e.line() == failing_line,
-                  "lines_convert failed on another line", e.line());
-            check(
-                e.detail().find("outside the month table") != std::string::npos,
-                "lines_convert failed for another reason", e.line());
-        }
+        check(failing_line != 0, "lines_convert failed on a good input",
+              e.line());
+        check(!stops || failing_line > typed.stop_at * progress_interval,
+              "lines_convert failed after it should have stopped", e.line());
+        check(e.line() == failing_line, "lines_convert failed on another line",
+              e.line());
+        check(e.detail().find("(01 to 12)") != std::string::npos,
+              "lines_convert failed for another reason", e.line());
         check(whole_lines_prefix_is(std_report.str(), std_expected) &&
-                  (again_differs ||
-                   whole_lines_prefix_is(vsnet_report.str(), vsnet_expected)),
+                  whole_lines_prefix_is(vsnet_report.str(), vsnet_expected),
               "a failed run wrote other lines");
         return;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "run_fuzz: exception: %s\n", e.what());
         violation_report("lines_convert threw something else");
     }
-    check(!(again_differs && run_completes),
-          "a second reading that differs passed");
-    check(!reference_bad, "no error for a reference magnitude beyond a double");
-    check(failing_line == 0, "lines_convert passed a month outside the table",
-          failing_line);
-    check(summary.lines == done, "lines_convert counted other lines",
-          summary.lines);
-    check(summary.stopped == stops, "lines_convert stopped wrongly",
-          summary.lines);
-    check(values.yields == done,
-          "lines_convert yielded a wrong number of times");
+    check(result.stopped == stops, "lines_convert stopped wrongly",
+          result.lines);
     if (stops) {
+        check(result.lines == typed.stop_at * progress_interval,
+              "a stopped run counted other lines", result.lines);
         check(whole_lines_prefix_is(std_report.str(), std_expected) &&
-                  (again_differs ||
-                   whole_lines_prefix_is(vsnet_report.str(), vsnet_expected)),
+                  whole_lines_prefix_is(vsnet_report.str(), vsnet_expected),
               "a stopped run wrote other lines");
         return;
     }
+    check(failing_line == 0, "lines_convert passed a month that is none",
+          failing_line);
+    check(result.lines == lines.size(), "lines_convert counted other lines",
+          result.lines);
+    check(calls == calls_possible, "progress was told too seldom or too often");
     check(report_lines_are(std_report.str(), lines.size()),
           "std report is not one CR LF line per input line");
     check(report_lines_are(vsnet_report.str(), lines.size()),
@@ -331,11 +309,9 @@ void run_way(fuzz_case& c, reading way) {
     check(vsnet_report.str() == vsnet_expected, "vsnet report differs");
 }
 
-void run_check(fuzz_case& c) {
+void run_check(const fuzz_case& c) {
     line_reader_check(c);
-    run_way(c, reading::once);
-    run_way(c, reading::twice);
-    if (c.altered) run_way(c, reading::twice_altered);
+    run_way(c);
 }
 
 }  // namespace
@@ -346,7 +322,7 @@ void run_check(fuzz_case& c) {
 // reduction says.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-    lumdat::fuzz_case c = lumdat::case_parse(
+    const lumdat::fuzz_case c = lumdat::case_parse(
         std::string_view(reinterpret_cast<const char*>(data), size));
     lumdat::run_check(c);
     return 0;

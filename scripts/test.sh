@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds lumdat2std and runs every test: the unit
 # and window tests (warnings as errors), a one-minute smoke of each fuzz
-# target, the core's tests under ThreadSanitizer (the run uses two
-# threads), and every test again under AddressSanitizer and
+# target, and every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,11 +18,6 @@ ctest --preset ci -j "$jobs"
 
 echo "=== Fuzz smoke (60 s per target)"
 bash fuzz/smoke.sh 60
-
-echo "=== Build and test the core under ThreadSanitizer"
-cmake --preset threads >/dev/null
-cmake --build --preset threads -j "$jobs"
-ctest --preset threads -j "$jobs"
 
 # Last, so that the run ends with the test runner's own summary.
 echo "=== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"

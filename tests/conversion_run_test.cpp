@@ -1,5 +1,4 @@
-// Tests of whole conversion runs: files, values read per record, failures.
-#include <algorithm>
+// Tests of whole conversion runs: files, values, progress, failures.
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -14,262 +13,343 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
-#include "scripted_values.hpp"
-#include "temp_folder.hpp"
+#include "run_fixture.hpp"
 
 namespace lumdat {
 namespace {
 
 using test::file_read;
-using test::scripted_values;
+using test::old_std;
+using test::old_vsnet;
+using test::run_fixture;
+using test::sample_line;
+using test::sample_std_line;
+using test::sample_vsnet_line;
 using test::temp_folder;
 
-const std::string two_decimal_line =
-    "23/07/04 02:14:50 030        -8.12       -9.10     -10.23";
 const std::string three_decimal_line =
     "01/03/04 01:00:00 060        -8.123      -9.100      -10.234";
-const std::string old_std = "old std report\r\n";
-const std::string old_vsnet = "old vsnet report\r\n";
 
-// A folder with an input file and the values that point at it.
-struct run_fixture {
-    // Points the values at input.txt and its two reports in the folder.
-    void paths_set(const std::string& input_bytes) {
-        values.input = folder.file_write("input.txt", input_bytes);
-        values.std_report = folder / "input.std";
-        values.vsnet_report = folder / "input.vst";
-    }
-    // Puts reports of an earlier run in place.
-    void old_reports_write() {
-        folder.file_write("input.std", old_std);
-        folder.file_write("input.vst", old_vsnet);
-    }
-
-    temp_folder folder;
-    scripted_values values;
-};
-
-class ConversionRun : public ::testing::Test, protected run_fixture {};
-
-TEST_F(ConversionRun, WritesOneLineToEachReportPerInputLine) {
-    paths_set(two_decimal_line + "\r\n" + three_decimal_line + "\r\n");
-    old_reports_write();
-
-    const run_summary summary = conversion_run(values);
-
-    EXPECT_EQ(summary.lines, 2u);
-    EXPECT_FALSE(summary.stopped);
-    EXPECT_EQ(file_read(values.std_report),
-              "CASRZ 20040722261505 8.87Rc Abc\r\n"
-              "CASRZ 20040229250030 8.866Rc Abc\r\n");
-    EXPECT_EQ(file_read(values.vsnet_report),
-              "CASRZ   20040722.71881    8.87Rc   Abc.VSOLJ\r\n"
-              "CASRZ   20040229.66701    8.866Rc   Abc.VSOLJ\r\n");
-    EXPECT_EQ(values.notices, std::vector<std::string>{"end of procedure"});
-    EXPECT_EQ(values.reads,
-              (std::vector<std::string>{"input", "std", "vsnet"}));
-    EXPECT_EQ(values.yields, 2);
-    EXPECT_EQ(folder.entries(),
-              (std::vector<std::string>{"input.std", "input.txt", "input.vst"}));
-}
-
-TEST_F(ConversionRun, EveryLineEndAndBlankLineGivesAReportLine) {
-    paths_set(two_decimal_line + "\n\r\n" + two_decimal_line + "\r" +
-              two_decimal_line);
-    EXPECT_EQ(conversion_run(values).lines, 4u);
-    EXPECT_EQ(file_read(values.std_report),
-              "CASRZ 20040722261505 8.87Rc Abc\r\n"
-              "CASRZ 200000-01240000 10.000Rc Abc\r\n"
-              "CASRZ 20040722261505 8.87Rc Abc\r\n"
-              "CASRZ 20040722261505 8.87Rc Abc\r\n");
-}
-
-TEST_F(ConversionRun, ValueChangedDuringARunAppliesFromTheNextRecord) {
+// `count` lines of both layouts in turn (three decimals first), each a
+// little different.
+std::string lines_make(int count) {
     std::string input;
-    for (int i = 0; i < 5; ++i) input += two_decimal_line + "\r\n";
-    paths_set(input);
-    values.at_yield = [this](int done) {
-        if (done == 2) {
-            values.star = "RZCAS";
-            values.comparison = false;
-        }
-        return true;
-    };
-
-    conversion_run(values);
-
-    std::string std_expected, vsnet_expected;
-    for (int i = 0; i < 5; ++i) {
-        const bool changed = i >= 2;
-        const std::string star = changed ? "RZCAS" : "CASRZ";
-        const std::string magnitude = changed ? "7.89" : "8.87";
-        std_expected += star + " 20040722261505 " + magnitude + "Rc Abc\r\n";
-        vsnet_expected += star + "   20040722.71881    " + magnitude +
-                          "Rc   Abc.VSOLJ\r\n";
+    for (int i = 0; i < count; ++i) {
+        std::string line = i % 2 ? sample_line : three_decimal_line;
+        line[16] = static_cast<char>('0' + i % 10);  // the second's last digit
+        input += line + "\r\n";
     }
-    EXPECT_EQ(file_read(values.std_report), std_expected);
-    EXPECT_EQ(file_read(values.vsnet_report), vsnet_expected);
+    return input;
 }
 
-TEST_F(ConversionRun, EmptyInputEmptiesBothReportsAndStillNotifies) {
-    paths_set("");
-    old_reports_write();
-    EXPECT_EQ(conversion_run(values).lines, 0u);
-    EXPECT_EQ(file_read(values.std_report), "");
-    EXPECT_EQ(file_read(values.vsnet_report), "");
-    EXPECT_EQ(values.notices, std::vector<std::string>{"end of procedure"});
+// The two reports lines_convert makes of `input` with `values`.
+std::pair<std::string, std::string> reports_make(const std::string& input,
+                                                 const run_values& values = {}) {
+    std::stringbuf in(input), std_report, vsnet_report;
+    lines_convert(in, std_report, vsnet_report, values);
+    return {std_report.str(), vsnet_report.str()};
 }
 
-TEST_F(ConversionRun, StopAskedAtAYieldKeepsTheEarlierReports) {
-    paths_set(two_decimal_line + "\r\n" + two_decimal_line + "\r\n");
-    old_reports_write();
-    values.at_yield = [](int done) { return done < 1; };
+TEST(ConversionRun, WritesOneLineToEachReportPerInputLine) {
+    run_fixture t(sample_line + "\r\n" + three_decimal_line + "\r\n");
 
-    const run_summary summary = conversion_run(values);
+    const run_result result = conversion_run(t.request);
 
-    EXPECT_TRUE(summary.stopped);
-    EXPECT_EQ(file_read(values.std_report), old_std);
-    EXPECT_EQ(file_read(values.vsnet_report), old_vsnet);
-    EXPECT_TRUE(values.notices.empty());
-    EXPECT_EQ(folder.entries(),
+    EXPECT_EQ(result.lines, 2u);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(file_read(t.request.std_path),
+              sample_std_line + "\r\n" + "CASRZ 20040229250030 8.866Rc Abc\r\n");
+    EXPECT_EQ(file_read(t.request.vsnet_path),
+              sample_vsnet_line + "\r\n" +
+                  "CASRZ   20040229.66701    8.866Rc   Abc.VSOLJ\r\n");
+    EXPECT_EQ(t.folder.entries(),
               (std::vector<std::string>{"input.std", "input.txt", "input.vst"}));
 }
 
-TEST_F(ConversionRun, FailuresNameTheirCauseAndLoseNothing) {
+TEST(ConversionRun, TypedValuesGoIntoEveryLine) {
+    run_fixture t;
+    t.request.reference_is_comparison = false;
+    t.request.reference_magnitude = " 11.07\t";
+    t.request.star_name = "RZCAS";
+    t.request.colour_code = "V";
+    t.request.observer_code = "Xyz";
+
+    conversion_run(t.request);
+
+    // -10.23 - (-8.12) + 11.07
+    EXPECT_EQ(file_read(t.request.std_path),
+              "RZCAS 20040722261505 8.96V Xyz\r\n");
+    EXPECT_EQ(file_read(t.request.vsnet_path),
+              "RZCAS   20040722.71881    8.96V   Xyz.VSOLJ\r\n");
+}
+
+TEST(ConversionRun, EveryLineEndAndBlankLineGivesAReportLine) {
+    run_fixture t(sample_line + "\n\r\n" + sample_line + "\r" + sample_line);
+    EXPECT_EQ(conversion_run(t.request).lines, 4u);
+    EXPECT_EQ(file_read(t.request.std_path),
+              sample_std_line + "\r\n" +
+                  "CASRZ 200000-01240000 10.000Rc Abc\r\n" + sample_std_line +
+                  "\r\n" + sample_std_line + "\r\n");
+}
+
+TEST(ConversionRun, EmptyInputEmptiesBothReports) {
+    run_fixture t("");
+    EXPECT_EQ(conversion_run(t.request).lines, 0u);
+    EXPECT_EQ(file_read(t.request.std_path), "");
+    EXPECT_EQ(file_read(t.request.vsnet_path), "");
+}
+
+TEST(ConversionRun, ReplacedReportsKeepTheirPermissions) {
+    run_fixture t;
+    ASSERT_EQ(::chmod(t.request.std_path.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(t.request.vsnet_path.c_str(), 0604), 0);
+    conversion_run(t.request);
+    struct stat std_status {}, vsnet_status {};
+    ASSERT_EQ(::stat(t.request.std_path.c_str(), &std_status), 0);
+    ASSERT_EQ(::stat(t.request.vsnet_path.c_str(), &vsnet_status), 0);
+    EXPECT_EQ(std_status.st_mode & 07777, 0640u);
+    EXPECT_EQ(vsnet_status.st_mode & 07777, 0604u);
+    EXPECT_EQ(file_read(t.request.std_path), sample_std_line + "\r\n");
+}
+
+TEST(ConversionRun, ProgressIsToldEveryFewThousandLinesAndCanStopTheRun) {
+    struct progress_case {
+        int lines;
+        std::uint64_t stop_at;  // 0: never stops
+        std::vector<std::uint64_t> told;
+        bool stopped;
+    };
+    const progress_case cases[] = {
+        {4095, 0, {}, false},
+        {8193, 0, {4096, 8192}, false},
+        {8193, 4096, {4096}, true},
+        {8192, 8192, {4096, 8192}, true},
+    };
+    for (const progress_case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string input = lines_make(c.lines);
+        run_fixture t(input);
+        std::vector<std::uint64_t> told;
+        const run_result result =
+            conversion_run(t.request, [&](std::uint64_t lines) {
+                told.push_back(lines);
+                return lines != c.stop_at;
+            });
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(result.stopped, c.stopped);
+        if (c.stopped) {
+            EXPECT_EQ(result.lines, c.stop_at);
+            t.nothing_changed_expect(input);
+        } else {
+            EXPECT_EQ(result.lines, static_cast<std::uint64_t>(c.lines));
+            EXPECT_EQ(file_read(t.request.std_path), reports_make(input).first);
+        }
+    }
+}
+
+TEST(ConversionRun, ReferenceMagnitudeIsAPlainDecimalNumber) {
+    struct reference_case {
+        const char* typed;
+        const char* magnitude;  // in the std line; null: refused
+        const char* refusal;    // the message's end when refused
+    };
+    const reference_case cases[] = {
+        {"10.0", "8.87", nullptr},
+        {"+11.", "9.87", nullptr},
+        {".5", "-.63", nullptr},
+        {"-0", "-1.13", nullptr},
+        {" 1 1 . 0\t7 ", "9.94", nullptr},
+        {"1000000", "999998.87", nullptr},
+        {"-1000000.0", "-1000001.13", nullptr},
+        {"", nullptr, "\"\" is not a number"},
+        {"  ", nullptr, "\"  \" is not a number"},
+        {"11,07", nullptr, "\"11,07\" is not a number"},
+        {"abc", nullptr, "\"abc\" is not a number"},
+        {"1e1", nullptr, "\"1e1\" is not a number"},
+        {"11.07x", nullptr, "\"11.07x\" is not a number"},
+        {"+-1", nullptr, "\"+-1\" is not a number"},
+        {".", nullptr, "\".\" is not a number"},
+        {"1.2.3", nullptr, "\"1.2.3\" is not a number"},
+        {"1000000.01", nullptr, "\"1000000.01\" is out of range"},
+        {"-2000000", nullptr, "\"-2000000\" is out of range"},
+        {"1000000000000000000000000000000", nullptr,
+         "\"100000000000000000000000...\" is out of range"},
+    };
+    for (const reference_case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        run_fixture t;
+        t.request.reference_magnitude = c.typed;
+        if (c.magnitude) {
+            conversion_run(t.request);
+            EXPECT_EQ(file_read(t.request.std_path),
+                      std::string("CASRZ 20040722261505 ") + c.magnitude +
+                          "Rc Abc\r\n");
+            continue;
+        }
+        try {
+            conversion_run(t.request);
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const conversion_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("reference magnitude ") + c.refusal);
+        }
+        t.nothing_changed_expect(sample_line + "\r\n");
+    }
+}
+
+TEST(ConversionRun, FailuresNameTheirCauseAndReplaceNothing) {
     struct failure_case {
         const char* name;
-        std::function<void(run_fixture&)> setup;
-        std::function<std::string(const temp_folder&)> message;
-        std::vector<std::string> reads;  // values read before the failure
+        // Changes the fixture's files and request; returns the path at fault.
+        std::function<std::string(run_fixture&)> setup;
+        std::string message;  // after "PATH:LINE: ", or the whole of it
+        int code;
+        std::uint64_t line;
     };
     const std::string month_error_input =
-        two_decimal_line + "\r\n" + two_decimal_line + "\r\n" +
-        two_decimal_line + "\r\n" + "00/00/04 12:00:00 000\r\n" +
-        two_decimal_line + "\r\n";
+        sample_line + "\r\n" + sample_line + "\r\n" + sample_line + "\r\n" +
+        "01/14/04 05:00:00 000\r\n" + sample_line + "\r\n";
+    const auto std_at = [](const char* name) {
+        return [name](run_fixture& t) {
+            return t.request.std_path = t.folder / name;
+        };
+    };
+    const auto vsnet_at = [](const char* name) {
+        return [name](run_fixture& t) {
+            return t.request.vsnet_path = t.folder / name;
+        };
+    };
+    const auto input_at = [](const char* name) {
+        return [name](run_fixture& t) {
+            return t.request.input_path = t.folder / name;
+        };
+    };
     const failure_case cases[] = {
         {"missing input comes before empty report names",
          [](run_fixture& t) {
-             t.values.input = t.folder / "missing.txt";
-             t.values.std_report.clear();
-             t.values.vsnet_report.clear();
+             t.request.std_path.clear();
+             t.request.vsnet_path.clear();
+             return t.request.input_path = t.folder / "missing.txt";
          },
-         [](const temp_folder& f) {
-             return f / "missing.txt" +
-                    ": cannot open input: No such file or directory";
-         },
-         {"input"}},
+         "cannot open input: No such file or directory", ENOENT, 0},
         {"empty input path",
-         [](run_fixture& t) { t.values.input.clear(); },
-         [](const temp_folder&) { return std::string("no input file given"); },
-         {"input"}},
-        {"empty std report name (OK before a file was picked)",
          [](run_fixture& t) {
-             t.values.std_report.clear();
-             t.values.vsnet_report.clear();
+             t.request.input_path.clear();
+             return std::string();
          },
-         [](const temp_folder&) {
-             return std::string("no file name given for the std report");
+         "no input file given", ENOENT, 0},
+        {"empty report names (OK before a file was picked)",
+         [](run_fixture& t) {
+             t.request.std_path.clear();
+             t.request.vsnet_path.clear();
+             return std::string();
          },
-         {"input", "std"}},
+         "no file name given for the std report", ENOENT, 0},
         {"empty vsnet report name",
-         [](run_fixture& t) { t.values.vsnet_report.clear(); },
-         [](const temp_folder&) {
-             return std::string("no file name given for the vsnet report");
+         [](run_fixture& t) {
+             t.request.vsnet_path.clear();
+             return std::string();
          },
-         {"input", "std", "vsnet"}},
-        {"report folder missing",
-         [](run_fixture& t) { t.values.vsnet_report = t.folder / "no/x.vst"; },
-         [](const temp_folder& f) {
-             return f / "no/x.vst" +
-                    ": cannot create vsnet report: No such file or directory";
-         },
-         {"input", "std", "vsnet"}},
+         "no file name given for the vsnet report", ENOENT, 0},
+        {"input is a folder", input_at("sub"),
+         "cannot read input: Is a directory", EISDIR, 0},
+        {"input path runs through a regular file", input_at("notes.txt/x"),
+         "cannot open input: Not a directory", ENOTDIR, 0},
+        {"std report folder missing", std_at("missing/input.std"),
+         "cannot create std report: No such file or directory", ENOENT, 0},
+        {"vsnet report folder missing (std temporary already made)",
+         vsnet_at("missing/input.vst"),
+         "cannot create vsnet report: No such file or directory", ENOENT, 0},
+        {"std report is a folder", std_at("sub"),
+         "cannot create std report: Is a directory", EISDIR, 0},
+        {"vsnet report is a folder", vsnet_at("sub"),
+         "cannot create vsnet report: Is a directory", EISDIR, 0},
+        {"std report path runs through a regular file",
+         std_at("notes.txt/x.std"),
+         "cannot create std report: Not a directory", ENOTDIR, 0},
+        {"vsnet report path runs through a regular file",
+         vsnet_at("notes.txt/x.vst"),
+         "cannot create vsnet report: Not a directory", ENOTDIR, 0},
         {"std report is the input",
-         [](run_fixture& t) { t.values.std_report = t.values.input; },
-         [](const temp_folder& f) {
-             return f / "input.txt" +
-                    ": the std report would replace the input file";
-         },
-         {"input", "std"}},
+         [](run_fixture& t) { return t.request.std_path = t.request.input_path; },
+         "the std report would replace the input file", 0, 0},
         {"vsnet report is the input by another name",
-         [](run_fixture& t) {
-             t.values.vsnet_report = t.folder / "./sub/../input.txt";
-             std::filesystem::create_directory(t.folder / "sub");
-         },
-         [](const temp_folder& f) {
-             return f / "./sub/../input.txt" +
-                    ": the vsnet report would replace the input file";
-         },
-         {"input", "std", "vsnet"}},
+         vsnet_at("./sub/../input.txt"),
+         "the vsnet report would replace the input file", 0, 0},
         {"both reports one file",
-         [](run_fixture& t) { t.values.vsnet_report = t.values.std_report; },
-         [](const temp_folder& f) {
-             return f / "input.std" +
-                    ": the std and vsnet reports are the same file";
-         },
-         {"input", "std", "vsnet"}},
-        {"month outside the table on line 4",
+         [](run_fixture& t) { return t.request.vsnet_path = t.request.std_path; },
+         "the std report and the vsnet report are the same file", 0, 0},
+        {"a month that is none on line 4",
          [&](run_fixture& t) {
-             t.values.input = t.folder.file_write("input.txt", month_error_input);
+             t.folder.file_write("input.txt", month_error_input);
+             return t.request.input_path;
          },
-         [](const temp_folder& f) {
-             return f / "input.txt" +
-                    ":4: month -1 lies outside the month table (0 to 12)";
-         },
-         {"input", "std", "vsnet"}},
-        {"reference magnitude beyond a double",
-         [](run_fixture& t) {
-             t.values.reference_magnitude = "1" + std::string(400, '0');
-         },
-         [](const temp_folder& f) {
-             return f / "input.txt" +
-                    ": reference magnitude \"100000000000000000000000...\""
-                    " is too large to be a number";
-         },
-         {"input", "std", "vsnet"}},
+         "month 14 is not a month (01 to 12)", 0, 4},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.name);
         run_fixture t;
-        t.paths_set(two_decimal_line + "\r\n");
-        t.old_reports_write();
-        c.setup(t);
+        t.folder.file_write("notes.txt", "a regular file, not a folder\n");
+        std::filesystem::create_directory(t.folder / "sub");
+        const std::string path = c.setup(t);
         const std::string input_bytes = file_read(t.folder / "input.txt");
         try {
-            conversion_run(t.values);
+            conversion_run(t.request);
             ADD_FAILURE() << "the run did not fail";
         } catch (const conversion_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message(t.folder));
+            std::string where = path;
+            if (c.line != 0) where += ":" + std::to_string(c.line);
+            EXPECT_EQ(std::string(e.what()),
+                      where.empty() ? c.message : where + ": " + c.message);
+            EXPECT_EQ(e.path(), path);
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(e.line(), c.line);
         }
-        EXPECT_EQ(t.values.reads, c.reads);
-        EXPECT_TRUE(t.values.notices.empty());
-        EXPECT_EQ(file_read(t.folder / "input.std"), old_std);
-        EXPECT_EQ(file_read(t.folder / "input.vst"), old_vsnet);
-        EXPECT_EQ(file_read(t.folder / "input.txt"), input_bytes);
-        for (const std::string& name : t.folder.entries())
-            EXPECT_EQ(name.find(".tmp-"), std::string::npos)
-                << "temporary left: " << name;
+        t.nothing_changed_expect(input_bytes);
+        EXPECT_EQ(file_read(t.folder / "notes.txt"),
+                  "a regular file, not a folder\n");
     }
 }
 
-TEST_F(ConversionRun, ErrorCarriesTheSystemsCodeAndTheLine) {
-    values.input = folder / "missing.txt";
-    try {
-        conversion_run(values);
-        FAIL() << "the run did not fail";
-    } catch (const conversion_error& e) {
-        EXPECT_EQ(e.code(), ENOENT);
-        EXPECT_EQ(e.path(), folder / "missing.txt");
-        EXPECT_EQ(e.line(), 0u);
+// Counts the lines it is shown and writes their numbers as its report.
+class line_counter : public record_observer {
+public:
+    void record_take(std::uint64_t number, std::string_view,
+                     const obs_record&) override {
+        numbers_ += std::to_string(number) + "\n";
     }
-    paths_set("\r\n00/00/04 12:00:00 000\r\n");
-    try {
-        conversion_run(values);
-        FAIL() << "the run did not fail";
-    } catch (const conversion_error& e) {
-        EXPECT_EQ(e.line(), 2u);
-        EXPECT_EQ(e.path(), values.input);
+    void report_write(std::streambuf& out) override {
+        out.sputn(numbers_.data(), static_cast<std::streamsize>(numbers_.size()));
     }
+
+private:
+    std::string numbers_;
+};
+
+TEST(ConversionRun, ExtraReportsLandTogetherWithTheTwo) {
+    run_fixture t(sample_line + "\r\n" + sample_line + "\r\n");
+    line_counter counter;
+    const extra_report extras[] = {{&counter, t.folder / "input.lines",
+                                    "line list"}};
+    conversion_run(t.request, {}, extras);
+    EXPECT_EQ(file_read(t.folder / "input.lines"), "1\n2\n");
+    EXPECT_EQ(file_read(t.request.std_path),
+              sample_std_line + "\r\n" + sample_std_line + "\r\n");
+
+    // One that cannot be made fails the run before anything lands.
+    run_fixture failing;
+    line_counter unused;
+    const extra_report blocked[] = {
+        {&unused, failing.folder / "missing/input.lines", "line list"}};
+    try {
+        conversion_run(failing.request, {}, blocked);
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const conversion_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  failing.folder / "missing/input.lines" +
+                      ": cannot create line list: No such file or directory");
+    }
+    failing.nothing_changed_expect(sample_line + "\r\n");
 }
 
 // A stream buffer that takes `room` bytes and then refuses.
@@ -292,15 +372,10 @@ private:
 };
 
 TEST(LinesConvert, FailedWriteStopsTheRunWithAnError) {
-    std::string input;
-    for (int i = 0; i < 5000; ++i) input += two_decimal_line + "\r\n";
-    std::istringstream in(input);
-    std::ostringstream std_report;
-    full_buffer full(1000);
-    std::ostream vsnet_report(&full);
-    scripted_values values;
+    std::stringbuf in(lines_make(5000)), std_report;
+    full_buffer vsnet_report(1000);
     try {
-        lines_convert(in, std_report, vsnet_report, values);
+        lines_convert(in, std_report, vsnet_report, {});
         FAIL() << "the run did not fail";
     } catch (const conversion_error& e) {
         EXPECT_EQ(std::string(e.what()), "cannot write vsnet report");
@@ -308,160 +383,24 @@ TEST(LinesConvert, FailedWriteStopsTheRunWithAnError) {
     }
 }
 
-// `count` lines of both layouts in turn (three decimals first), each a
-// little different.
-std::string lines_make(int count) {
-    std::string input;
-    for (int i = 0; i < count; ++i) {
-        std::string line = i % 2 ? two_decimal_line : three_decimal_line;
-        line[16] = static_cast<char>('0' + i % 10);  // the second's last digit
-        input += line + "\r\n";
-    }
-    return input;
-}
-
-// Where line `index` (from 0) of lines_make's input starts.
-std::size_t line_offset(std::size_t index) {
-    const std::size_t pair = three_decimal_line.size() + 2 +
-                             two_decimal_line.size() + 2;
-    return index / 2 * pair +
-           (index % 2 ? three_decimal_line.size() + 2 : 0);
-}
-
-TEST(LinesConvert, SecondReadingGivesTheSameReports) {
-    // Around the points where the vsnet thread is handed the next records,
-    // with values changed at the records about them.
-    struct change_case {
-        int lines;
-        std::vector<int> changes;  // the yields after which values change
-    };
-    const change_case cases[] = {
-        {0, {}},           {1, {}},         {4095, {4094, 4095}},
-        {4096, {4096}},    {4097, {4095, 4096, 4097}},
-        {8193, {1, 4096, 8192}},
-    };
-    for (const change_case& c : cases) {
-        const std::string input = lines_make(c.lines);
-        auto convert = [&](bool twice) {
-            scripted_values values;
-            values.at_yield = [&](int done) {
-                if (std::find(c.changes.begin(), c.changes.end(), done) !=
-                    c.changes.end()) {
-                    values.star += "x";
-                    values.observer = std::to_string(done);
-                    values.comparison = !values.comparison;
-                    values.reference_magnitude = std::to_string(done % 7);
-                }
-                return true;
-            };
-            std::istringstream in(input), in_again(input);
-            std::ostringstream std_report, vsnet_report;
-            const run_summary summary =
-                lines_convert(in, std_report, vsnet_report, values,
-                              twice ? &in_again : nullptr);
-            return std::vector<std::string>{std::to_string(summary.lines),
-                                            std_report.str(),
-                                            vsnet_report.str()};
-        };
-        const std::vector<std::string> once = convert(false);
-        EXPECT_EQ(once[0], std::to_string(c.lines));
-        EXPECT_EQ(convert(true), once) << c.lines << " lines";
-    }
-}
-
-TEST(LinesConvert, SecondReadingThatDiffersFailsTheRun) {
-    const std::string input = lines_make(9000);
-    std::string digit_changed = input;
-    // Line 5000 has three decimals: its column 57 is the variable star's.
-    digit_changed[line_offset(5000) + 56] = '7';
-    std::string beyond_kept = input;
-    beyond_kept.insert(line_offset(7000) + 60, "x");
-    struct again_case {
-        const char* name;
-        std::string again;
-        bool fails;
-    };
-    const again_case cases[] = {
-        {"a digit changed", digit_changed, true},
-        {"lines missing", input.substr(0, line_offset(8000)), true},
-        {"a line added at the end", input + two_decimal_line + "\r\n", false},
-        {"a byte past the columns read", beyond_kept, false},
-    };
-    std::string std_expected, vsnet_expected;
-    {
-        std::istringstream in(input);
-        std::ostringstream std_report, vsnet_report;
-        scripted_values values;
-        lines_convert(in, std_report, vsnet_report, values);
-        std_expected = std_report.str();
-        vsnet_expected = vsnet_report.str();
-    }
-    for (const again_case& c : cases) {
-        std::istringstream in(input), in_again(c.again);
-        std::ostringstream std_report, vsnet_report;
-        scripted_values values;
-        try {
-            lines_convert(in, std_report, vsnet_report, values, &in_again);
-            EXPECT_FALSE(c.fails) << c.name << ": the run passed";
-            EXPECT_EQ(std_report.str(), std_expected) << c.name;
-            EXPECT_EQ(vsnet_report.str(), vsnet_expected) << c.name;
-        } catch (const conversion_error& e) {
-            EXPECT_TRUE(c.fails) << c.name << ": " << e.what();
-            EXPECT_EQ(std::string(e.what()),
-                      "the input changed while it was being converted")
-                << c.name;
-        }
-    }
-}
-
-TEST_F(ConversionRun, InputRewrittenDuringTheRunFailsItAndReplacesNothing) {
-    paths_set(lines_make(9000));
-    old_reports_write();
-    // At record 6000 the run has read line 5500, and the vsnet report's
-    // reading, which gets its records 4096 at a time, cannot have.
-    values.at_yield = [this](int done) {
-        if (done == 6000) {
-            std::fstream file(values.input, std::ios::in | std::ios::out |
-                                                std::ios::binary);
-            file.seekp(static_cast<std::streamoff>(line_offset(5500) + 56));
-            file.put('7');
-        }
-        return true;
-    };
-    try {
-        conversion_run(values);
-        FAIL() << "the run passed";
-    } catch (const conversion_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  values.input +
-                      ": the input changed while it was being converted");
-    }
-    EXPECT_EQ(file_read(values.std_report), old_std);
-    EXPECT_EQ(file_read(values.vsnet_report), old_vsnet);
-    EXPECT_TRUE(values.notices.empty());
-    EXPECT_EQ(folder.entries(),
-              (std::vector<std::string>{"input.std", "input.txt", "input.vst"}));
-}
-
-TEST_F(ConversionRun, InputThatCanBeReadOnlyOnceIsConvertedToo) {
+TEST(ConversionRun, InputThatCanBeReadOnlyOnceIsConverted) {
     const std::string input = lines_make(5000);
-    values.input = folder / "input.fifo";
-    values.std_report = folder / "input.std";
-    values.vsnet_report = folder / "input.vst";
-    ASSERT_EQ(::mkfifo(values.input.c_str(), 0600), 0);
+    temp_folder folder;
+    run_request request;
+    request.input_path = folder / "input.fifo";
+    request.std_path = folder / "input.std";
+    request.vsnet_path = folder / "input.vst";
+    ASSERT_EQ(::mkfifo(request.input_path.c_str(), 0600), 0);
     std::thread writer([&] {
-        std::ofstream(values.input, std::ios::binary) << input;
+        std::ofstream(request.input_path, std::ios::binary) << input;
     });
-    const run_summary summary = conversion_run(values);
+    const run_result result = conversion_run(request);
     writer.join();
 
-    std::istringstream in(input);
-    std::ostringstream std_expected, vsnet_expected;
-    scripted_values plain;
-    lines_convert(in, std_expected, vsnet_expected, plain);
-    EXPECT_EQ(summary.lines, 5000u);
-    EXPECT_EQ(file_read(values.std_report), std_expected.str());
-    EXPECT_EQ(file_read(values.vsnet_report), vsnet_expected.str());
+    EXPECT_EQ(result.lines, 5000u);
+    const auto [std_expected, vsnet_expected] = reports_make(input);
+    EXPECT_EQ(file_read(request.std_path), std_expected);
+    EXPECT_EQ(file_read(request.vsnet_path), vsnet_expected);
 }
 
 }  // namespace

@@ -113,20 +113,28 @@ TEST(RecordReduce, MagnitudeAgainstTheChosenReference) {
     }
 }
 
-TEST(RecordReduce, MonthOutsideTheTableFails) {
-    const char* lines[] = {
-        "00/00/04 12:00:00 000",  // month 0 rolls back to -1
-        "00/14/04 12:00:00 000",  // month 13 after the roll-back
-        "00/.5/04 12:00:00 000",  // -0.5 rounds away from zero to -1
+TEST(RecordReduce, MonthThatIsNoneFailsNamingTheLinesField) {
+    struct month_case {
+        const char* line;
+        const char* message;
     };
-    for (const char* line : lines) {
+    const month_case cases[] = {
+        // Month 0 moves back to -1.
+        {"00/00/04 12:00:00 000", "month 00 is not a month (01 to 12)"},
+        // Month 13 after the move back from day 0.
+        {"01/14/04 05:00:00 000", "month 14 is not a month (01 to 12)"},
+        // -0.5 rounds away from zero to -1.
+        {"00/.5/04 12:00:00 000", "month .5 is not a month (01 to 12)"},
+        {"01/ 0/04 05:00:00 000", "month 0 is not a month (01 to 12)"},
+        {"01", "the month is blank (01 to 12)"},
+    };
+    for (const month_case& c : cases) {
         try {
-            record_reduce(line, true, 10.0);
-            ADD_FAILURE() << "no error for " << line;
+            record_reduce(c.line, true, 10.0);
+            ADD_FAILURE() << "no error for " << c.line;
         } catch (const conversion_error& e) {
-            EXPECT_NE(std::string(e.detail()).find("outside the month table"),
-                      std::string::npos)
-                << e.what();
+            EXPECT_EQ(std::string(e.what()), c.message) << c.line;
+            EXPECT_EQ(e.line(), 0u);
         }
     }
 }

@@ -827,10 +827,10 @@ void form1_test::run_typing() {
     QCOMPARE(std_lines.size(), count + 1);  // after the last line end: nothing
     QCOMPARE(vsnet_lines.size(), count + 1);
     QVERIFY(std_lines.last().isEmpty());
-    qsizetype first_new = -1;
+    // The run took its values when OK was pressed: what is typed during
+    // it changes no line.
     for (qsizetype i = 0; i < count; ++i) {
-        if (first_new < 0 && std_lines[i].startsWith("RZCAS ")) first_new = i;
-        const QByteArray name = first_new >= 0 ? "RZCAS" : "CASRZ";
+        const QByteArray name = "CASRZ";
         const bool two = i % 2 == 0;
         const QByteArray std_expected =
             name + (two ? std_rest_two : std_rest_three) + '\r';
@@ -842,8 +842,6 @@ void form1_test::run_typing() {
                                  .arg(QString::fromLatin1(std_lines[i]),
                                       QString::fromLatin1(vsnet_lines[i]))));
     }
-    QVERIFY2(first_new >= 0, "no line has the typed name");
-    QVERIFY2(first_new > 0, "no line has the name from before the typing");
 }
 
 void form1_test::run_close() {
@@ -881,11 +879,10 @@ void form1_test::run_failure_data() {
         << ""
         << ""
         << "no file name given for the std report";
-    QTest::newRow("month outside the table")
+    QTest::newRow("a month that is none")
         << ""
         << "bad.txt"
-        << "%1/bad.txt, line 2: month -1 lies outside the month table (0 to "
-           "12)";
+        << "%1/bad.txt, line 2: month 00 is not a month (01 to 12)";
     QTest::newRow("input is a folder")
         << "sub"
         << ""
