@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "conversion_run.hpp"
+#include "fast_reduce.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
 
@@ -28,20 +29,35 @@ void record_reduce_each(benchmark::State& state) {
 BENCHMARK(record_reduce_each);
 
 void report_lines_each(benchmark::State& state) {
-    lumdat::obs_record records[4];
-    for (int i = 0; i < 4; ++i) records[i] = lumdat::record_reduce(lines[i], true, 10.0);
-    std::vector<char> out(lumdat::line_size_max("CASRZ", "Rc", "Abc"));
+    lumdat::report_numbers records[4];
+    for (int i = 0; i < 4; ++i)
+        records[i] = lumdat::report_numbers_make(
+            lumdat::record_reduce(lines[i], true, 10.0));
+    const lumdat::line_texts texts("CASRZ", "Rc", "Abc");
+    std::vector<char> out(texts.line_room);
     std::size_t i = 0;
     for (auto _ : state) {
-        const lumdat::obs_record& r = records[i++ % 4];
+        const lumdat::report_numbers& r = records[i++ % 4];
         benchmark::DoNotOptimize(
-            lumdat::std_line_write(out.data(), r, "CASRZ", "Rc", "Abc"));
+            lumdat::std_line_write(out.data(), r, texts));
         benchmark::DoNotOptimize(
-            lumdat::vsnet_line_write(out.data(), r, "CASRZ", "Rc", "Abc"));
+            lumdat::vsnet_line_write(out.data(), r, texts));
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(report_lines_each);
+
+void report_numbers_fast_each(benchmark::State& state) {
+    lumdat::report_numbers numbers;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lumdat::report_numbers_fast(
+            lines[i++ % 4], true, 10000, numbers));
+        benchmark::DoNotOptimize(numbers);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(report_numbers_fast_each);
 
 // Reads a string in place, without the copy an istringstream makes; the
 // stream only reads, so the text is never written through the pointer.

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
 
 #include "conversion_error.hpp"
+#include "fast_reduce.hpp"
 #include "file_channels.hpp"
 #include "line_reader.hpp"
 #include "record_reduce.hpp"
@@ -80,23 +82,35 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
     line_reader reader(input, line_columns_used);
     report_buffer std_buffer(std_report, "std report");
     report_buffer vsnet_buffer(vsnet_report, "vsnet report");
-    const std::string_view star = values.star_name;
-    const std::string_view colour = values.colour_code;
-    const std::string_view observer = values.observer_code;
+    const line_texts texts(values.star_name, values.colour_code,
+                           values.observer_code);
+
+    // Ordinary lines are worked out in whole numbers, with the same result;
+    // the others, and every line an observer sees, take the general way.
+    const std::optional<std::int64_t> reference_thousandths =
+        reference_thousandths_get(values.reference_magnitude);
+    const bool observed = !observers.empty();
 
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
-        obs_record record;
-        try {
-            record = record_reduce(line, values.reference_is_comparison,
-                                   values.reference_magnitude);
-        } catch (const conversion_error& e) {
-            throw conversion_error({}, number, e.code(), e.detail());
+        report_numbers numbers;
+        if (observed || !reference_thousandths ||
+            !report_numbers_fast(line, values.reference_is_comparison,
+                                 *reference_thousandths, numbers)) {
+            obs_record record;
+            try {
+                record = record_reduce(line, values.reference_is_comparison,
+                                       values.reference_magnitude);
+            } catch (const conversion_error& e) {
+                throw conversion_error({}, number, e.code(), e.detail());
+            }
+            numbers = report_numbers_make(record);
+            for (record_observer* o : observers)
+                o->record_take(number, line, record);
         }
-        std_buffer.line_add<std_line_write>(record, star, colour, observer);
-        vsnet_buffer.line_add<vsnet_line_write>(record, star, colour, observer);
-        for (record_observer* o : observers) o->record_take(number, line, record);
+        std_buffer.line_add<std_line_write>(numbers, texts);
+        vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         result.lines = number;
         if (number % progress_interval == 0 && progress && !progress(number)) {
             result.stopped = true;

@@ -1,143 +1,132 @@
 // The number patterns of the report lines.
 #include "number_format.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
+
+#include "powers_of_ten.hpp"
 
 namespace lumdat {
 namespace {
 
 constexpr int significant_digits = 15;
-// Enough for the largest double written in full with its fraction.
-constexpr int digits_capacity = significant_digits + 330 + number_fraction_max;
-static_assert(digits_capacity + 3 <= static_cast<int>(number_width_max));
 
-}  // namespace
+// "00" to "99", for writing two digits at a time.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
 
-int units_write(std::uint64_t units, char* digits) {
-    int count = 1;
-    for (std::uint64_t bound = 10; count < 20 && units >= bound; bound *= 10)
-        ++count;
-    detail::fixed_digits_write(digits, units, count);
+// Writes the last `width` decimal digits of `value`, zero-filled on the
+// left; returns the end.
+char* fixed_digits_write(char* out, std::uint64_t value, int width) {
+    int left = width;
+    for (; left >= 2; left -= 2, value /= 100)
+        std::memcpy(out + left - 2, digit_pairs + 2 * (value % 100), 2);
+    if (left == 1) out[0] = static_cast<char>('0' + value % 10);
+    return out + width;
+}
+
+// The number of decimal digits of `value`; 0 for 0.
+int digits_count(std::uint64_t value) {
+    int count = 0;
+    for (; value != 0; value /= 10) ++count;
     return count;
 }
 
-int decimal_round(double value, int fraction_digits, char* digits) {
-    if (std::uint32_t units; decimal_units_fast(value, fraction_digits, units))
-        return units_write(units, digits);
-    return decimal_round_exact(value, fraction_digits, digits);
-}
-
-bool decimal_units_exact(double value, int fraction_digits,
-                         std::uint64_t& units) {
-    char digits[digits_capacity];
-    const int count = decimal_round_exact(value, fraction_digits, digits);
-    if (count > 19) return false;
-    units = 0;
-    for (int i = 0; i < count; ++i)
-        units = units * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+// The fast way: scale by an exact power of ten and round directly. Taking
+// the value to 15 significant digits first moves it by less than 5e-6 units
+// of the last decimal (the scaled value is below 1e9), and the scaling by
+// less than 1e-7; so wherever the scaled value is more than 1e-5 away from
+// a tie, both ways round to the same count. Returns false where only the
+// exact way can tell.
+bool decimal_units_fast(double value, int decimals, std::int64_t& units) {
+    const double magnitude = std::fabs(value);
+    const double ten_power = exact_tens[static_cast<std::size_t>(decimals)];
+    const double scaled = magnitude * ten_power;
+    if (!(scaled < 1e9)) return false;
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const double rest = scaled - static_cast<double>(whole);  // exact
+    // A scaled value exactly halfway (the scaling exact too) is a decimal of
+    // at most ten digits, which 15 digits keep as it is: a true tie, rounded
+    // away from zero. Half seconds are common.
+    const bool exact_half =
+        rest == 0.5 && std::fma(magnitude, ten_power, -scaled) == 0;
+    if (!exact_half && !(std::fabs(rest - 0.5) > 1e-5)) return false;
+    const std::int64_t count = whole + (rest >= 0.5 ? 1 : 0);
+    units = value < 0 ? -count : count;
     return true;
 }
 
-int decimal_round_exact(double value, int fraction_digits, char* digits) {
+}  // namespace
+
+std::int64_t decimal_units_exact(double value, int decimals) {
     const double magnitude = std::fabs(value);
-    if (magnitude == 0 || !std::isfinite(magnitude)) {
-        digits[0] = '0';
-        return 1;
-    }
+    if (magnitude == 0) return 0;
     // d.dddddddddddddde±x: the value correctly rounded to 15 digits.
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, magnitude,
-                             std::chars_format::scientific,
-                             significant_digits - 1)
-                   .ptr;
-    char mantissa[significant_digits];
-    mantissa[0] = text[0];
-    std::memcpy(mantissa + 1, text + 2, significant_digits - 1);
+    const char* end = std::to_chars(text, text + sizeof text, magnitude,
+                                    std::chars_format::scientific,
+                                    significant_digits - 1)
+                          .ptr;
+    char digits[significant_digits];
+    digits[0] = text[0];
+    std::memcpy(digits + 1, text + 2, significant_digits - 1);
+    const char* exponent_text = text + significant_digits + 2;  // after 'e'
+    if (*exponent_text == '+') ++exponent_text;
     int exponent = 0;
-    std::from_chars(text + significant_digits + 2, end, exponent);
-    if (text[significant_digits + 2] == '+')
-        std::from_chars(text + significant_digits + 3, end, exponent);
+    std::from_chars(exponent_text, end, exponent);
 
-    // How many of the mantissa's digits stand before the rounding position.
-    const int kept = exponent + 1 + fraction_digits;
-    if (kept < 0) {
-        digits[0] = '0';
-        return 1;
-    }
-    if (kept == 0) {
-        digits[0] = mantissa[0] >= '5' ? '1' : '0';
-        return 1;
-    }
-    if (kept >= significant_digits) {
-        std::memcpy(digits, mantissa, significant_digits);
-        std::memset(digits + significant_digits, '0',
-                    static_cast<std::size_t>(kept - significant_digits));
-        return kept;
-    }
-    std::memcpy(digits, mantissa, static_cast<std::size_t>(kept));
-    if (mantissa[kept] >= '5') {
-        // Half away from zero: a 5 or more in the first dropped place
-        // carries into the kept digits.
-        int i = kept - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            std::memmove(digits + 1, digits, static_cast<std::size_t>(kept));
-            digits[0] = '1';
-            return kept + 1;
-        }
-    }
-    return kept;
+    // How many of the 15 digits stand before the rounding position.
+    const int kept = exponent + 1 + decimals;
+    std::int64_t count = 0;
+    for (int i = 0; i < kept && i < significant_digits; ++i)
+        count = count * 10 + (digits[i] - '0');
+    for (int i = significant_digits; i < kept; ++i) count *= 10;
+    // Half away from zero: a 5 or more in the first dropped place.
+    if (kept >= 0 && kept < significant_digits && digits[kept] >= '5') ++count;
+    return value < 0 ? -count : count;
 }
 
-char* number_write_other(char* out, double value,
-                         const number_pattern& pattern) {
-    if (std::isnan(value)) return std::copy_n("nan", 3, out);
-    if (std::isinf(value))
-        return value < 0 ? std::copy_n("-inf", 4, out) : std::copy_n("inf", 3, out);
-    char digits[digits_capacity];
-    const int count =
-        decimal_round_exact(value, pattern.fraction_digits, digits);
-    return digits_layout_write(out, std::signbit(value), digits, count,
-                               pattern);
+std::int64_t decimal_units(double value, int decimals) {
+    if (std::int64_t units; decimal_units_fast(value, decimals, units))
+        return units;
+    return decimal_units_exact(value, decimals);
 }
 
-char* digits_layout_write(char* out, bool negative, const char* digits,
-                          int count, const number_pattern& pattern) {
+char* units_write(char* out, std::int64_t units, number_pattern pattern) {
+    if (units < 0) *out++ = '-';
+    const std::uint64_t count =
+        units < 0 ? 0 - static_cast<std::uint64_t>(units)
+                  : static_cast<std::uint64_t>(units);
     const int fraction = pattern.fraction_digits;
-    if (negative && !(count == 1 && digits[0] == '0')) *out++ = '-';
-    // Digits before the point: what the value has, filled up with zeros to
-    // the pattern's required count; none at all for "#.00" below 1.
-    int integer_count = count > fraction ? count - fraction : 0;
-    if (integer_count == 1 && digits[0] == '0') integer_count = 0;
-    for (int i = integer_count; i < pattern.integer_digits; ++i) *out++ = '0';
-    // Plain loops: a library copy costs more than these few digits.
-    for (int i = 0; i < integer_count; ++i) *out++ = digits[i];
-    if (pattern.point) {
+    const std::uint64_t integer = count / whole_tens[fraction];
+    // Digits before the point: the integer part's, none when it is zero,
+    // filled up with zeros to the pattern's required count.
+    const int written = digits_count(integer);
+    out = fixed_digits_write(
+        out, integer,
+        written > pattern.integer_digits ? written : pattern.integer_digits);
+    if (fraction != 0) {
         *out++ = '.';
-        for (int i = count; i < fraction; ++i) *out++ = '0';
-        const int shown = count < fraction ? count : fraction;
-        for (int i = count - shown; i < count; ++i) *out++ = digits[i];
+        out = fixed_digits_write(out, count % whole_tens[fraction], fraction);
     }
     return out;
-}
-
-void number_format_append(std::string& out, double value,
-                          const number_pattern& pattern) {
-    char text[number_width_max];
-    out.append(text, number_write(text, value, pattern));
-    out += pattern.suffix;
 }
 
 std::string number_format(double value, std::string_view pattern) {
-    std::string out;
-    number_format_append(out, value, number_pattern_parse(pattern));
-    return out;
+    number_pattern parsed{0, 0};
+    std::size_t i = 0;
+    for (; i < pattern.size() && (pattern[i] == '0' || pattern[i] == '#'); ++i)
+        parsed.integer_digits += pattern[i] == '0';
+    if (i < pattern.size() && pattern[i] == '.')
+        for (++i; i < pattern.size() && pattern[i] == '0'; ++i)
+            ++parsed.fraction_digits;
+    char text[64];
+    char* end = units_write(text, decimal_units(value, parsed.fraction_digits),
+                            parsed);
+    return std::string(text, end) + std::string(pattern.substr(i));
 }
 
 }  // namespace lumdat

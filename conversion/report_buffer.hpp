@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "conversion_error.hpp"
-#include "obs_record.hpp"
 #include "report_lines.hpp"
 
 namespace lumdat {
@@ -24,12 +23,11 @@ public:
           capacity_(2 * flush_size) {}
 
     // Adds the line `write` (std_line_write or vsnet_line_write) makes of
-    // `record` with these texts, and its line end.
+    // `numbers` with `texts`, and its line end.
     template <auto write>
-    void line_add(const obs_record& record, std::string_view star,
-                  std::string_view colour, std::string_view observer) {
-        char* out = room(line_size_max(star, colour, observer));
-        out = write(out, record, star, colour, observer);
+    void line_add(const report_numbers& numbers, const line_texts& texts) {
+        char* out = room(texts.line_room + 2);
+        out = write(out, numbers, texts);
         *out++ = '\r';
         *out++ = '\n';
         used_ = static_cast<std::size_t>(out - data_.get());

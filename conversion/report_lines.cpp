@@ -1,8 +1,7 @@
 // The two report line formats.
 #include "report_lines.hpp"
 
-#include <algorithm>
-#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "month_days.hpp"
@@ -11,20 +10,9 @@
 namespace lumdat {
 namespace {
 
-constexpr number_pattern four_digits = number_pattern_parse("0000");
-constexpr number_pattern two_digits = number_pattern_parse("00");
-constexpr number_pattern std_magnitude_2 = number_pattern_parse("#.00");
-constexpr number_pattern std_magnitude_3 = number_pattern_parse("#.000");
-constexpr number_pattern ut_day_pattern = number_pattern_parse("00.00000");
-constexpr number_pattern vsnet_magnitude_2 = number_pattern_parse("#0.00");
-constexpr number_pattern vsnet_magnitude_3 = number_pattern_parse("#0.000");
-
-// Room for the numbers of one line: at most seven, with their blanks.
-constexpr std::size_t numbers_room = 7 * (number_width_max + 8);
-
-// Counts of 10^-5 day units the month move works on: at most 17 digits; a
-// larger value, impossible from an input line, is written as it stands.
-constexpr std::uint64_t units_limit = 100000000000000000ull;
+// Room for the numbers of one line: at most seven, each below
+// number_limit with five decimals, with their blanks.
+constexpr std::size_t numbers_room = 7 * 24 + 16;
 
 // A whole month 1 to 12, or 0 for any other value.
 int calendar_month_get(double month) {
@@ -33,88 +21,110 @@ int calendar_month_get(double month) {
     return whole == month ? whole : 0;
 }
 
-// Copies a typed text; a plain loop is cheaper than a library call for
-// the few bytes these usually have.
-char* text_put(char* p, std::string_view text) {
-    if (text.size() > 32) return std::copy(text.begin(), text.end(), p);
-    for (const char c : text) *p++ = c;
+// "00" to "99", for writing two digits at a time.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+char* pair_put(char* p, std::int64_t value) {
+    std::memcpy(p, digit_pairs + 2 * value, 2);
+    return p + 2;
+}
+
+// The writers of the report patterns. Each writes the values a report
+// line usually holds directly and hands any other to units_write.
+
+char* two_digits_put(char* p, std::int64_t value) {
+    if (value >= 0 && value < 100) return pair_put(p, value);
+    return units_write(p, value, two_digits);
+}
+
+char* four_digits_put(char* p, std::int64_t value) {
+    if (value >= 0 && value < 10000)
+        return pair_put(pair_put(p, value / 100), value % 100);
+    return units_write(p, value, four_digits);
+}
+
+// A magnitude in units of 0.01 or 0.001, with `lead` digits at least
+// before the point (0 for "#.00", 1 for "#0.00").
+template <int decimals, int lead>
+char* magnitude_put(char* p, std::int64_t value) {
+    constexpr std::int64_t unit = decimals == 2 ? 100 : 1000;
+    if (value < 0 || value >= 100 * unit)
+        return units_write(p, value, {lead, decimals});
+    const std::int64_t integer = value / unit;
+    const std::int64_t fraction = value % unit;
+    if (integer >= 10)
+        p = pair_put(p, integer);
+    else if (integer != 0 || lead != 0)
+        *p++ = static_cast<char>('0' + integer);
+    *p++ = '.';
+    if constexpr (decimals == 2) return pair_put(p, fraction);
+    *p++ = static_cast<char>('0' + fraction / 100);
+    return pair_put(p, fraction % 100);
+}
+
+// A UT day in units of 1e-5 day.
+char* ut_day_put(char* p, std::int64_t value) {
+    if (value < 0 || value >= 10000000)
+        return units_write(p, value, ut_day_pattern);
+    const std::int64_t fraction = value % 100000;
+    p = pair_put(p, value / 100000);
+    *p++ = '.';
+    p = pair_put(p, fraction / 1000);
+    p = pair_put(p, fraction / 10 % 100);
+    *p++ = static_cast<char>('0' + fraction % 10);
     return p;
+}
+
+template <typename maker>
+std::string line_make(const obs_record& record, std::string_view star_name,
+                      std::string_view colour_code,
+                      std::string_view observer_code, maker write) {
+    const line_texts texts(star_name, colour_code, observer_code);
+    std::vector<char> line(texts.line_room);
+    char* end = write(line.data(), report_numbers_make(record), texts);
+    return std::string(line.data(), end);
 }
 
 }  // namespace
 
-std::size_t line_size_max(std::string_view star_name,
-                          std::string_view colour_code,
-                          std::string_view observer_code) {
-    return star_name.size() + colour_code.size() + observer_code.size() +
-           numbers_room + 16;
-}
+report_numbers report_numbers_make(const obs_record& record) {
+    report_numbers n;
+    n.year = decimal_units(2000 + record.year, 0);
+    n.month = decimal_units(record.month, 0);
+    n.day = decimal_units(record.day, 0);
 
-char* std_line_write(char* out, const obs_record& record,
-                     std::string_view star_name, std::string_view colour_code,
-                     std::string_view observer_code) {
-    double hour = record.hour;
-    double minute = record.minute;
     // The second is rounded before it is written, so that a second that
     // rounds to 60 moves into the minute instead of being written as 60.
-    const bool second_negative = std::signbit(record.second);
-    std::uint64_t second_units = 0;
-    const bool second_rounded =
-        std::isfinite(record.second) &&
-        decimal_units(record.second, 0, second_units);
-    if (second_rounded && !second_negative && second_units == 60) {
-        second_units = 0;
+    double hour = record.hour;
+    double minute = record.minute;
+    n.second = decimal_units(record.second, 0);
+    if (n.second == 60) {
+        n.second = 0;
         minute += 1;
         if (minute >= 60) {
             minute -= 60;
             hour += 1;
         }
     }
+    n.hour = decimal_units(hour, 0);
+    n.minute = decimal_units(minute, 0);
 
-    char* p = text_put(out, star_name);
-    *p++ = ' ';
-    p = number_write(p, 2000 + record.year, four_digits);
-    p = number_write(p, record.month, two_digits);
-    p = number_write(p, record.day, two_digits);
-    p = number_write(p, hour, two_digits);
-    p = number_write(p, minute, two_digits);
-    if (second_rounded)
-        p = units_layout_write(p, second_negative, second_units, two_digits);
-    else
-        p = number_write(p, record.second, two_digits);
-    *p++ = ' ';
-    // One call for each layout, so that each is written with its pattern
-    // known.
-    p = record.decimals == 2
-            ? number_write(p, record.magnitude, std_magnitude_2)
-            : number_write(p, record.magnitude, std_magnitude_3);
-    p = text_put(p, colour_code);
-    *p++ = ' ';
-    return text_put(p, observer_code);
-}
-
-char* vsnet_line_write(char* out, const obs_record& record,
-                       std::string_view star_name, std::string_view colour_code,
-                       std::string_view observer_code) {
-    double year = record.year;
-    double month = record.month;
-    const bool negative = std::signbit(record.ut_day);
-    std::uint64_t units = 0;
-    const bool rounded =
-        std::isfinite(record.ut_day) && decimal_units(record.ut_day, 5, units);
     // The UT day runs past the end of the night date's month when the night
     // ends after midnight UT on its last day: then the date is the next
     // month's. Decided and moved on the value as it is written (five
     // decimals), so the move itself cannot change a digit. No month is
     // shorter than 28 days, so an earlier day needs no look at the calendar.
-    constexpr std::uint64_t move_units_min = (28 + 1) * 100000;
+    double year = record.year;
+    double month = record.month;
+    n.ut_day = decimal_units(record.ut_day, 5);
     if (const int calendar_month = calendar_month_get(month);
-        rounded && units >= move_units_min && units < units_limit &&
-        calendar_month != 0 && !negative) {
-        const std::uint64_t length = static_cast<std::uint64_t>(
-            month_length_get(calendar_month, year));
-        if (units >= (length + 1) * 100000) {
-            units -= length * 100000;
+        calendar_month != 0 && n.ut_day >= (28 + 1) * 100000) {
+        const std::int64_t length = month_length_get(calendar_month, year);
+        if (n.ut_day >= (length + 1) * 100000) {
+            n.ut_day -= length * 100000;
             if (calendar_month == 12) {
                 month = 1;
                 year += 1;
@@ -123,43 +133,82 @@ char* vsnet_line_write(char* out, const obs_record& record,
             }
         }
     }
+    n.vsnet_year = decimal_units(2000 + year, 0);
+    n.vsnet_month = decimal_units(month, 0);
 
-    char* p = text_put(out, star_name);
-    p = std::copy_n("   ", 3, p);
-    p = number_write(p, 2000 + year, four_digits);
-    p = number_write(p, month, two_digits);
-    if (rounded)
-        p = units_layout_write(p, negative, units, ut_day_pattern);
+    n.decimals = record.decimals == 2 ? 2 : 3;
+    n.magnitude = decimal_units(record.magnitude, n.decimals);
+    n.magnitude_below_ten = record.magnitude < 10;
+    return n;
+}
+
+text_piece::text_piece(std::string text) : text_(std::move(text)) {
+    if (text_.size() <= sizeof short_) text_.copy(short_, text_.size());
+}
+
+char* text_piece::put(char* out) const {
+    // Typed texts are short: one fixed move costs less than a copy of their
+    // length, and what it writes past the text is written over next.
+    if (text_.size() <= sizeof short_)
+        std::memcpy(out, short_, sizeof short_);
     else
-        p = number_write(p, record.ut_day, ut_day_pattern);
-    p = std::copy_n("   ", 3, p);
-    if (record.magnitude < 10) *p++ = ' ';
-    p = record.decimals == 2
-            ? number_write(p, record.magnitude, vsnet_magnitude_2)
-            : number_write(p, record.magnitude, vsnet_magnitude_3);
-    p = text_put(p, colour_code);
-    p = std::copy_n("   ", 3, p);
-    p = text_put(p, observer_code);
-    return std::copy_n(".VSOLJ", 6, p);
+        std::memcpy(out, text_.data(), text_.size());
+    return out + text_.size();
+}
+
+line_texts::line_texts(std::string_view star_name,
+                       std::string_view colour_code,
+                       std::string_view observer_code)
+    : std_before(std::string(star_name) + " "),
+      std_after(std::string(colour_code) + " " + std::string(observer_code)),
+      vsnet_before(std::string(star_name) + "   "),
+      vsnet_after(std::string(colour_code) + "   " +
+                  std::string(observer_code) + ".VSOLJ"),
+      line_room(vsnet_before.size() + vsnet_after.size() + numbers_room +
+                text_piece_slack) {}
+
+char* std_line_write(char* out, const report_numbers& n,
+                     const line_texts& texts) {
+    char* p = texts.std_before.put(out);
+    p = four_digits_put(p, n.year);
+    p = two_digits_put(p, n.month);
+    p = two_digits_put(p, n.day);
+    p = two_digits_put(p, n.hour);
+    p = two_digits_put(p, n.minute);
+    p = two_digits_put(p, n.second);
+    *p++ = ' ';
+    p = n.decimals == 2 ? magnitude_put<2, 0>(p, n.magnitude)
+                        : magnitude_put<3, 0>(p, n.magnitude);
+    return texts.std_after.put(p);
+}
+
+char* vsnet_line_write(char* out, const report_numbers& n,
+                       const line_texts& texts) {
+    char* p = texts.vsnet_before.put(out);
+    p = four_digits_put(p, n.vsnet_year);
+    p = two_digits_put(p, n.vsnet_month);
+    p = ut_day_put(p, n.ut_day);
+    // One more blank right-aligns magnitudes below 10 with the others.
+    std::memcpy(p, "    ", 4);
+    p += n.magnitude_below_ten ? 4 : 3;
+    p = n.decimals == 2 ? magnitude_put<2, 1>(p, n.magnitude)
+                        : magnitude_put<3, 1>(p, n.magnitude);
+    return texts.vsnet_after.put(p);
 }
 
 std::string std_line_make(const obs_record& record, std::string_view star_name,
                           std::string_view colour_code,
                           std::string_view observer_code) {
-    std::vector<char> line(line_size_max(star_name, colour_code, observer_code));
-    char* end = std_line_write(line.data(), record, star_name,
-                               colour_code, observer_code);
-    return std::string(line.data(), end);
+    return line_make(record, star_name, colour_code, observer_code,
+                     std_line_write);
 }
 
 std::string vsnet_line_make(const obs_record& record,
                             std::string_view star_name,
                             std::string_view colour_code,
                             std::string_view observer_code) {
-    std::vector<char> line(line_size_max(star_name, colour_code, observer_code));
-    char* end = vsnet_line_write(line.data(), record, star_name,
-                                 colour_code, observer_code);
-    return std::string(line.data(), end);
+    return line_make(record, star_name, colour_code, observer_code,
+                     vsnet_line_write);
 }
 
 }  // namespace lumdat

@@ -1,7 +1,6 @@
 // Tests of the report lines' number patterns.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,7 +40,7 @@ TEST(NumberFormat, WritesEachPattern) {
         {9.996, "#0.00", "10.00"},
         {-1.13, "#0.00", "-1.13"},
         {8.866, "#0.000", "8.866"},
-        {1e20, "#0.00", "100000000000000000000.00"},
+        {1e11, "#0.00", "100000000000.00"},
         {1e-20, "#0.00", "0.00"},
     };
     for (const format_case& c : cases)
@@ -64,7 +63,7 @@ TEST(NumberFormat, RoundsHalfAwayFromZeroAfterFifteenDigits) {
         {0.0005, "#0.000", "0.001"},
         {22.718805, "00.00000", "22.71881"},
         {0.999995, "00.00000", "01.00000"},
-        {1234567890123456789.0, "0000", "1234567890123460000"},
+        {123456789012.3456789, "0000", "123456789012"},
         {8.8649999999, "#.00", "8.86"},  // well below the tie
     };
     for (const format_case& c : cases)
@@ -83,76 +82,50 @@ TEST(NumberFormat, NegativeValueThatRoundsToZeroHasNoSign) {
             << c.value << " with \"" << c.pattern << "\"";
 }
 
-TEST(NumberFormat, ValuesThatAreNotNumbersStillGiveText) {
-    EXPECT_EQ(number_format(std::numeric_limits<double>::infinity(), "00 "),
-              "inf ");
-    EXPECT_EQ(number_format(-std::numeric_limits<double>::infinity(), "#.00"),
-              "-inf");
-    EXPECT_EQ(number_format(std::nan(""), "0000"), "nan");
-}
-
-TEST(NumberFormat, LargestAndSmallestDoublesKeepAllTheirPlaces) {
-    const std::string largest =
-        number_format(std::numeric_limits<double>::max(), "#0.00");
-    EXPECT_EQ(largest.substr(0, 16), "1797693134862320");
-    EXPECT_EQ(largest.size(), 309u + 3u);
-    EXPECT_EQ(number_format(std::numeric_limits<double>::denorm_min(), "#.000"),
-              ".000");
-}
-
-TEST(NumberFormat, CountAsANumberAgreesWithItsDigits) {
+TEST(NumberFormat, CountsOfUnitsRoundLikeTheirText) {
     struct units_case {
         double value;
-        int fraction_digits;
-        bool fits;             // the count has at most 19 digits
-        std::uint64_t units;
+        int decimals;
+        std::int64_t units;
     };
     const units_case cases[] = {
-        {59.5, 0, true, 60},                  // a tie, exactly: away from zero
-        {59.49999999, 0, true, 59},
-        {2.675, 2, true, 268},                // a tie only at 15 digits
-        {-0.125, 2, true, 13},
-        {22.718807870370, 5, true, 2271881},
-        {0, 5, true, 0},
-        {1e13, 5, true, 1000000000000000000ull},  // 19 digits
-        {1e14, 5, false, 0},                      // 20 digits
-        {std::numeric_limits<double>::max(), 0, false, 0},
+        {59.5, 0, 60},  // a tie, exactly: away from zero
+        {59.49999999, 0, 59},
+        {2.675, 2, 268},  // a tie only at 15 digits
+        {-0.125, 2, -13},
+        {-0.004, 2, 0},  // rounds to zero: no sign left
+        {22.718807870370, 5, 2271881},
+        {0, 5, 0},
+        {999999999999.99999, 5, 100000000000000000},  // at the limit
+        {-123456.789, 3, -123456789},
     };
     for (const units_case& c : cases) {
-        std::uint64_t units = 0;
-        EXPECT_EQ(decimal_units(c.value, c.fraction_digits, units), c.fits)
-            << c.value;
-        if (c.fits) {
-            EXPECT_EQ(units, c.units) << c.value;
-        }
+        EXPECT_EQ(decimal_units(c.value, c.decimals), c.units) << c.value;
+        EXPECT_EQ(decimal_units_exact(c.value, c.decimals), c.units) << c.value;
     }
 }
 
-TEST(NumberFormat, LayoutOfACountMatchesTheLayoutOfItsDigits) {
-    const char* patterns[] = {"0000",   "00",     "00 ",    "#.00",
-                              "#.000",  "00.00000", "#0.00", "#0.000",
-                              "#", "0.0000000000000000000000000"};
-    const std::uint64_t counts[] = {0,        1,         9,          10,
-                                    99,       100,       5000,       12345,
-                                    99999999, 100000000, 1234567890123,
-                                    std::numeric_limits<std::uint64_t>::max()};
-    for (const char* text : patterns) {
-        const number_pattern pattern = number_pattern_parse(text);
-        for (const std::uint64_t count : counts) {
-            for (const bool negative : {false, true}) {
-                const std::string digits = std::to_string(count);
-                char expected[number_width_max], got[number_width_max];
-                char* expected_end = digits_layout_write(
-                    expected, negative, digits.data(),
-                    static_cast<int>(digits.size()), pattern);
-                char* got_end =
-                    units_layout_write(got, negative, count, pattern);
-                EXPECT_EQ(std::string(got, got_end),
-                          std::string(expected, expected_end))
-                    << (negative ? "-" : "") << count << " with \"" << text
-                    << "\"";
-            }
-        }
+TEST(NumberFormat, LayoutOfACount) {
+    struct layout_case {
+        std::int64_t units;
+        number_pattern pattern;
+        const char* text;
+    };
+    const layout_case cases[] = {
+        {0, four_digits, "0000"},          {2004, four_digits, "2004"},
+        {12345, four_digits, "12345"},     {-1, two_digits, "-01"},
+        {0, std_magnitude_2, ".00"},       {887, std_magnitude_2, "8.87"},
+        {-87, std_magnitude_2, "-.87"},    {123456789, std_magnitude_3, "123456.789"},
+        {0, vsnet_magnitude_2, "0.00"},    {-5, vsnet_magnitude_3, "-0.005"},
+        {550000, ut_day_pattern, "05.50000"},
+        {-37500, ut_day_pattern, "-00.37500"},
+        {12345678901234, ut_day_pattern, "123456789.01234"},
+    };
+    for (const layout_case& c : cases) {
+        char text[64];
+        EXPECT_EQ(std::string(text, units_write(text, c.units, c.pattern)),
+                  c.text)
+            << c.units;
     }
 }
 

@@ -1,0 +1,217 @@
+// The report numbers of an ordinary line, worked out in whole numbers.
+//
+// Every value of such a line is a decimal with few places, so the exact
+// results are whole numbers of small units: half seconds, thousandths of a
+// magnitude. The general way computes in doubles and rounds the result
+// taken to 15 digits; it writes the same digits wherever the exact result
+// is not a tie of the rounding, since the doubles are then much closer to
+// it than to a tie. The two ties that remain are handled here as the
+// general way handles them (the UT day's, rounded up), or left to it (the
+// magnitude's, and a magnitude of exactly 10, which the doubles may put
+// just below 10).
+#include "fast_reduce.hpp"
+
+#include <cmath>
+
+#include "month_days.hpp"
+
+namespace lumdat {
+namespace {
+
+// The two digits at `text` as a number, or -1 when they are not digits.
+int two_digits_read(const char* text) {
+    const unsigned tens = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+    const unsigned ones = static_cast<unsigned char>(text[1]) - unsigned{'0'};
+    if (tens > 9 || ones > 9) return -1;
+    return static_cast<int>(tens * 10 + ones);
+}
+
+// The magnitude field `text` as thousandths: blanks, an optional minus,
+// digits, an optional point and at most three decimals, blanks. False for
+// any other text.
+bool thousandths_read(std::string_view text, std::int64_t& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    const bool minus = p != end && *p == '-';
+    p += minus;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits)
+        mantissa = mantissa * 10 + (*p - '0');
+    int fraction = 0;
+    if (p != end && *p == '.') {
+        for (++p; p != end && static_cast<unsigned char>(*p - '0') < 10;
+             ++p, ++fraction)
+            mantissa = mantissa * 10 + (*p - '0');
+    }
+    while (p != end && *p == ' ') ++p;
+    if (p != end || digits + fraction == 0 || fraction > 3) return false;
+    static constexpr std::int64_t scale[] = {1000, 100, 10, 1};
+    value = mantissa * scale[fraction];
+    if (minus) value = -value;
+    return true;
+}
+
+// The length of `month` (1 to 12) of the two-digit `year`; for whole years
+// the same as month_length_get, without its floating-point remainder.
+int month_length(int month, int year) {
+    if (month == 2 && year % 4 == 0) return 29;
+    return month_days[static_cast<std::size_t>(month)];
+}
+
+// thousandths_read for a field `width` wide that has the usual shape:
+// right-aligned, with the layout's `decimals` decimals, as the photometry
+// program writes it; quicker, and the same result. Any other shape goes to
+// thousandths_read.
+template <std::size_t width, int decimals>
+[[gnu::always_inline]] inline bool field_thousandths_read(
+    const char* text, std::int64_t& value) {
+    constexpr std::size_t point = width - 1 - decimals;
+    std::int64_t fraction = 0;
+    bool plain = text[point] == '.';
+    for (std::size_t i = point + 1; i < width; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        plain = plain && digit < 10;
+        fraction = fraction * 10 + digit;
+    }
+    std::size_t i = point;
+    std::int64_t integer = 0, scale = 1;
+    while (i > 0 && static_cast<unsigned char>(text[i - 1] - '0') < 10) {
+        integer += (text[i - 1] - '0') * scale;
+        scale *= 10;
+        --i;
+    }
+    const bool minus = i > 0 && text[i - 1] == '-';
+    i -= minus;
+    while (i > 0 && text[i - 1] == ' ') --i;
+    if (!plain || scale == 1 || i != 0)
+        return thousandths_read(std::string_view(text, width), value);
+    value = (integer * (decimals == 2 ? 100 : 1000) + fraction) *
+            (decimals == 2 ? 10 : 1);
+    if (minus) value = -value;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> reference_thousandths_get(double magnitude) {
+    if (!(std::fabs(magnitude) <= 1e6)) return std::nullopt;
+    const std::int64_t count = std::llround(magnitude * 1000);
+    // The double must be the one its count of thousandths reads as.
+    if (static_cast<double>(count) / 1000 != magnitude) return std::nullopt;
+    return count;
+}
+
+bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
+                         std::int64_t reference_thousandths,
+                         report_numbers& n) {
+    if (line.size() < 57) return false;
+    const char* const text = line.data();
+    int day = two_digits_read(text + 0);
+    int month = two_digits_read(text + 3);
+    int year = two_digits_read(text + 6);
+    int hour = two_digits_read(text + 9);
+    int minute = two_digits_read(text + 12);
+    const int second = two_digits_read(text + 15);
+    const int exposure_hundreds = two_digits_read(text + 18);
+    const unsigned exposure_ones =
+        static_cast<unsigned char>(text[20]) - unsigned{'0'};
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 ||
+        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59 || exposure_hundreds < 0 || exposure_ones > 9)
+        return false;
+    const int exposure =
+        exposure_hundreds * 10 + static_cast<int>(exposure_ones);
+
+    // Magnitudes, in thousandths.
+    const bool two_decimals = line[34] == ' ';
+    if (!two_decimals && line.size() < 60) return false;
+    std::int64_t reference = 0, variable = 0;
+    const bool read =
+        two_decimals
+            ? field_thousandths_read<6, 2>(
+                  text + (reference_is_comparison ? 40 : 28), reference) &&
+                  field_thousandths_read<6, 2>(text + 51, variable)
+            : field_thousandths_read<7, 3>(
+                  text + (reference_is_comparison ? 41 : 28), reference) &&
+                  field_thousandths_read<7, 3>(text + 53, variable);
+    if (!read) return false;
+    const std::int64_t magnitude = variable - reference + reference_thousandths;
+    if (magnitude == 10000) return false;
+    n.magnitude_below_ten = magnitude < 10000;
+    if (two_decimals) {
+        const std::int64_t rest = magnitude % 10;
+        if (rest == 5 || rest == -5) return false;
+        // Half away from zero, on a count that is no tie.
+        n.magnitude = magnitude >= 0 ? (magnitude + 5) / 10
+                                     : -((-magnitude + 5) / 10);
+        n.decimals = 2;
+    } else {
+        n.magnitude = magnitude;
+        n.decimals = 3;
+    }
+
+    // Night date: from midnight to 09:59 an observation belongs to the
+    // evening before, at hours 24 to 33.
+    if (hour < 10) {
+        hour += 24;
+        day -= 1;
+    }
+    if (day == 0) {
+        month -= 1;
+        if (month == 0) {
+            month = 12;
+            year -= 1;
+        }
+        day = month_length(month, year);
+    }
+
+    // Mid-exposure, in half seconds.
+    int half_seconds = 2 * second + exposure;
+    minute += half_seconds / 120;
+    half_seconds %= 120;
+    if (minute >= 60) {
+        minute -= 60;
+        hour += 1;
+    }
+
+    // UT: nine hours behind local time, from the start of the night date's
+    // day, in units of 1e-5 day: half seconds * 100000 / 172800, rounded
+    // half up (ties are exact here, and the general way rounds them up too).
+    const std::int64_t ut_half_seconds =
+        (std::int64_t{hour - 9} * 3600 + minute * 60) * 2 + half_seconds;
+    n.ut_day = std::int64_t{day} * 100000 + (ut_half_seconds * 125 + 108) / 216;
+    n.vsnet_year = 2000 + year;
+    n.vsnet_month = month;
+    const std::int64_t length = month_length(month, year);
+    if (n.ut_day >= (length + 1) * 100000) {
+        n.ut_day -= length * 100000;
+        if (month == 12) {
+            n.vsnet_month = 1;
+            n.vsnet_year += 1;
+        } else {
+            n.vsnet_month += 1;
+        }
+    }
+
+    // The std line's second, rounded half up, carried when it makes 60.
+    int second_written = (half_seconds + 1) / 2;
+    if (second_written == 60) {
+        second_written = 0;
+        minute += 1;
+        if (minute >= 60) {
+            minute -= 60;
+            hour += 1;
+        }
+    }
+    n.year = 2000 + year;
+    n.month = month;
+    n.day = day;
+    n.hour = hour;
+    n.minute = minute;
+    n.second = second_written;
+    return true;
+}
+
+}  // namespace lumdat

@@ -1,0 +1,134 @@
+// Tests of the whole-number way for ordinary lines against the general way.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fast_reduce.hpp"
+#include "line_make.hpp"
+#include "record_reduce.hpp"
+#include "report_lines.hpp"
+
+namespace lumdat {
+namespace {
+
+// The general way's numbers for `line`.
+report_numbers numbers_general(const std::string& line, bool comparison,
+                               double reference) {
+    return report_numbers_make(record_reduce(line, comparison, reference));
+}
+
+std::string date_time(int day, int month, int year, int hour, int minute,
+                      int second, int exposure) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d %03d", day,
+                  month, year, hour, minute, second, exposure);
+    return text;
+}
+
+TEST(FastReduce, AgreesWithTheGeneralWayOverTheCalendarAndTheClock) {
+    // Every hour, the ends of minutes and months, leap and common years,
+    // the year 2000's New Year, and exposures that carry or end in a half.
+    const int days[] = {1, 2, 28, 29, 30, 31};
+    const int years[] = {0, 1, 3, 4, 99};
+    const int minutes[] = {0, 59};
+    const int seconds[] = {0, 30, 59};
+    const int exposures[] = {0, 1, 29, 30, 118, 999};
+    int failures = 0;
+    for (const int day : days)
+        for (int month = 1; month <= 12; ++month)
+            for (const int year : years)
+                for (int hour = 0; hour < 24; ++hour)
+                    for (const int minute : minutes)
+                        for (const int second : seconds)
+                            for (const int exposure : exposures) {
+                                const std::string line = test::line_make(
+                                    date_time(day, month, year, hour, minute,
+                                              second, exposure),
+                                    "-8.12", "-9.10", "-10.23");
+                                report_numbers fast;
+                                const bool taken =
+                                    report_numbers_fast(line, true, 10000, fast);
+                                if (taken &&
+                                    fast == numbers_general(line, true, 10.0))
+                                    continue;
+                                if (++failures <= 10)
+                                    ADD_FAILURE() << line << (taken ? "" : ": declined");
+                            }
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
+    struct magnitude_case {
+        const char* check;
+        const char* comparison;
+        const char* variable;
+        bool three_decimals;
+        bool comparison_reference;
+        double reference;
+        bool taken;  // the whole-number way takes the line
+    };
+    const magnitude_case cases[] = {
+        {"-8.12", "-9.10", "-10.23", false, true, 10.0, true},
+        {"-8.12", "-9.10", "-10.23", false, false, 10.0, true},
+        {"-8.123", "-9.100", "-10.234", true, true, 10.0, true},
+        {"8.1", "9", "-.5", false, true, 11.07, true},
+        {"-8.12", "-9.10", "-10.23", false, true, -999999.999, true},
+        {"-8.12", "-9.10", "-18.23", false, true, 10.0, true},   // below 1
+        {"-8.12", "-9.10", "-20.23", false, true, 10.0, true},   // negative
+        {"-8.12", "-9.10", "-9.104", false, true, 10.0, true},   // 10.00
+        {"-8.12", "-9.10", "-9.10", false, true, 10.0, false},   // exactly 10
+        {"-8.12", "-9.10", "-10.23", false, true, 10.005, false},  // a tie
+        {"-8.12", "-9.10", "-10.23", false, true, 10.0001, false},
+        {"-8.12", "-9.10", "-10.2x", false, true, 10.0, false},
+        {"-8.12", "+9.10", "-10.23", false, true, 10.0, false},
+        {"-8.12", "- 9.1", "-10.23", false, true, 10.0, false},
+    };
+    const std::string start = "23/07/04 02:14:50 030";
+    for (const magnitude_case& c : cases) {
+        const std::string line = test::line_make(
+            start, c.check, c.comparison, c.variable, c.three_decimals);
+        SCOPED_TRACE(line + " R " + std::to_string(c.reference));
+        const auto thousandths = reference_thousandths_get(c.reference);
+        report_numbers fast;
+        const bool taken =
+            thousandths &&
+            report_numbers_fast(line, c.comparison_reference, *thousandths, fast);
+        EXPECT_EQ(taken, c.taken);
+        if (taken) {
+            EXPECT_TRUE(fast == numbers_general(line, c.comparison_reference,
+                                                c.reference));
+        }
+    }
+}
+
+TEST(FastReduce, DeclinesLinesOutOfTheOrdinary) {
+    const char* lines[] = {
+        "",
+        "23/07/04 02:14:50 030",
+        "23/07/04 02:14:50 030        -8.12       -9.10     -10.2",
+        "00/07/04 02:14:50 030        -8.12       -9.10     -10.23",
+        "23/13/04 02:14:50 030        -8.12       -9.10     -10.23",
+        "23/07/04 24:14:50 030        -8.12       -9.10     -10.23",
+        "23/07/04 02:60:50 030        -8.12       -9.10     -10.23",
+        " 3/07/04 02:14:50 030        -8.12       -9.10     -10.23",
+        "23/07/04 02:14:5. 030        -8.12       -9.10     -10.23",
+        "23/07/04 02:14:50  30        -8.12       -9.10     -10.23",
+    };
+    for (const char* line : lines) {
+        report_numbers numbers;
+        EXPECT_FALSE(report_numbers_fast(line, true, 10000, numbers)) << line;
+    }
+}
+
+TEST(FastReduce, ReferenceMagnitudeAsThousandths) {
+    EXPECT_EQ(reference_thousandths_get(10.0), 10000);
+    EXPECT_EQ(reference_thousandths_get(11.07), 11070);
+    EXPECT_EQ(reference_thousandths_get(-0.005), -5);
+    EXPECT_EQ(reference_thousandths_get(1e6), 1000000000);
+    EXPECT_EQ(reference_thousandths_get(10.0005), std::nullopt);
+    EXPECT_EQ(reference_thousandths_get(1e6 + 1), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumdat
