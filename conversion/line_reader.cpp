@@ -7,13 +7,14 @@ namespace lumdat {
 
 line_reader::line_reader(std::streambuf& input, std::size_t kept,
                          std::size_t block_size)
-    : input_(input), kept_(kept), block_(block_size) {
+    : input_(input), kept_(kept), block_(std::make_unique_for_overwrite<char[]>(block_size)),
+      block_size_(block_size) {
     carry_.reserve(kept);
 }
 
 bool line_reader::block_fill() {
     const std::streamsize got = input_.sgetn(
-        block_.data(), static_cast<std::streamsize>(block_.size()));
+        block_.get(), static_cast<std::streamsize>(block_size_));
     position_ = 0;
     end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
     return end_ != 0;
@@ -34,7 +35,7 @@ bool line_reader::next(std::string_view& line) {
             line = carry_;
             return true;
         }
-        const char* const data = block_.data();
+        const char* const data = block_.get();
         if (line_feed_skip_) {
             // The CR that ended the previous block was the first half of a
             // CR LF.

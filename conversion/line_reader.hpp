@@ -4,7 +4,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 namespace lumdat {
 
@@ -27,7 +27,8 @@ private:
 
     std::streambuf& input_;
     std::size_t kept_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;  // not zero-filled: only read bytes are used
+    std::size_t block_size_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;
     bool line_feed_skip_ = false;  // a CR ended the last block

@@ -19,8 +19,8 @@ public:
     report_buffer(std::streambuf& stream, const char* role)
         : stream_(stream),
           role_(role),
-          data_(std::make_unique_for_overwrite<char[]>(2 * flush_size)),
-          capacity_(2 * flush_size) {}
+          data_(std::make_unique_for_overwrite<char[]>(flush_size + line_room)),
+          capacity_(flush_size + line_room) {}
 
     // Adds the line `write` (std_line_write or vsnet_line_write) makes of
     // `numbers` with `texts`, and its line end.
@@ -47,6 +47,8 @@ public:
 
 private:
     static constexpr std::size_t flush_size = 1 << 16;
+    // Room for one usual line past flush_size; a longer one grows the buffer.
+    static constexpr std::size_t line_room = 1 << 10;
 
     // Returns where the next line goes, with room for `size` characters.
     char* room(std::size_t size) {

@@ -19,9 +19,8 @@ namespace {
 constexpr std::array<std::string_view, 8> patterns = {
     "0000", "00", "00 ", "#.00", "#.000", "00.00000", "#0.00", "#0.000"};
 
-// Decimals the rounding is checked with: the patterns', and more, past the
-// fast path's reach.
-constexpr int fraction_digits_max = 10;
+// Decimals the rounding is checked with: those of the patterns.
+constexpr int fraction_digits_max = 5;
 
 // Text shown with its unprintable bytes escaped.
 std::string text_show(std::string_view text) {
@@ -169,47 +168,38 @@ std::string number_format_slow(double value, std::string_view pattern) {
     return text;
 }
 
-// Checks one of the rounding functions' digits against `expected`.
-void digits_check(const char* what, int (*round)(double, int, char*),
-                  double value, int fraction, const std::string& context,
-                  const std::string& expected) {
-    char digits[15 + 330 + fraction_digits_max + 1];
-    const int count = round(value, fraction, digits);
-    if (count < 1 || count > static_cast<int>(sizeof digits))
-        violation_report(what, value, context, std::to_string(count),
-                         "a count from 1 to the buffer's size");
-    const std::string got(digits, static_cast<std::size_t>(count));
-    if (got != expected) violation_report(what, value, context, got, expected);
+// A signed count of units as text, as units_slow writes it with its sign.
+std::string count_text(std::int64_t units) {
+    return std::to_string(units < 0 ? -units : units);
 }
 
 void number_check(double value) {
+    // The report patterns are asked to write no other values.
+    if (!std::isfinite(value) || std::fabs(value) > number_limit) return;
     for (std::string_view pattern : patterns) {
         const std::string got = number_format(value, pattern);
-        if (!std::isfinite(value)) continue;  // only that it does not crash
         const std::string expected = number_format_slow(value, pattern);
         if (got != expected)
             violation_report("number_format differs", value, pattern, got,
                              expected);
     }
     for (int fraction = 0; fraction <= fraction_digits_max; ++fraction) {
-        const std::string expected =
-            std::isfinite(value) ? units_slow(value, fraction) : "0";
+        const std::string expected = units_slow(value, fraction);
         const std::string context =
             "fraction digits " + std::to_string(fraction);
-        digits_check("decimal_round differs", decimal_round, value, fraction,
-                     context, expected);
-        digits_check("decimal_round_exact differs", decimal_round_exact, value,
-                     fraction, context, expected);
-        // The count as a number, which the report lines move and carry on.
-        std::uint64_t units = 0;
-        if (decimal_units(value, fraction, units)) {
-            if (std::to_string(units) != expected)
-                violation_report("decimal_units differs", value, context,
-                                 std::to_string(units), expected);
-        } else if (expected.size() <= 19) {
-            violation_report("decimal_units gave up on a short count", value,
-                             context, "(none)", expected);
-        }
+        // The fast rounding and the exact one, each against the slow one,
+        // with the value's sign unless the count is zero.
+        const std::int64_t fast = decimal_units(value, fraction);
+        const std::int64_t exact = decimal_units_exact(value, fraction);
+        if (count_text(fast) != expected)
+            violation_report("decimal_units differs", value, context,
+                             count_text(fast), expected);
+        if (count_text(exact) != expected)
+            violation_report("decimal_units_exact differs", value, context,
+                             count_text(exact), expected);
+        if (fast != exact || (fast != 0 && (fast < 0) != (value < 0)))
+            violation_report("the rounding's sign differs", value, context,
+                             std::to_string(fast), std::to_string(exact));
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <sstream>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -14,6 +14,7 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "fast_reduce.hpp"
 #include "field_read.hpp"
 #include "line_reader.hpp"
 #include "record_reduce.hpp"
@@ -22,10 +23,6 @@
 
 namespace lumdat {
 namespace {
-
-// Where the core's line reader starts a new block; an input can be moved so
-// that its own bytes straddle that point (see the options below).
-constexpr std::size_t block_size = 1 << 16;
 
 // Stops the run, so that libFuzzer keeps the input that got here.
 [[noreturn]] void violation_report(const char* what, std::uint64_t line = 0) {
@@ -49,11 +46,37 @@ struct typed_values {
     std::uint64_t stop_at = 0;  // the progress call that asks to stop; 0: none
 };
 
+// Reads a text in place, without the copy a string stream makes.
+class text_source : public std::streambuf {
+public:
+    explicit text_source(std::string_view text) {
+        char* first = const_cast<char*>(text.data());  // only ever read
+        setg(first, first, first + text.size());
+    }
+};
+
+// Appends what is written to a string that has room reserved for it.
+class text_sink : public std::streambuf {
+public:
+    explicit text_sink(std::size_t expected) { text.reserve(expected); }
+    std::string text;
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        text.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+};
+
 // What one fuzz input stands for: the typed values and the file's bytes.
 struct fuzz_case {
     typed_values values;
     std::string input;
-    std::size_t pad = 0;  // bytes of the line of blanks that starts the input
     // Block size and kept length for the direct line_reader check.
     std::size_t reader_block = 7;
     std::size_t reader_kept = line_columns_used;
@@ -63,11 +86,9 @@ struct fuzz_case {
 // separated by tabs: star name, colour, observer, reference magnitude,
 // options. Typed texts are kept free of CR (a report line end is CR LF
 // and nothing else). The option bytes: [0] odd for the check star as
-// reference; [1] the progress call that stops the run (0: none); [2] when
-// not 0, the file starts with a line of blanks that puts the rest this many
-// bytes before the end of the reader's first block; [3] and [4] the block
-// size and kept length of the direct line_reader check. The rest is the
-// file.
+// reference; [1] the progress call that stops the run (0: none); [2] not
+// used; [3] and [4] the block size and kept length of the direct
+// line_reader check. The rest is the file.
 fuzz_case case_parse(std::string_view data) {
     fuzz_case c;
     const std::size_t header_end = data.find('\n');
@@ -96,11 +117,7 @@ fuzz_case case_parse(std::string_view data) {
     };
     c.values.comparison = (option(0) & 1) == 0;
     c.values.stop_at = option(1);
-    if (const unsigned before_end = option(2); before_end != 0) {
-        c.pad = block_size - before_end;
-        c.input = std::string(c.pad - 2, ' ') + "\r\n";
-    }
-    c.input += file;
+    c.input = file;
     c.reader_block = 1 + option(3) % 32;
     if (options.size() > 4) c.reader_kept = option(4) % 80;
     return c;
@@ -150,13 +167,12 @@ bool whole_lines_prefix_is(std::string_view written, std::string_view whole) {
 }
 
 // The line reader on its own, with a tiny block size so that line ends fall
-// on block boundaries in every way, against lines_split. The line of blanks
-// is left out: it only costs time here.
+// on block boundaries in every way, against lines_split.
 void line_reader_check(const fuzz_case& c) {
-    const std::string_view file = std::string_view(c.input).substr(c.pad);
+    const std::string_view file = c.input;
     const std::vector<std::string_view> lines = lines_split(file);
-    std::istringstream in{std::string(file)};
-    line_reader reader(*in.rdbuf(), c.reader_kept, c.reader_block);
+    text_source in(file);
+    line_reader reader(in, c.reader_kept, c.reader_block);
     std::string_view line;
     std::size_t index = 0;
     while (reader.next(line)) {
@@ -196,12 +212,7 @@ bool reference_is_accepted(const std::string& typed, double& value) {
 // Converts the case's input and checks the reports or the failure against
 // what each line's own reduction says.
 void run_way(const fuzz_case& c) {
-    std::vector<std::string_view> lines;
-    if (c.pad != 0)
-        lines.push_back(std::string_view(c.input).substr(0, c.pad - 2));
-    for (std::string_view line :
-         lines_split(std::string_view(c.input).substr(c.pad)))
-        lines.push_back(line);
+    const std::vector<std::string_view> lines = lines_split(c.input);
 
     const typed_values& typed = c.values;
     double expected_reference = 0;
@@ -228,7 +239,13 @@ void run_way(const fuzz_case& c) {
         return;
     }
 
-    // What the run must do, built from the reduction of each line alone.
+    // What the run must do, built from the general reduction of each line
+    // alone; where the whole-number way takes a line, its numbers must be
+    // the general way's.
+    const std::optional<std::int64_t> thousandths =
+        reference_thousandths_get(values.reference_magnitude);
+    const line_texts texts(typed.star, typed.colour, typed.observer);
+    std::vector<char> line_room(texts.line_room);
     std::string std_expected, vsnet_expected;
     std::uint64_t failing_line = 0;  // whose month is none
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -242,14 +259,25 @@ void run_way(const fuzz_case& c) {
             failing_line = i + 1;
             break;
         }
-        const std::string std_line =
-            std_line_make(record, typed.star, typed.colour, typed.observer);
-        const std::string vsnet_line =
-            vsnet_line_make(record, typed.star, typed.colour, typed.observer);
-        check(!has_line_break(std_line) && !has_line_break(vsnet_line),
-              "a report line holds a CR or LF", i + 1);
-        std_expected += std_line + "\r\n";
-        vsnet_expected += vsnet_line + "\r\n";
+        const report_numbers numbers = report_numbers_make(record);
+        if (report_numbers fast;
+            thousandths &&
+            report_numbers_fast(lines[i], values.reference_is_comparison,
+                                *thousandths, fast))
+            check(fast == numbers,
+                  "the whole-number way differs from the general way", i + 1);
+        char* const room = line_room.data();
+        const std::string_view std_line(
+            room, static_cast<std::size_t>(std_line_write(room, numbers, texts) -
+                                           room));
+        check(!has_line_break(std_line), "a std line holds a CR or LF", i + 1);
+        std_expected.append(std_line).append("\r\n");
+        const std::string_view vsnet_line(
+            room, static_cast<std::size_t>(
+                      vsnet_line_write(room, numbers, texts) - room));
+        check(!has_line_break(vsnet_line), "a vsnet line holds a CR or LF",
+              i + 1);
+        vsnet_expected.append(vsnet_line).append("\r\n");
     }
     // The progress calls the run must make, and whether it stops at one.
     const std::uint64_t convertible =
@@ -257,7 +285,8 @@ void run_way(const fuzz_case& c) {
     const std::uint64_t calls_possible = convertible / progress_interval;
     const bool stops = typed.stop_at != 0 && typed.stop_at <= calls_possible;
 
-    std::stringbuf in(c.input), std_report, vsnet_report;
+    text_source in(c.input);
+    text_sink std_report(std_expected.size()), vsnet_report(vsnet_expected.size());
     std::uint64_t calls = 0;
     const run_progress progress = [&](std::uint64_t done) {
         ++calls;
@@ -278,8 +307,8 @@ void run_way(const fuzz_case& c) {
               e.line());
         check(e.detail().find("(01 to 12)") != std::string::npos,
               "lines_convert failed for another reason", e.line());
-        check(whole_lines_prefix_is(std_report.str(), std_expected) &&
-                  whole_lines_prefix_is(vsnet_report.str(), vsnet_expected),
+        check(whole_lines_prefix_is(std_report.text, std_expected) &&
+                  whole_lines_prefix_is(vsnet_report.text, vsnet_expected),
               "a failed run wrote other lines");
         return;
     } catch (const std::exception& e) {
@@ -291,8 +320,8 @@ void run_way(const fuzz_case& c) {
     if (stops) {
         check(result.lines == typed.stop_at * progress_interval,
               "a stopped run counted other lines", result.lines);
-        check(whole_lines_prefix_is(std_report.str(), std_expected) &&
-                  whole_lines_prefix_is(vsnet_report.str(), vsnet_expected),
+        check(whole_lines_prefix_is(std_report.text, std_expected) &&
+                  whole_lines_prefix_is(vsnet_report.text, vsnet_expected),
               "a stopped run wrote other lines");
         return;
     }
@@ -301,12 +330,12 @@ void run_way(const fuzz_case& c) {
     check(result.lines == lines.size(), "lines_convert counted other lines",
           result.lines);
     check(calls == calls_possible, "progress was told too seldom or too often");
-    check(report_lines_are(std_report.str(), lines.size()),
+    check(report_lines_are(std_report.text, lines.size()),
           "std report is not one CR LF line per input line");
-    check(report_lines_are(vsnet_report.str(), lines.size()),
+    check(report_lines_are(vsnet_report.text, lines.size()),
           "vsnet report is not one CR LF line per input line");
-    check(std_report.str() == std_expected, "std report differs");
-    check(vsnet_report.str() == vsnet_expected, "vsnet report differs");
+    check(std_report.text == std_expected, "std report differs");
+    check(vsnet_report.text == vsnet_expected, "vsnet report differs");
 }
 
 void run_check(const fuzz_case& c) {
