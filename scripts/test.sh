@@ -2,8 +2,9 @@
 # Installs what is missing, builds lumdat2std and runs every test: the unit
 # and window tests (warnings as errors), a one-minute smoke of each fuzz
 # target, the core's tests under ThreadSanitizer (the run uses two
-# threads), and every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# threads), every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and last a smoke test of the Debian package
+# (built, installed, used and purged again).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,14 @@ cmake --preset threads >/dev/null
 cmake --build --preset threads -j "$jobs"
 ctest --preset threads -j "$jobs"
 
-# Last, so that the run ends with the test runner's own summary.
+# Last of the ctest suites: the run ends with the test runner's summary,
+# then the package smoke's one line.
 echo "=== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# Installs the package for a moment: needs root or sudo, and no lumdat2std
+# package installed. Ends the run with its own one-line summary.
+echo "=== Package smoke: build, install, use and purge the Debian package"
+bash scripts/package_test.sh
