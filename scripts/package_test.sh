@@ -79,6 +79,7 @@ check() {
 }
 
 installed=0
+interrupted=0
 gui_pid=
 
 files_are_gone() {
@@ -107,22 +108,24 @@ package_is_purged() {
 
 finish() {
     trap - EXIT INT TERM
-    if [[ -n $gui_pid ]]; then
-        kill -KILL "$gui_pid" 2>/dev/null
-        wait "$gui_pid" 2>/dev/null
-    fi
+    [[ -z $gui_pid ]] || kill -KILL "$gui_pid" 2>/dev/null
     if ((installed)); then
         check "apt-get purge removes the package" "${apt_get[@]}" purge lumdat2std
         check "dpkg no longer knows the package" package_is_purged
         check "none of the package's files is left in /usr" files_are_gone
     fi
     rm -rf "$work"
+    if ((interrupted)); then
+        failed=$((failed + 1))
+        echo "FAILED  interrupted before every check ran"
+    fi
     echo "package smoke: $passed passed, $failed failed"
+    ((interrupted)) && exit 130
     ((failed == 0)) && exit 0
     exit 1
 }
 trap finish EXIT
-trap 'exit 130' INT TERM
+trap 'interrupted=1; exit 130' INT TERM
 
 installed=1
 check "apt-get installs $deb" "${apt_get[@]}" install "$deb"
@@ -163,13 +166,16 @@ mkdir -m 700 "$work/runtime"
     XDG_RUNTIME_DIR="$work/runtime" /usr/bin/lumdat2std-gui) \
     >"$work/gui.log" 2>&1 &
 gui_pid=$!
+# Not this shell's job any more: no "Terminated" notice when it ends.
+disown "$gui_pid"
 sleep 2
 gui_runs() {
     is_running "$gui_pid" || { cat "$work/gui.log"; return 1; }
 }
 check "/usr/bin/lumdat2std-gui (offscreen) still runs after 2 s" gui_runs
 gui_ends_on_term() {
-    kill -TERM "$gui_pid" 2>/dev/null
+    is_running "$gui_pid" || { echo "it had ended before"; return 1; }
+    kill -TERM "$gui_pid"
     for _ in $(seq 50); do
         is_running "$gui_pid" || return 0
         sleep 0.1
@@ -178,10 +184,7 @@ gui_ends_on_term() {
     return 1
 }
 check "lumdat2std-gui ends on SIGTERM" gui_ends_on_term
-if ! is_running "$gui_pid"; then
-    wait "$gui_pid" 2>/dev/null
-    gui_pid=
-fi
+is_running "$gui_pid" || gui_pid=
 
 desktop_entry=/usr/share/applications/lumdat2std.desktop
 check "desktop-file-validate accepts $desktop_entry" \
@@ -233,8 +236,8 @@ check "man shows the manual page lumdat2std(1) without warnings" manual_read
 lintian_report=$(lintian "$deb" 2>"$work/lintian.err")
 lintian_status=$?
 lintian_has_no_errors() {
-    # 0: nothing at or above error; 1: an error tag; more: lintian failed.
-    if ((lintian_status > 1)); then
+    # Status 1 is lintian's own failure; 2 means a tag at or above error.
+    if ((lintian_status == 1)); then
         cat "$work/lintian.err"
         return 1
     fi
