@@ -12,6 +12,9 @@ packages=(
 if [ "${1:-}" = "--screenshot" ]; then
   packages+=(xvfb x11-utils imagemagick)
 fi
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils man-db)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds lumdat2std and runs every test: the unit
 # and window tests (warnings as errors), a one-minute smoke of each fuzz
-# target, and every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# target, every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and last a smoke test of the Debian package
+# (built, installed, used and purged again).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,8 +20,14 @@ ctest --preset ci -j "$jobs"
 echo "=== Fuzz smoke (60 s per target)"
 bash fuzz/smoke.sh 60
 
-# Last, so that the run ends with the test runner's own summary.
+# Last of the ctest suites: the run ends with the test runner's summary,
+# then the package smoke's one line.
 echo "=== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# Installs the package for a moment: needs root or sudo, and no lumdat2std
+# package installed. Ends the run with its own one-line summary.
+echo "=== Package smoke: build, install, use and purge the Debian package"
+bash scripts/package_test.sh
