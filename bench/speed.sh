@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Times lumdat2std on a 1,000,000-line input against copying the same file
-# twice with dd, in the same run, and prints the ratio of the medians and
-# the converter's peak memory.
-# Usage: bench/speed.sh [BUILD_DIR] [LINES]   (default build/default, 1000000)
+# twice with dd, on the same file system and in the same run, and prints the
+# ratio of the medians of nine rounds and the converter's peak memory.
+# The default folder is on tmpfs (/dev/shm), where writing a file to the
+# disk costs nothing, so the figure is the program's own cost.
+# Usage: bench/speed.sh [--dir DIR] [--busy] [BUILD_DIR] [LINES]
+#   --dir DIR  work in DIR (for instance a folder on the project's disk)
+#   --busy     keep the other core busy (yes > /dev/null) while timing
+# BUILD_DIR defaults to build/default, LINES to 1000000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+base=/dev/shm
+busy=false
+while [ $# -gt 0 ]; do
+  case $1 in
+    --dir) base=$2; shift 2 ;;
+    --busy) busy=true; shift ;;
+    *) break ;;
+  esac
+done
 build=${1:-build/default}
 lines=${2:-1000000}
 program="$build/cli/lumdat2std"
@@ -14,8 +28,13 @@ if [ ! -x /usr/bin/time ]; then
   "${as_root[@]}" apt-get install -y --no-install-recommends time >/dev/null
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d "$base/lumdat-speed.XXXXXX")
+busy_pid=
+cleanup() {
+  [ -z "$busy_pid" ] || kill "$busy_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 input="$work/night.txt"
 # A long night of exposures, both magnitude layouts, odd and even exposures.
 awk -v n="$lines" 'BEGIN {
@@ -30,6 +49,10 @@ awk -v n="$lines" 'BEGIN {
   }
 }' > "$input"
 size=$(stat -c %s "$input")
+if $busy; then
+  yes > /dev/null &
+  busy_pid=$!
+fi
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $1 }"; }
@@ -47,7 +70,8 @@ convert=$(printf '%s\n' "${convert_times[@]}" | median)
 copy=$(printf '%s\n' "${copy_times[@]}" | median)
 peak=$(/usr/bin/time -f %M "$program" -q "$input" 2>&1 >/dev/null | tail -1)
 
-printf 'input: %d lines, %.1f MB\n' "$lines" "$(calc "$size / 1000000")"
+printf 'input: %d lines, %.1f MB, in %s%s\n' "$lines" "$(calc "$size / 1000000")" \
+  "$(df --output=fstype "$work" | tail -1)" "$($busy && echo ', other core busy' || true)"
 printf 'lumdat2std:        %.3f s (median of 9)\n' "$convert"
 printf 'dd copy, twice:    %.3f s (median of 9)\n' "$copy"
 printf 'ratio:             %.2f\n' "$(calc "$convert / $copy")"
