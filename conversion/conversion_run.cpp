@@ -86,19 +86,19 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
                            values.observer_code);
 
     // Ordinary lines are worked out in whole numbers, with the same result;
-    // the others, and every line an observer sees, take the general way.
+    // the others take the general way.
     const std::optional<std::int64_t> reference_thousandths =
         reference_thousandths_get(values.reference_magnitude);
-    const bool observed = !observers.empty();
+    obs_record record;
+    obs_record* const observed = observers.empty() ? nullptr : &record;
 
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
         report_numbers numbers;
-        if (observed || !reference_thousandths ||
+        if (!reference_thousandths ||
             !report_numbers_fast(line, values.reference_is_comparison,
-                                 *reference_thousandths, numbers)) {
-            obs_record record;
+                                 *reference_thousandths, numbers, observed)) {
             try {
                 record = record_reduce(line, values.reference_is_comparison,
                                        values.reference_magnitude);
@@ -106,9 +106,9 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
                 throw conversion_error({}, number, e.code(), e.detail());
             }
             numbers = report_numbers_make(record);
-            for (record_observer* o : observers)
-                o->record_take(number, line, record);
         }
+        for (record_observer* o : observers)
+            o->record_take(number, line, record);
         std_buffer.line_add<std_line_write>(numbers, texts);
         vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         result.lines = number;

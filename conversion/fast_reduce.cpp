@@ -26,33 +26,6 @@ int two_digits_read(const char* text) {
     return static_cast<int>(tens * 10 + ones);
 }
 
-// The magnitude field `text` as thousandths: blanks, an optional minus,
-// digits, an optional point and at most three decimals, blanks. False for
-// any other text.
-bool thousandths_read(std::string_view text, std::int64_t& value) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end && *p == ' ') ++p;
-    const bool minus = p != end && *p == '-';
-    p += minus;
-    std::int64_t mantissa = 0;
-    int digits = 0;
-    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits)
-        mantissa = mantissa * 10 + (*p - '0');
-    int fraction = 0;
-    if (p != end && *p == '.') {
-        for (++p; p != end && static_cast<unsigned char>(*p - '0') < 10;
-             ++p, ++fraction)
-            mantissa = mantissa * 10 + (*p - '0');
-    }
-    while (p != end && *p == ' ') ++p;
-    if (p != end || digits + fraction == 0 || fraction > 3) return false;
-    static constexpr std::int64_t scale[] = {1000, 100, 10, 1};
-    value = mantissa * scale[fraction];
-    if (minus) value = -value;
-    return true;
-}
-
 // The length of `month` (1 to 12) of the two-digit `year`; for whole years
 // the same as month_length_get, without its floating-point remainder.
 int month_length(int month, int year) {
@@ -60,10 +33,9 @@ int month_length(int month, int year) {
     return month_days[static_cast<std::size_t>(month)];
 }
 
-// thousandths_read for a field `width` wide that has the usual shape:
-// right-aligned, with the layout's `decimals` decimals, as the photometry
-// program writes it; quicker, and the same result. Any other shape goes to
-// thousandths_read.
+// The magnitude field `width` wide at `text` as thousandths, when it has the
+// shape the photometry program writes: blanks, an optional minus, digits,
+// the point and the layout's `decimals` decimals. False for any other text.
 template <std::size_t width, int decimals>
 [[gnu::always_inline]] inline bool field_thousandths_read(
     const char* text, std::int64_t& value) {
@@ -85,8 +57,9 @@ template <std::size_t width, int decimals>
     const bool minus = i > 0 && text[i - 1] == '-';
     i -= minus;
     while (i > 0 && text[i - 1] == ' ') --i;
-    if (!plain || scale == 1 || i != 0)
-        return thousandths_read(std::string_view(text, width), value);
+    // A minus zero is left to the general way, which keeps its sign.
+    if (!plain || scale == 1 || i != 0 || (minus && integer == 0 && fraction == 0))
+        return false;
     value = (integer * (decimals == 2 ? 100 : 1000) + fraction) *
             (decimals == 2 ? 10 : 1);
     if (minus) value = -value;
@@ -105,7 +78,7 @@ std::optional<std::int64_t> reference_thousandths_get(double magnitude) {
 
 bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
                          std::int64_t reference_thousandths,
-                         report_numbers& n) {
+                         report_numbers& n, obs_record* record) {
     if (line.size() < 57) return false;
     const char* const text = line.data();
     int day = two_digits_read(text + 0);
@@ -193,6 +166,24 @@ bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
         } else {
             n.vsnet_month += 1;
         }
+    }
+
+    if (record) {
+        // The same doubles record_reduce computes, by the same steps: a
+        // field's value is the decimal's nearest double either way.
+        record->year = year;
+        record->month = month;
+        record->day = day;
+        record->hour = hour;
+        record->minute = minute;
+        record->second = half_seconds / 2.0;
+        record->ut_day =
+            day + ((record->hour - 9) +
+                   (record->minute + record->second / 60) / 60) / 24;
+        record->magnitude =
+            (variable / 1000.0 - reference / 1000.0) +
+            static_cast<double>(reference_thousandths) / 1000;
+        record->decimals = static_cast<std::int16_t>(n.decimals);
     }
 
     // The std line's second, rounded half up, carried when it makes 60.

@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <system_error>
+
+#include "powers_of_ten.hpp"
 
 namespace lumdat {
 namespace {
 
-bool blank_is(char c) { return c == ' ' || c == '\t'; }
-bool digit_is(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The number's characters with blanks and sign dropped, for the C library's
 // conversion: digits, a point, digits.
@@ -20,7 +23,7 @@ std::string digits_gather(std::string_view text) {
     bool sign_allowed = true;
     bool point_seen = false;
     for (char c : text) {
-        if (blank_is(c)) continue;
+        if (is_blank(c)) continue;
         if ((c == '-' || c == '+') && sign_allowed) {
             sign_allowed = false;
             continue;
@@ -28,7 +31,7 @@ std::string digits_gather(std::string_view text) {
         sign_allowed = false;
         if (c == '.' && !point_seen) {
             point_seen = true;
-        } else if (!digit_is(c)) {
+        } else if (!is_digit(c)) {
             break;
         }
         digits += c;
@@ -54,9 +57,43 @@ double digits_convert(const std::string& digits) {
     return value;
 }
 
+// The plain form that nearly every field has: blanks, an optional minus,
+// at most nine digits with an optional point among them, blanks. Sets
+// `value` and returns true for such a text.
+bool plain_read(std::string_view text, double& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    const bool minus = p != end && *p == '-';
+    p += minus;
+    std::uint32_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; p != end && is_digit(*p); ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        for (; p != end && is_digit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+        fraction = static_cast<int>(p - point);
+        digits += fraction;
+    }
+    while (p != end && *p == ' ') ++p;
+    if (p != end || digits > 9) return false;
+    // Exact operands, so one division rounds correctly.
+    if (digits == 0) {
+        value = 0.0;  // no number: no sign either
+        return true;
+    }
+    value = mantissa / exact_tens[fraction];
+    if (minus) value = -value;
+    return true;
+}
+
 }  // namespace
 
-double field_read_general(std::string_view text) {
+double field_read(std::string_view text) {
+    if (double value; plain_read(text, value)) return value;
     bool negative = false;
     bool sign_allowed = true;
     bool point_seen = false;
@@ -73,7 +110,7 @@ double field_read_general(std::string_view text) {
             mantissa = mantissa * 10 + digit;
             fraction += point_seen;
             if (significant > 15) break;
-        } else if (blank_is(c)) {
+        } else if (is_blank(c)) {
             continue;
         } else if (c == '.' && !point_seen) {
             point_seen = true;

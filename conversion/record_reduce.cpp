@@ -11,16 +11,22 @@ namespace lumdat {
 namespace {
 
 // The field from 1-based column `column`, `width` wide, cut short by the end
-// of the line. A whole field has a width known here, which field_read is
-// fastest with; a line that ends early is rare.
+// of the line. Dates, times and exposures are usually plain digits, which
+// read as they stand.
 [[gnu::always_inline]] inline double field_at(std::string_view line,
                                               std::size_t column,
                                               std::size_t width) {
     const std::size_t start = column - 1;
-    if (line.size() >= start + width)
-        return field_read(std::string_view(line.data() + start, width));
     if (start >= line.size()) return 0.0;
-    return field_read_general(line.substr(start));
+    const std::string_view text = line.substr(start, width);
+    unsigned value = 0;
+    bool digits = text.size() <= 3;
+    for (const char c : text) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        digits = digits && digit < 10;
+        value = value * 10 + digit;
+    }
+    return digits ? value : field_read(text);
 }
 
 // The month of `line` cannot be moved back over the start of a month: says

@@ -49,7 +49,7 @@ double reference_magnitude_read(std::string_view text) {
                                "reference magnitude " + text_quote(text) +
                                    " is not a number");
     // A plain decimal reads the same as an input field does.
-    const double value = field_read_general(text);
+    const double value = field_read(text);
     if (!(std::fabs(value) <= reference_magnitude_limit))
         throw conversion_error({}, 0, ERANGE,
                                "reference magnitude " + text_quote(text) +

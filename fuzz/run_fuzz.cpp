@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <streambuf>
@@ -145,7 +146,7 @@ bool has_line_break(std::string_view text) {
 
 // True when `report` is `count` lines, each ended by CR LF, with no other
 // CR or LF in it.
-bool report_lines_are(std::string_view report, std::size_t count) {
+bool has_report_lines(std::string_view report, std::size_t count) {
     std::size_t found = 0;
     std::size_t start = 0;
     while (start < report.size()) {
@@ -160,7 +161,7 @@ bool report_lines_are(std::string_view report, std::size_t count) {
 }
 
 // True when `written` is a start of `whole` made of whole lines.
-bool whole_lines_prefix_is(std::string_view written, std::string_view whole) {
+bool is_whole_lines_prefix(std::string_view written, std::string_view whole) {
     return whole.substr(0, written.size()) == written &&
            (written.empty() || (written.size() >= 2 &&
                                 written.substr(written.size() - 2) == "\r\n"));
@@ -260,12 +261,23 @@ void run_way(const fuzz_case& c) {
             break;
         }
         const report_numbers numbers = report_numbers_make(record);
-        if (report_numbers fast;
-            thousandths &&
-            report_numbers_fast(lines[i], values.reference_is_comparison,
-                                *thousandths, fast))
-            check(fast == numbers,
-                  "the whole-number way differs from the general way", i + 1);
+        if (report_numbers fast; thousandths) {
+            obs_record fast_record;
+            if (report_numbers_fast(lines[i], values.reference_is_comparison,
+                                    *thousandths, fast, &fast_record)) {
+                check(fast == numbers,
+                      "the whole-number way differs from the general way",
+                      i + 1);
+                check(std::memcmp(&fast_record.ut_day, &record.ut_day,
+                                  sizeof(double)) == 0 &&
+                          std::memcmp(&fast_record.magnitude, &record.magnitude,
+                                      sizeof(double)) == 0 &&
+                          fast_record.second == record.second &&
+                          fast_record.hour == record.hour &&
+                          fast_record.day == record.day,
+                      "the whole-number way's record differs", i + 1);
+            }
+        }
         char* const room = line_room.data();
         const std::string_view std_line(
             room, static_cast<std::size_t>(std_line_write(room, numbers, texts) -
@@ -307,8 +319,8 @@ void run_way(const fuzz_case& c) {
               e.line());
         check(e.detail().find("(01 to 12)") != std::string::npos,
               "lines_convert failed for another reason", e.line());
-        check(whole_lines_prefix_is(std_report.text, std_expected) &&
-                  whole_lines_prefix_is(vsnet_report.text, vsnet_expected),
+        check(is_whole_lines_prefix(std_report.text, std_expected) &&
+                  is_whole_lines_prefix(vsnet_report.text, vsnet_expected),
               "a failed run wrote other lines");
         return;
     } catch (const std::exception& e) {
@@ -320,8 +332,8 @@ void run_way(const fuzz_case& c) {
     if (stops) {
         check(result.lines == typed.stop_at * progress_interval,
               "a stopped run counted other lines", result.lines);
-        check(whole_lines_prefix_is(std_report.text, std_expected) &&
-                  whole_lines_prefix_is(vsnet_report.text, vsnet_expected),
+        check(is_whole_lines_prefix(std_report.text, std_expected) &&
+                  is_whole_lines_prefix(vsnet_report.text, vsnet_expected),
               "a stopped run wrote other lines");
         return;
     }
@@ -330,9 +342,9 @@ void run_way(const fuzz_case& c) {
     check(result.lines == lines.size(), "lines_convert counted other lines",
           result.lines);
     check(calls == calls_possible, "progress was told too seldom or too often");
-    check(report_lines_are(std_report.text, lines.size()),
+    check(has_report_lines(std_report.text, lines.size()),
           "std report is not one CR LF line per input line");
-    check(report_lines_are(vsnet_report.text, lines.size()),
+    check(has_report_lines(vsnet_report.text, lines.size()),
           "vsnet report is not one CR LF line per input line");
     check(std_report.text == std_expected, "std report differs");
     check(vsnet_report.text == vsnet_expected, "vsnet report differs");

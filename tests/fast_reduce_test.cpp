@@ -1,5 +1,6 @@
 // Tests of the whole-number way for ordinary lines against the general way.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,16 @@
 
 namespace lumdat {
 namespace {
+
+// True when the two records hold the same bits.
+bool is_same_record(const obs_record& a, const obs_record& b) {
+    const double fields_a[] = {a.year, a.month, a.day, a.hour,
+                               a.minute, a.second, a.ut_day, a.magnitude};
+    const double fields_b[] = {b.year, b.month, b.day, b.hour,
+                               b.minute, b.second, b.ut_day, b.magnitude};
+    return std::memcmp(fields_a, fields_b, sizeof fields_a) == 0 &&
+           a.decimals == b.decimals;
+}
 
 // The general way's numbers for `line`.
 report_numbers numbers_general(const std::string& line, bool comparison,
@@ -47,10 +58,13 @@ TEST(FastReduce, AgreesWithTheGeneralWayOverTheCalendarAndTheClock) {
                                               second, exposure),
                                     "-8.12", "-9.10", "-10.23");
                                 report_numbers fast;
-                                const bool taken =
-                                    report_numbers_fast(line, true, 10000, fast);
+                                obs_record record;
+                                const bool taken = report_numbers_fast(
+                                    line, true, 10000, fast, &record);
                                 if (taken &&
-                                    fast == numbers_general(line, true, 10.0))
+                                    fast == numbers_general(line, true, 10.0) &&
+                                    is_same_record(record,
+                                                   record_reduce(line, true, 10.0)))
                                     continue;
                                 if (++failures <= 10)
                                     ADD_FAILURE() << line << (taken ? "" : ": declined");
@@ -72,11 +86,15 @@ TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
         {"-8.12", "-9.10", "-10.23", false, true, 10.0, true},
         {"-8.12", "-9.10", "-10.23", false, false, 10.0, true},
         {"-8.123", "-9.100", "-10.234", true, true, 10.0, true},
-        {"8.1", "9", "-.5", false, true, 11.07, true},
+        {"8.10", "9.00", "-0.50", false, true, 11.07, true},
+        {"8.1", "9.00", "-0.50", false, false, 11.07, false},  // not its shape
         {"-8.12", "-9.10", "-10.23", false, true, -999999.999, true},
         {"-8.12", "-9.10", "-18.23", false, true, 10.0, true},   // below 1
         {"-8.12", "-9.10", "-20.23", false, true, 10.0, true},   // negative
-        {"-8.12", "-9.10", "-9.104", false, true, 10.0, true},   // 10.00
+        {"-8.12", "-9.10", "-9.11", false, true, 10.0, true},    // 9.99
+        {"-8.12", "-9.10", "-9.104", false, true, 10.0, false},  // 3 decimals
+        {"-8.12", "-0.00", "-10.23", false, true, 10.0, false},  // minus zero
+        {"-8.12", "-9.10", "-10.23", false, true, -0.0, true},
         {"-8.12", "-9.10", "-9.10", false, true, 10.0, false},   // exactly 10
         {"-8.12", "-9.10", "-10.23", false, true, 10.005, false},  // a tie
         {"-8.12", "-9.10", "-10.23", false, true, 10.0001, false},
@@ -91,13 +109,17 @@ TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
         SCOPED_TRACE(line + " R " + std::to_string(c.reference));
         const auto thousandths = reference_thousandths_get(c.reference);
         report_numbers fast;
+        obs_record record;
         const bool taken =
-            thousandths &&
-            report_numbers_fast(line, c.comparison_reference, *thousandths, fast);
+            thousandths && report_numbers_fast(line, c.comparison_reference,
+                                               *thousandths, fast, &record);
         EXPECT_EQ(taken, c.taken);
         if (taken) {
             EXPECT_TRUE(fast == numbers_general(line, c.comparison_reference,
                                                 c.reference));
+            EXPECT_TRUE(is_same_record(
+                record, record_reduce(line, c.comparison_reference,
+                                      c.reference)));
         }
     }
 }
