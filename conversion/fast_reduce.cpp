@@ -35,14 +35,17 @@ int month_length(int month, int year) {
 
 // The magnitude field `width` wide at `text` as thousandths, when it has the
 // shape the photometry program writes: blanks, an optional minus, digits,
-// the point and the layout's `decimals` decimals. False for any other text.
+// the point, the layout's `decimals` decimals, blanks. False for any other
+// text.
 template <std::size_t width, int decimals>
 [[gnu::always_inline]] inline bool field_thousandths_read(
     const char* text, std::int64_t& value) {
-    constexpr std::size_t point = width - 1 - decimals;
+    std::size_t end = width;
+    while (end > decimals + 1 && text[end - 1] == ' ') --end;
+    const std::size_t point = end - 1 - decimals;
     std::int64_t fraction = 0;
     bool plain = text[point] == '.';
-    for (std::size_t i = point + 1; i < width; ++i) {
+    for (std::size_t i = point + 1; i < end; ++i) {
         const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
         plain = plain && digit < 10;
         fraction = fraction * 10 + digit;

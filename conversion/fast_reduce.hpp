@@ -18,8 +18,8 @@ std::optional<std::int64_t> reference_thousandths_get(double magnitude);
 // Sets `numbers` to report_numbers_make(record_reduce(line, ...)) and
 // returns true, for a line whose fields are plain and in their ranges: date
 // and time two digits each (day 1 to 31, month 1 to 12, hour 0 to 23,
-// minute and second 0 to 59), exposure three digits, magnitudes right-aligned
-// with the layout's decimals, and a magnitude that is not a tie of the
+// minute and second 0 to 59), exposure three digits, magnitudes with the
+// layout's decimals and nothing but blanks around them, and a magnitude that is not a tie of the
 // two-decimal rounding nor exactly 10. Returns false for any other line, which then
 // takes the general way. `reference_thousandths` comes from
 // reference_thousandths_get. Given `record`, sets it to what record_reduce

@@ -1,7 +1,9 @@
 // Tests of the whole-number way for ordinary lines against the general way.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,7 @@ TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
         {"-8.12", "-9.10", "-9.11", false, true, 10.0, true},    // 9.99
         {"-8.12", "-9.10", "-9.104", false, true, 10.0, false},  // 3 decimals
         {"-8.12", "-0.00", "-10.23", false, true, 10.0, false},  // minus zero
+        {"-8.12", "-9.1 ", "-10.23", false, true, 10.0, false},  // one decimal
         {"-8.12", "-9.10", "-10.23", false, true, -0.0, true},
         {"-8.12", "-9.10", "-9.10", false, true, 10.0, false},   // exactly 10
         {"-8.12", "-9.10", "-10.23", false, true, 10.005, false},  // a tie
@@ -120,6 +123,35 @@ TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
             EXPECT_TRUE(is_same_record(
                 record, record_reduce(line, c.comparison_reference,
                                       c.reference)));
+        }
+    }
+}
+
+TEST(FastReduce, TakesTheLinesOfTheSampleNightAndOfThePhotometryProgram) {
+    std::ifstream sample(LUMDAT_SOURCE_DIR "/examples/lumdat.txt",
+                         std::ios::binary);
+    ASSERT_TRUE(sample);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(sample, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    // The photometry program leaves the three-decimal comparison star's
+    // magnitude one column short of its field's end.
+    lines.push_back(
+        "01/03/04 01:00:00 060        -8.123      -9.100      -10.234");
+    for (const std::string& line : lines) {
+        for (const bool comparison : {true, false}) {
+            report_numbers fast;
+            obs_record record;
+            ASSERT_TRUE(report_numbers_fast(line, comparison, 11070, fast,
+                                            &record))
+                << line;
+            EXPECT_TRUE(fast == numbers_general(line, comparison, 11.07)) << line;
+            EXPECT_TRUE(is_same_record(record,
+                                       record_reduce(line, comparison, 11.07)))
+                << line;
         }
     }
 }
