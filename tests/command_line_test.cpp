@@ -98,7 +98,7 @@ TEST(CommandLine, FailedInputDoesNotStopTheOthers) {
                          (folder / "c.std") + ", " + (folder / "c.vst") + "\n");
     EXPECT_EQ(r.err,
               "lumdat2std: " + bad +
-                  ":3: month -1 lies outside the month table (0 to 12)\n"
+                  ":3: month 00 is not a month (01 to 12)\n"
                   "lumdat2std: " + missing +
                   ": cannot open input: No such file or directory\n");
     EXPECT_EQ(file_read(folder / "b.std"), "<missing>");
