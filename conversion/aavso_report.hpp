@@ -45,8 +45,10 @@ public:
     // keep the exposures.
     aavso_report(night_lines& lines, aavso_settings settings);
 
+    // Hands line `number` and its record to the night's lines.
     void record_take(std::uint64_t number, std::string_view line,
                      const obs_record& record) override;
+    // Writes the header and one line per exposure kept.
     void report_write(std::streambuf& out) override;
 
 private:

@@ -28,6 +28,7 @@ public:
     // Asks `lines` to keep the exposures.
     night_plot(night_lines& lines, plot_titles titles);
 
+    // Hands line `number` and its record to the night's lines.
     void record_take(std::uint64_t number, std::string_view line,
                      const obs_record& record) override;
     // Writes the picture. A point that would fall exactly on one already

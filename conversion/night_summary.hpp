@@ -17,6 +17,7 @@ public:
     // Asks `lines` to gather the figures.
     night_summary(night_lines& lines, std::string colour_code);
 
+    // Hands line `number` and its record to the night's lines.
     void record_take(std::uint64_t number, std::string_view line,
                      const obs_record& record) override;
 
