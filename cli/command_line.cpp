@@ -1,14 +1,19 @@
 // The lumdat2std command line.
 #include "command_line.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "aavso_report.hpp"
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "night_lines.hpp"
+#include "night_plot.hpp"
+#include "night_summary.hpp"
 #include "report_paths.hpp"
 
 #ifndef LUMDAT_VERSION
@@ -26,33 +31,62 @@ constexpr std::string_view program = "lumdat2std";
 
 constexpr std::string_view usage_text =
     "Usage: lumdat2std [OPTIONS] INPUT...\n"
-    "Convert photometry result files to std and vsnet format reports.\n"
+    "Convert photometry result files to std and vsnet format reports, and\n"
+    "on request to a summary, an SVG picture and an AAVSO report.\n"
     "\n"
-    "Each INPUT gets two reports beside it, named after it with the\n"
-    "extensions .std and .vst (night1.txt gives night1.std and night1.vst).\n"
+    "Each INPUT gets its reports beside it, named after it: night1.txt gives\n"
+    "night1.std and night1.vst, and night1.svg and night1.aavso.txt if asked.\n"
     "\n"
     "Options:\n"
-    "  --ref-mag TEXT    known magnitude of the reference star (default 10.0)\n"
-    "  --check-star      calibrate against the check star (default: the\n"
-    "                    comparison star)\n"
-    "  --star NAME       star name written in the reports (default CASRZ)\n"
-    "  --observer CODE   observer code (default Abc)\n"
-    "  --color CODE      colour code (default Rc)\n"
-    "  --std PATH        std report path (only with a single INPUT)\n"
-    "  --vsnet PATH      vsnet report path (only with a single INPUT)\n"
-    "  -q, --quiet       print nothing on success\n"
-    "      --help        show this help and exit\n"
-    "      --version     show the version and exit\n"
+    "  --ref-mag TEXT        known magnitude of the reference star (default 10.0)\n"
+    "  --check-star          calibrate against the check star (default: the\n"
+    "                        comparison star)\n"
+    "  --star NAME           star name written in the reports (default CASRZ)\n"
+    "  --observer CODE       observer code (default Abc)\n"
+    "  --color CODE          colour code (default Rc)\n"
+    "  --std PATH            std report path (only with a single INPUT)\n"
+    "  --vsnet PATH          vsnet report path (only with a single INPUT)\n"
+    "  --summary             print the night's figures under each input's line\n"
+    "  --plot                write the night's picture as an SVG file\n"
+    "  --plot-path PATH      the same, to PATH (only with a single INPUT)\n"
+    "  --aavso               write an AAVSO Extended File Format report\n"
+    "  --aavso-path PATH     the same, to PATH (only with a single INPUT)\n"
+    "  --aavso-name NAME     star name in the AAVSO report (default: --star)\n"
+    "  --aavso-observer CODE AAVSO observer code (default: --observer)\n"
+    "  --comp-label LABEL    comparison star label (default na)\n"
+    "  --check-label LABEL   check star label (default na)\n"
+    "  --chart ID            chart id (default na)\n"
+    "  -q, --quiet           print nothing on success but the summary\n"
+    "      --help            show this help and exit\n"
+    "      --version         show the version and exit\n"
     "\n"
     "An option's value may follow it or be joined with '=' (--star=RZCAS).\n"
-    "Exit status: 0 when every input converted, 1 when any failed,\n"
-    "2 for a usage error.\n";
+    "\n"
+    "The summary gives the night date, the exposures and the other lines, the\n"
+    "first and last mid-exposure times, the magnitude range, the check star\n"
+    "minus the comparison star and the largest jump between two exposures.\n"
+    "Lines that are not exposures (blank, or with a date, time, exposure or\n"
+    "magnitude that is not a valid number) are left out of the summary, the\n"
+    "picture and the AAVSO report. The AAVSO filter comes from --color: Rc\n"
+    "gives R, Ic gives I; U, B, V, CV, CR and TG stay as they are; any other\n"
+    "colour code is refused with --aavso.\n"
+    "\n"
+    "Example: lumdat2std --summary --plot --aavso --chart X27145AB night1.txt\n"
+    "\n"
+    "Exit status: 0 when every input converted, 1 when any failed, 2 for a\n"
+    "usage error (a refused AAVSO text or colour code included).\n";
 
 struct options {
     run_request request;
     std::optional<std::string> std_report;
     std::optional<std::string> vsnet_report;
     bool quiet = false;
+    bool summary = false;
+    bool plot = false;
+    std::optional<std::string> plot_path;
+    bool aavso = false;
+    std::optional<std::string> aavso_path;
+    aavso_settings aavso_texts;  // the texts typed for the AAVSO report
     std::vector<std::string> inputs;
 };
 
@@ -70,20 +104,34 @@ parse_result usage_error(std::ostream& err, const std::string& message) {
 
 parse_result arguments_parse(int argc, const char* const* argv, options& o,
                              std::ostream& out, std::ostream& err) {
+    // An option with a value: where the value goes, and whether it was given.
     struct valued {
+        explicit valued(std::string_view option) : name(option) {}
         std::string_view name;
-        std::string* target;
+        std::string value;
+        bool given = false;
     };
-    std::string std_text, vsnet_text;
-    bool std_given = false, vsnet_given = false;
-    const valued valued_options[] = {
-        {"--ref-mag", &o.request.reference_magnitude},
-        {"--star", &o.request.star_name},
-        {"--observer", &o.request.observer_code},
-        {"--color", &o.request.colour_code},
-        {"--std", &std_text},
-        {"--vsnet", &vsnet_text},
+    valued ref_mag{"--ref-mag"}, star{"--star"}, observer{"--observer"},
+        color{"--color"}, std_path{"--std"}, vsnet_path{"--vsnet"},
+        plot_path{"--plot-path"}, aavso_path{"--aavso-path"},
+        aavso_name{"--aavso-name"}, aavso_observer{"--aavso-observer"},
+        comp_label{"--comp-label"}, check_label{"--check-label"},
+        chart{"--chart"};
+    valued* const valued_options[] = {
+        &ref_mag,    &star,       &observer,       &color,
+        &std_path,   &vsnet_path, &plot_path,      &aavso_path,
+        &aavso_name, &aavso_observer, &comp_label, &check_label,
+        &chart};
+    struct flag {
+        std::string_view name;
+        bool* target;
     };
+    bool check_star = false;
+    const flag flags[] = {
+        {"--check-star", &check_star}, {"--quiet", &o.quiet}, {"-q", &o.quiet},
+        {"--summary", &o.summary},     {"--plot", &o.plot},   {"--aavso", &o.aavso},
+    };
+
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -103,39 +151,154 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
             out << program << " " << LUMDAT_VERSION << "\n";
             return {false, 0};
         }
-        if (arg == "--check-star") {
-            o.request.reference_is_comparison = false;
-            continue;
-        }
-        if (arg == "--quiet" || arg == "-q") {
-            o.quiet = true;
+        const flag* const set = std::find_if(
+            std::begin(flags), std::end(flags),
+            [arg](const flag& f) { return f.name == arg; });
+        if (set != std::end(flags)) {
+            *set->target = true;
             continue;
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const valued* match = nullptr;
-        for (const valued& v : valued_options)
-            if (v.name == name) match = &v;
+        valued* match = nullptr;
+        for (valued* v : valued_options)
+            if (v->name == name) match = v;
         if (!match) return usage_error(err, "unknown option '" +
                                                 std::string(name) + "'");
         if (equals != std::string_view::npos) {
-            *match->target = std::string(arg.substr(equals + 1));
+            match->value = std::string(arg.substr(equals + 1));
         } else if (i + 1 < argc) {
-            *match->target = argv[++i];
+            match->value = argv[++i];
         } else {
             return usage_error(err, "option '" + std::string(name) +
                                         "' requires an argument");
         }
-        if (match->target == &std_text) std_given = true;
-        if (match->target == &vsnet_text) vsnet_given = true;
+        match->given = true;
     }
     if (o.inputs.empty()) return usage_error(err, "no input file given");
-    if ((std_given || vsnet_given) && o.inputs.size() != 1)
+    if ((std_path.given || vsnet_path.given || plot_path.given ||
+         aavso_path.given) &&
+        o.inputs.size() != 1)
         return usage_error(err,
-                           "--std and --vsnet need exactly one input file");
-    if (std_given) o.std_report = std_text;
-    if (vsnet_given) o.vsnet_report = vsnet_text;
+                           "--std, --vsnet, --plot-path and --aavso-path need "
+                           "exactly one input file");
+
+    run_request& r = o.request;
+    r.reference_is_comparison = !check_star;
+    for (auto [option, target] :
+         {std::pair{&ref_mag, &r.reference_magnitude},
+          std::pair{&star, &r.star_name}, std::pair{&observer, &r.observer_code},
+          std::pair{&color, &r.colour_code}})
+        if (option->given) *target = option->value;
+    if (std_path.given) o.std_report = std_path.value;
+    if (vsnet_path.given) o.vsnet_report = vsnet_path.value;
+    if (plot_path.given) o.plot_path = plot_path.value;
+    if (aavso_path.given) o.aavso_path = aavso_path.value;
+    o.plot = o.plot || plot_path.given;
+    o.aavso = o.aavso || aavso_path.given;
+
+    if (!o.aavso) {
+        if (aavso_name.given || aavso_observer.given || comp_label.given ||
+            check_label.given || chart.given)
+            return usage_error(err,
+                               "--aavso-name, --aavso-observer, --comp-label, "
+                               "--check-label and --chart need --aavso or "
+                               "--aavso-path");
+        return {};
+    }
+    // Refused AAVSO texts are told before any input is converted.
+    aavso_settings& a = o.aavso_texts;
+    a.star_name = aavso_name.given ? aavso_name.value : r.star_name;
+    a.observer_code =
+        aavso_observer.given ? aavso_observer.value : r.observer_code;
+    a.colour_code = r.colour_code;
+    if (comp_label.given) a.comparison_label = comp_label.value;
+    if (check_label.given) a.check_label = check_label.value;
+    if (chart.given) a.chart = chart.value;
+    a.software = std::string(program) + " " + LUMDAT_VERSION;
+    a.reference_is_comparison = r.reference_is_comparison;
+    try {
+        aavso_settings_check(a);
+    } catch (const conversion_error& e) {
+        return usage_error(err, e.detail());
+    }
     return {};
+}
+
+// Returns `std_path` (which ends in "std") with that end replaced by `end`.
+std::string stem_path(const std::string& std_path, std::string_view end) {
+    return std_path.substr(0, std_path.size() - 3) + std::string(end);
+}
+
+// The note on lines left out of the picture and the AAVSO report.
+std::string left_out_note(std::uint64_t others,
+                          const std::vector<const std::string*>& paths) {
+    if (others == 0 || paths.empty()) return {};
+    std::string note = " (" + std::to_string(others) +
+                       (others == 1 ? " line not an exposure"
+                                    : " lines not exposures") +
+                       ", left out of " + *paths[0];
+    if (paths.size() > 1) note += " and " + *paths[1];
+    return note + ")";
+}
+
+// Converts `input` to its reports and the further outputs asked for, and
+// says so on `out`, or what failed on `err`. Returns 0, 1 when the input
+// failed, or 130 when the run was interrupted.
+int input_convert(options& o, const std::string& input,
+                  const run_progress& progress, std::ostream& out,
+                  std::ostream& err) {
+    const report_paths derived = report_paths_derive(input);
+    run_request& request = o.request;
+    request.input_path = input;
+    request.std_path = o.std_report.value_or(derived.std_path);
+    request.vsnet_path = o.vsnet_report.value_or(derived.vsnet_path);
+
+    // The night's further outputs, made from the same lines, read once for
+    // all of them.
+    night_lines lines;
+    night_summary summary(lines, request.colour_code);
+    night_plot plot(lines, {request.star_name, request.colour_code,
+                            request.observer_code});
+    aavso_report aavso(lines, o.aavso_texts);
+    std::vector<extra_report> extras;
+    if (o.summary) extras.push_back({&summary, {}, "summary"});
+    if (o.plot)
+        extras.push_back(
+            {&plot, o.plot_path.value_or(stem_path(derived.std_path, "svg")),
+             "SVG plot"});
+    if (o.aavso)
+        extras.push_back(
+            {&aavso,
+             o.aavso_path.value_or(stem_path(derived.std_path, "aavso.txt")),
+             "AAVSO report"});
+    try {
+        const run_result result = conversion_run(request, progress, extras);
+        if (result.stopped) {
+            err << program << ": " << input
+                << ": interrupted; reports left as they were\n";
+            return 130;
+        }
+        if (!o.quiet || o.summary) {
+            out << input << ": " << result.lines
+                << (result.lines == 1 ? " line -> " : " lines -> ")
+                << request.std_path << ", " << request.vsnet_path;
+            std::vector<const std::string*> further;
+            for (const extra_report& extra : extras)
+                if (!extra.path.empty()) {
+                    out << ", " << extra.path;
+                    further.push_back(&extra.path);
+                }
+            out << left_out_note(lines.other_count(), further) << "\n";
+        }
+        if (o.summary) out << summary.text();
+        return 0;
+    } catch (const conversion_error& e) {
+        err << program << ": " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << program << ": " << input << ": " << e.what() << "\n";
+    }
+    return 1;
 }
 
 }  // namespace
@@ -169,30 +332,9 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
             err << program << ": interrupted before " << input << "\n";
             return 130;
         }
-        const report_paths derived = report_paths_derive(input);
-        run_request& request = o.request;
-        request.input_path = input;
-        request.std_path = o.std_report.value_or(derived.std_path);
-        request.vsnet_path = o.vsnet_report.value_or(derived.vsnet_path);
-        try {
-            const run_result summary = conversion_run(request, progress);
-            if (summary.stopped) {
-                err << program << ": " << input
-                    << ": interrupted; reports left as they were\n";
-                return 130;
-            }
-            if (!o.quiet)
-                out << input << ": " << summary.lines
-                    << (summary.lines == 1 ? " line -> " : " lines -> ")
-                    << request.std_path << ", " << request.vsnet_path
-                    << "\n";
-        } catch (const conversion_error& e) {
-            err << program << ": " << e.what() << "\n";
-            status = 1;
-        } catch (const std::exception& e) {
-            err << program << ": " << input << ": " << e.what() << "\n";
-            status = 1;
-        }
+        const int input_status = input_convert(o, input, progress, out, err);
+        if (input_status == 130) return 130;
+        status = std::max(status, input_status);
     }
     out.flush();
     return status;

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev fonts-dejavu-core
   clang libclang-rt-14-dev
-  strace
+  strace libxml2-utils librsvg2-bin
 )
 if [ "${1:-}" = "--screenshot" ]; then
   packages+=(xvfb x11-utils imagemagick)

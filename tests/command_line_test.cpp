@@ -1,5 +1,9 @@
 // Tests of the lumdat2std command line, in process and as a program.
+#include <algorithm>
 #include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -105,6 +109,12 @@ TEST(CommandLine, FailedInputDoesNotStopTheOthers) {
     EXPECT_EQ(file_read(folder / "c.vst").size(), 2 * 46u);
 }
 
+const char* const one_input =
+    "--std, --vsnet, --plot-path and --aavso-path need exactly one input file";
+const char* const aavso_needed =
+    "--aavso-name, --aavso-observer, --comp-label, --check-label and --chart "
+    "need --aavso or --aavso-path";
+
 TEST(CommandLine, UsageErrorsExitWithTwo) {
     const struct {
         std::vector<std::string> args;
@@ -114,10 +124,14 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--frobnicate", "x.txt"}, "unknown option '--frobnicate'"},
         {{"-x", "x.txt"}, "unknown option '-x'"},
         {{"x.txt", "--star"}, "option '--star' requires an argument"},
-        {{"--std", "a.std", "x.txt", "y.txt"},
-         "--std and --vsnet need exactly one input file"},
-        {{"--vsnet=a.vst", "x.txt", "y.txt"},
-         "--std and --vsnet need exactly one input file"},
+        {{"--std", "a.std", "x.txt", "y.txt"}, one_input},
+        {{"--vsnet=a.vst", "x.txt", "y.txt"}, one_input},
+        {{"--plot-path", "a.svg", "x.txt", "y.txt"}, one_input},
+        {{"--aavso-path=a.txt", "x.txt", "y.txt"}, one_input},
+        {{"--chart", "X123", "x.txt"}, aavso_needed},
+        {{"--plot", "--comp-label=91", "x.txt"}, aavso_needed},
+        {{"--aavso-name", "RZ CAS", "x.txt"}, aavso_needed},
+        {{"--aavso", "x.txt", "--chart"}, "option '--chart' requires an argument"},
     };
     for (const auto& c : cases) {
         const cli_result r = cli_run(c.args);
@@ -132,6 +146,12 @@ TEST(CommandLine, HelpAndVersion) {
     const cli_result help = cli_run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: lumdat2std [OPTIONS] INPUT...\n", 0), 0u);
+    for (const char* option :
+         {"--summary", "--plot ", "--plot-path PATH", "--aavso ", "--aavso-path PATH",
+          "--aavso-name NAME", "--aavso-observer CODE", "--comp-label LABEL",
+          "--check-label LABEL", "--chart ID"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos)
+            << option;
     const cli_result version = cli_run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "lumdat2std 1.10\n");
@@ -144,6 +164,232 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     const cli_result r = cli_run({"--quiet", "--", input});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(file_read(folder / "-q.std"), "CASRZ 20040722261505 8.87Rc Abc\r\n");
+}
+
+// ---- The night's further outputs -----------------------------------------
+
+// Three exposures of the README's night around a blank line and a heading.
+const std::string night_input =
+    "date     time     exp\r\n" + example_line + "\r\n" +
+    "23/07/04 02:20:00 030        -8.11       -9.10     -10.20\r\n" +
+    "23/07/04 02:25:00 030        -8.13       -9.11     -10.25\r\n";
+
+TEST(CommandLine, FurtherOutputsBesideTheReports) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> written;  // besides night.std, night.vst
+        std::string out_end;               // after "INPUT: 5 lines -> STD, VSNET"
+    } cases[] = {
+        {"the summary alone", {"--summary"}, {},
+         "\n"
+         "  night date      2004-07-22\n"
+         "  exposures       3\n"
+         "  other lines     2\n"
+         "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  last exposure   26:25:15 local, 2004-07-22 17:25:15 UT\n"
+         "  magnitude       8.86 to 8.90 Rc, amplitude 0.04\n"
+         "  check - comp    mean 0.983, standard deviation 0.006\n"
+         "  largest jump    0.04, lines 4 to 5\n"},
+        {"the plot", {"--plot"}, {"night.svg"},
+         ", @night.svg (2 lines not exposures, left out of @night.svg)\n"},
+        {"the AAVSO report", {"--aavso"}, {"night.aavso.txt"},
+         ", @night.aavso.txt (2 lines not exposures, left out of "
+         "@night.aavso.txt)\n"},
+        {"both", {"--aavso", "--plot", "-q"}, {"night.svg", "night.aavso.txt"},
+         ""},
+        {"both, quiet with the summary", {"--aavso", "--plot", "-q", "--summary"},
+         {"night.svg", "night.aavso.txt"},
+         ", @night.svg, @night.aavso.txt (2 lines not exposures, left out of "
+         "@night.svg and @night.aavso.txt)\n"
+         "  night date      2004-07-22\n"},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const std::string input = folder.file_write("night.txt", night_input);
+        std::vector<std::string> args = c.options;
+        args.push_back(input);
+        const cli_result r = cli_run(args);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        std::string out_end = c.out_end;
+        for (std::size_t at; (at = out_end.find('@')) != std::string::npos;)
+            out_end.replace(at, 1, folder.path().string() + "/");
+        if (out_end.empty()) {
+            EXPECT_EQ(r.out, "") << c.name;
+        } else {
+            const std::string start = input + ": 5 lines -> " +
+                                      (folder / "night.std") + ", " +
+                                      (folder / "night.vst");
+            EXPECT_EQ(r.out.substr(0, start.size() + out_end.size()),
+                      start + out_end)
+                << c.name;
+        }
+        std::vector<std::string> expected = {"night.std", "night.txt", "night.vst"};
+        expected.insert(expected.end(), c.written.begin(), c.written.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.entries(), expected) << c.name;
+    }
+}
+
+TEST(CommandLine, EachInputGetsItsOwnFurtherOutputs) {
+    temp_folder folder;
+    const std::string a = folder.file_write("a.txt", example_line);
+    const std::string b = folder.file_write("b", night_input);
+    const cli_result r = cli_run({"-q", "--plot", "--aavso", a, b});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{"a.aavso.txt", "a.std", "a.svg", "a.txt",
+                                        "a.vst", "b", "b.aavso.txt", "b.std",
+                                        "b.svg", "b.vst"}));
+    // Each report holds its own input's exposures: one, and three.
+    const auto lines_in = [](const std::string& text) {
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_EQ(lines_in(file_read(folder / "a.aavso.txt")), 7 + 1);
+    EXPECT_EQ(lines_in(file_read(folder / "b.aavso.txt")), 7 + 3);
+}
+
+TEST(CommandLine, AavsoReportTakesItsOptions) {
+    temp_folder folder;
+    const std::string input = folder.file_write("night.txt", example_line);
+    const cli_result r = cli_run(
+        {"--aavso-path", folder / "out.csv", "--check-star", "--color=V",
+         "--star", "CASRZ", "--aavso-name", "RZ Cas", "--observer", "Abc",
+         "--aavso-observer", "XYZ", "--comp-label", "91", "--check-label=103",
+         "--chart", "X27145AB", "-q", input});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_read(folder / "out.csv"),
+              "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=lumdat2std 1.10\r\n"
+              "#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n"
+              "#NAME,DATE,MAG,MERR,FILT,TRANS,MTYPE,CNAME,CMAG,KNAME,KMAG,"
+              "AMASS,GROUP,CHART,NOTES\r\n"
+              "RZ Cas,2453209.21881,7.89,na,V,NO,STD,103,-8.12,91,-9.10,na,na,"
+              "X27145AB,na\r\n");
+    // The std report keeps the star name and observer code of --star and
+    // --observer.
+    EXPECT_EQ(file_read(folder / "night.std"), "CASRZ 20040722261505 7.89V Abc\r\n");
+    EXPECT_EQ(file_read(folder / "night.aavso.txt"), "<missing>");
+}
+
+TEST(CommandLine, RefusedAavsoTextsWriteNothing) {
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {{"--color", "Vis"},
+         "colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, Ic, "
+         "CV, CR, TG)"},
+        {{"--star", "RZ,CAS"},
+         "the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
+        {{"--aavso-name", "#RZ"}, "the AAVSO star name \"#RZ\" starts with \"#\""},
+        {{"--observer", ""}, "the AAVSO observer code is empty (write na for none)"},
+        {{"--comp-label", "9\n1"},
+         "the comparison star label \"9\n1\" contains a line end"},
+        {{"--check-label", "1,2"},
+         "the check star label \"1,2\" contains the delimiter \",\""},
+        {{"--chart", "a\rb"}, "the chart id \"a\rb\" contains a line end"},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const std::string input = folder.file_write("night.txt", example_line);
+        std::vector<std::string> args = {"--aavso", "--plot", "--summary"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(input);
+        const cli_result r = cli_run(args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, "lumdat2std: " + std::string(c.message) +
+                             "\nTry 'lumdat2std --help' for more information.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"night.txt"});
+    }
+    // Without --aavso the same colour code is fine.
+    temp_folder folder;
+    const std::string input = folder.file_write("night.txt", example_line);
+    EXPECT_EQ(cli_run({"-q", "--plot", "--color", "Vis", input}).status, 0);
+}
+
+// What stands in a folder before a run, and the run that must leave it so.
+struct earlier_outputs {
+    temp_folder folder;
+    std::string input;
+
+    explicit earlier_outputs(const std::string& input_name = "night.txt",
+                             const std::string& input_bytes = example_line) {
+        input = folder.file_write(input_name, input_bytes);
+        for (const char* name : {"night.std", "night.vst", "night.svg",
+                                 "night.aavso.txt"})
+            folder.file_write(name, std::string("old ") + name);
+    }
+    // Checks that every earlier output holds its old bytes and nothing else
+    // (no temporary) is in the folder but `extra`.
+    void check_unchanged(const std::string& name,
+                         std::vector<std::string> extra = {}) const {
+        for (const char* output : {"night.std", "night.vst", "night.svg",
+                                   "night.aavso.txt"})
+            EXPECT_EQ(file_read(folder / output), std::string("old ") + output)
+                << name;
+        std::vector<std::string> expected = {"night.aavso.txt", "night.std",
+                                             "night.svg", "night.vst"};
+        expected.push_back(input.substr(input.rfind('/') + 1));
+        expected.insert(expected.end(), extra.begin(), extra.end());
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(folder.entries(), expected) << name;
+    }
+};
+
+TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
+    const struct {
+        const char* name;
+        std::string input_name;
+        std::string input_bytes;
+        std::vector<std::string> options;  // @ stands for the folder
+        std::vector<std::string> extra;    // further entries made beforehand
+        std::string message;               // after "lumdat2std: "
+    } cases[] = {
+        {"the AAVSO report in a missing folder", "night.txt", example_line,
+         {"--plot", "--aavso-path", "@missing/night.aavso.txt"}, {},
+         "@missing/night.aavso.txt: cannot create AAVSO report: No such file "
+         "or directory"},
+        {"a folder where the plot goes", "night.txt", example_line,
+         {"--aavso", "--plot-path", "@folder.svg"}, {"folder.svg"},
+         "@folder.svg: cannot create SVG plot: Is a directory"},
+        {"a line the reports cannot take, at the end", "night.txt",
+         example_line + "00/00/04 12:00:00 000\r\n", {"--plot", "--aavso"}, {},
+         "@night.txt:2: month 00 is not a month (01 to 12)"},
+        {"the plot would replace the input", "night.svg", example_line,
+         {"--plot", "--std", "@night.std", "--vsnet", "@night.vst"}, {},
+         "@night.svg: the SVG plot would replace the input file"},
+        {"the plot path given as the input", "night.txt", example_line,
+         {"--plot-path", "@night.txt"}, {},
+         "@night.txt: the SVG plot would replace the input file"},
+        {"the AAVSO report over the std report", "night.txt", example_line,
+         {"--plot", "--aavso-path", "@night.std"}, {},
+         "@night.std: the std report and the AAVSO report are the same file"},
+        {"the AAVSO report over the plot", "night.txt", example_line,
+         {"--plot-path", "@x.svg", "--aavso-path", "@./x.svg"}, {},
+         "@./x.svg: the SVG plot and the AAVSO report are the same file"},
+    };
+    for (const auto& c : cases) {
+        earlier_outputs earlier(c.input_name, c.input_bytes);
+        const std::string at = earlier.folder.path().string() + "/";
+        for (const std::string& entry : c.extra)
+            std::filesystem::create_directory(earlier.folder / entry);
+        std::vector<std::string> args;
+        for (std::string option : c.options) {
+            if (!option.empty() && option[0] == '@') option.replace(0, 1, at);
+            args.push_back(option);
+        }
+        args.push_back("--summary");
+        args.push_back(earlier.input);
+        const cli_result r = cli_run(args);
+        std::string message = c.message;
+        message.replace(0, 1, at);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "lumdat2std: " + message + "\n") << c.name;
+        EXPECT_EQ(r.out, "") << c.name;  // no summary of a failed run
+        earlier.check_unchanged(c.name, c.extra);
+    }
 }
 
 // The real program on the sample night, against reports checked by hand.
@@ -176,6 +422,122 @@ TEST(CommandLineProgram, ExitStatusOfAFailedInputIsOne) {
     EXPECT_EQ(file_read(folder / "err"),
               "lumdat2std: " + (folder / "missing.txt") +
                   ": cannot open input: No such file or directory\n");
+}
+
+// Runs `command` in a shell; returns its exit status, or -1 when it did not
+// exit.
+int shell_run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool is_installed(const char* tool) {
+    return shell_run(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0;
+}
+
+// The report's lines, without their CR LF ends.
+std::vector<std::string> report_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The real program on the sample night with every output: the reports as
+// they always were, the summary, and an AAVSO report that agrees with them.
+TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
+    temp_folder folder;
+    const std::string input = folder.file_write(
+        "lumdat.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
+    const int status = shell_run(std::string(LUMDAT_PROGRAM) +
+                                 " --summary --plot --aavso '" + input +
+                                 "' > '" + (folder / "out") + "' 2>&1");
+    ASSERT_EQ(status, 0) << file_read(folder / "out");
+    const std::string out = file_read(folder / "out");
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1),
+              input + ": 12 lines -> " + (folder / "lumdat.std") + ", " +
+                  (folder / "lumdat.vst") + ", " + (folder / "lumdat.svg") +
+                  ", " + (folder / "lumdat.aavso.txt") + "\n");
+    EXPECT_NE(out.find("\n  largest jump    0.090, lines 11 to 12\n"),
+              std::string::npos);
+    EXPECT_EQ(file_read(folder / "lumdat.std"),
+              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.std"));
+    EXPECT_EQ(file_read(folder / "lumdat.vst"),
+              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.vst"));
+
+    // Every exposure of the night is on 2004-11-15 UT, whose 0 h is JD
+    // 2453324.5: the JD's decimals are the vsnet report's UT day fraction
+    // less a half, and the magnitude is the std report's.
+    const auto aavso = report_lines(file_read(folder / "lumdat.aavso.txt"));
+    const auto vsnet = report_lines(file_read(folder / "lumdat.vst"));
+    const auto std_lines = report_lines(file_read(folder / "lumdat.std"));
+    ASSERT_EQ(aavso.size(), 7 + vsnet.size());
+    EXPECT_EQ(aavso[0], "#TYPE=EXTENDED");
+    EXPECT_EQ(aavso[2], "#SOFTWARE=lumdat2std 1.10");
+    for (std::size_t i = 0; i < vsnet.size(); ++i) {
+        const std::string day_fraction = vsnet[i].substr(17, 5);  // 20041115.ddddd
+        ASSERT_EQ(vsnet[i].substr(8, 9), "20041115.");
+        const int vsnet_units = std::stoi(day_fraction);
+        const std::string expected_jd =
+            vsnet_units >= 50000 ? "2453325." : "2453324.";
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, "%05d", (vsnet_units + 50000) % 100000);
+        const std::string std_magnitude =
+            std_lines[i].substr(21, std_lines[i].find("Rc") - 21);  // "8.87"
+        EXPECT_EQ(aavso[7 + i], "CASRZ," + expected_jd + fraction + "," +
+                                    std_magnitude +
+                                    ",na,R,NO,STD,na," +
+                                    aavso[7 + i].substr(aavso[7 + i].find(",STD,na,") + 8))
+            << i;
+    }
+    EXPECT_EQ(aavso[7], "CASRZ,2453325.00168,8.89,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na");
+    EXPECT_EQ(aavso.back(),
+              "CASRZ,2453325.35553,8.774,na,R,NO,STD,na,-9.103,na,-8.118,na,na,na,na");
+}
+
+// The picture is well-formed XML and renders, with the sample's texts and
+// with texts that XML must escape or cannot hold.
+TEST(CommandLineProgram, PlotIsWellFormedAndRenders) {
+    if (!is_installed("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils); "
+                        "scripts/dependencies_install.sh installs it";
+    const struct {
+        const char* name;
+        std::string options;
+        const char* title_start;
+    } cases[] = {
+        {"the sample's texts", "", ">CASRZ  \xC2\xB7  night of 2004-11-15"},
+        {"texts to escape", "--star 'R&Z <\"Cas\">' --observer \"$(printf 'A\\001\\351b')\"",
+         ">R&amp;Z &lt;&quot;Cas&quot;&gt;  \xC2\xB7  night of"},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const std::string input = folder.file_write(
+            "lumdat.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
+        ASSERT_EQ(shell_run(std::string(LUMDAT_PROGRAM) + " -q --plot " +
+                            c.options + " '" + input + "'"),
+                  0)
+            << c.name;
+        const std::string svg = folder / "lumdat.svg";
+        EXPECT_NE(file_read(svg).find(c.title_start), std::string::npos) << c.name;
+        EXPECT_EQ(shell_run("xmllint --noout '" + svg + "'"), 0) << c.name;
+        if (c.options.empty())
+            EXPECT_NE(file_read(svg).find("  observer Abc</text>"), std::string::npos);
+        else
+            EXPECT_NE(file_read(svg).find("  observer Ab</text>"), std::string::npos);
+        if (!is_installed("rsvg-convert")) {
+            std::cout << "rsvg-convert is not installed: the picture is not rendered\n";
+            continue;
+        }
+        EXPECT_EQ(shell_run("rsvg-convert '" + svg + "' -o '" +
+                            (folder / "lumdat.png") + "'"),
+                  0)
+            << c.name;
+        EXPECT_EQ(file_read(folder / "lumdat.png").substr(1, 3), "PNG") << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The AAVSO Extended File Format report of a night.
+#pragma once
+
+#include <cstdint>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "conversion_run.hpp"
+#include "night_lines.hpp"
+
+namespace lumdat {
+
+// What an AAVSO report is written with, besides the lines.
+struct aavso_settings {
+    std::string star_name;       // NAME
+    std::string observer_code;   // #OBSCODE
+    std::string colour_code;     // mapped to FILT by filter_code_get
+    std::string comparison_label = "na";
+    std::string check_label = "na";
+    std::string chart = "na";
+    std::string software;        // #SOFTWARE, such as "lumdat2std 1.10"
+    bool reference_is_comparison = true;  // CNAME is the comparison star
+};
+
+// Returns the AAVSO filter code of a colour code (Rc gives R, Ic gives I;
+// U, B, V, CV, CR and TG stay as they are), or an empty view for a colour
+// code the AAVSO report does not take.
+std::string_view filter_code_get(std::string_view colour_code);
+
+// The colour codes filter_code_get takes, as a message lists them.
+inline constexpr std::string_view filter_colour_codes =
+    "U, B, V, Rc, Ic, CV, CR, TG";
+
+// Throws conversion_error (no path, no line) when `settings` cannot make a
+// report: a colour code without a filter, or a text that is empty, holds
+// the delimiter "," or a line end, or starts with "#".
+void aavso_settings_check(const aavso_settings& settings);
+
+// Makes the AAVSO report from a run's records: the header, then one line per
+// exposure (lines that are not exposures are left out), each ended by CR LF.
+class aavso_report : public record_observer {
+public:
+    // `settings` must have passed aavso_settings_check. Asks `lines` to
+    // keep the exposures.
+    aavso_report(night_lines& lines, aavso_settings settings);
+
+    // Hands line `number` and its record to the night's lines.
+    void record_take(std::uint64_t number, std::string_view line,
+                     const obs_record& record) override;
+    // Writes the header and one line per exposure kept.
+    void report_write(std::streambuf& out) override;
+
+private:
+    night_lines& lines_;
+    aavso_settings settings_;
+};
+
+}  // namespace lumdat

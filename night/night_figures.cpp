@@ -1,0 +1,123 @@
+// The figures of a night that the command line's --summary prints.
+#include "night_figures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "calendar.hpp"
+#include "number_format.hpp"
+
+namespace lumdat {
+namespace {
+
+// One figure's line: its label in a column of its own, then the text.
+std::string figure_line(std::string_view label, const std::string& text) {
+    std::string line = "  " + std::string(label);
+    line.resize(18, ' ');
+    return line + text + "\n";
+}
+
+std::string time_text(std::int64_t seconds) {
+    char text[32];
+    const int length = std::snprintf(
+        text, sizeof text, "%02lld:%02lld:%02lld",
+        static_cast<long long>(seconds / 3600),
+        static_cast<long long>(seconds / 60 % 60),
+        static_cast<long long>(seconds % 60));
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+const char* pattern_for(int decimals) {
+    return decimals == 2 ? "#0.00" : "#0.000";
+}
+
+// The mid-exposure time of `e` in local time, after its night date's
+// midnight (past 24 h), and in UT with its date; to the second, rounded half
+// up, as the std report writes it.
+std::string moment_text(const exposure& e) {
+    constexpr std::int64_t unit = instant_units_per_second;
+    const std::int64_t ut = (e.instant + unit / 2) / unit;  // seconds since 1970
+    const std::int64_t local = ut + 9 * 3600 - e.night_day * 86400;
+    const std::int64_t ut_day = ut / 86400;
+    return time_text(local) + " local, " + civil_date_text(civil_from_days(ut_day)) +
+           " " + time_text(ut - ut_day * 86400) + " UT";
+}
+
+}  // namespace
+
+void night_figures::add(std::uint64_t number, const exposure& e,
+                        double magnitude_value, int decimals) {
+    const magnitude m{magnitude_value, decimals};
+    const double difference = decimal_value(e.check) - decimal_value(e.comparison);
+    if (++count_ == 1) {
+        first_ = e;
+        brightest_ = faintest_ = m;
+        difference_shift_ = difference;
+    } else {
+        if (m.value < brightest_.value) brightest_ = m;
+        if (m.value > faintest_.value) faintest_ = m;
+        const double jump = std::fabs(m.value - previous_.value);
+        if (jump > jump_) {
+            jump_ = jump;
+            jump_decimals_ = std::max(m.decimals, previous_.decimals);
+            jump_from_ = previous_line_;
+            jump_to_ = number;
+        }
+    }
+    last_ = e;
+    previous_ = m;
+    previous_line_ = number;
+    const double shifted = difference - difference_shift_;
+    difference_sum_ += shifted;
+    difference_squares_ += shifted * shifted;
+}
+
+std::string night_figures::text(std::uint64_t other_lines,
+                                std::string_view colour_code) const {
+    std::string text;
+    if (count_ > 0) {
+        const civil_date first = civil_from_days(first_.night_day);
+        const civil_date last = civil_from_days(last_.night_day);
+        std::string night = civil_date_text(first);
+        if (last.year != first.year || last.month != first.month ||
+            last.day != first.day)
+            night += " to " + civil_date_text(last);
+        text += figure_line("night date", night);
+    }
+    text += figure_line("exposures", std::to_string(count_));
+    text += figure_line("other lines", std::to_string(other_lines));
+    if (count_ == 0) return text;
+
+    text += figure_line("first exposure", moment_text(first_));
+    text += figure_line("last exposure", moment_text(last_));
+    const int range_decimals = std::max(brightest_.decimals, faintest_.decimals);
+    text += figure_line(
+        "magnitude",
+        number_format(brightest_.value, pattern_for(brightest_.decimals)) +
+            " to " +
+            number_format(faintest_.value, pattern_for(faintest_.decimals)) +
+            " " + std::string(colour_code) + ", amplitude " +
+            number_format(faintest_.value - brightest_.value,
+                          pattern_for(range_decimals)));
+    const auto n = static_cast<double>(count_);
+    std::string difference = "mean " + number_format(difference_shift_ +
+                                                         difference_sum_ / n,
+                                                     "#0.000");
+    if (count_ > 1) {
+        const double squares =
+            difference_squares_ - difference_sum_ * difference_sum_ / n;
+        difference += ", standard deviation " +
+                      number_format(std::sqrt(std::max(squares, 0.0) / (n - 1)),
+                                    "#0.000");
+    }
+    text += figure_line("check - comp", difference);
+    if (count_ > 1)
+        text += figure_line("largest jump",
+                            number_format(jump_, pattern_for(jump_decimals_)) +
+                                ", lines " + std::to_string(jump_from_) +
+                                " to " + std::to_string(jump_to_));
+    return text;
+}
+
+}  // namespace lumdat

@@ -1,0 +1,256 @@
+// The SVG picture of a night: the variable's magnitude and the check star
+// minus the comparison star against UT.
+#include "night_plot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calendar.hpp"
+#include "fixed_point.hpp"
+#include "large_memory.hpp"
+#include "plot_axis.hpp"
+#include "text_output.hpp"
+#include "xml_text.hpp"
+
+namespace lumdat {
+namespace {
+
+// The picture's size, and where the panels' plotting areas lie in it.
+constexpr int picture_width = 800;
+constexpr int picture_height = 500;
+constexpr double area_left = 78;
+constexpr double area_right = 782;
+constexpr double tick_labels_y = 452;
+constexpr double time_label_y = 484;
+
+// One of the two panels, one above the other.
+struct panel {
+    double top;
+    double bottom;
+    const char* label;   // the vertical axis's name, before the colour
+    const char* colour;  // of its points
+    const char* radius;  // of its points
+    int ticks_wanted;
+    double (*value)(const night_point&);  // what it draws of a point
+};
+constexpr panel upper_panel = {48,        304, "magnitude", "#1f5fa8",
+                               "3.5",     6,   point_magnitude};
+constexpr panel lower_panel = {336,       434, "check \xE2\x88\x92 comp", "#b4432c",
+                               "3",       3,   point_difference};
+
+// A place in the picture as text: whole pixels and tenths are all a picture
+// this size needs, and a whole pixel has no decimal ("78", not "78.0").
+std::string place_text(double place) {
+    const long tenths = std::lround(place * 10);
+    const auto size = static_cast<std::uint64_t>(std::labs(tenths));
+    char text[32];
+    const char* const end =
+        size % 10 == 0 ? fixed_point_write(text, tenths < 0, size / 10, 0)
+                       : fixed_point_write(text, tenths < 0, size, 1);
+    return std::string(static_cast<const char*>(text), end);
+}
+
+// Where the values of a range go along a stretch of the picture.
+struct axis_map {
+    axis_range range;
+    double scale;   // places a value
+    double offset;  // the place of value 0
+
+    axis_map(axis_range r, double from, double to)
+        : range(r),
+          scale((to - from) / (r.high - r.low)),
+          offset(from - r.low * scale) {}
+
+    double place(double value) const { return value * scale + offset; }
+    double tick_place(const axis_ticks& ticks, std::int64_t index) const {
+        return place(static_cast<double>(index) * ticks.step);
+    }
+};
+
+// The grid, frame, ticks and labels of one panel; the time axis's tick
+// labels go under the lower one.
+void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
+                        const axis_ticks& time_ticks, const axis_map& values,
+                        const axis_ticks& value_ticks, bool time_labels,
+                        std::string_view colour_code) {
+    const std::string left = place_text(area_left), right = place_text(area_right);
+    const std::string top = place_text(p.top), bottom = place_text(p.bottom);
+    svg += "<g stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
+    for (std::int64_t i = time_ticks.first; i <= time_ticks.last; ++i) {
+        const std::string x = place_text(time.tick_place(time_ticks, i));
+        svg += "<line x1=\"" + x + "\" y1=\"" + top + "\" x2=\"" + x + "\" y2=\"" +
+               bottom + "\"/>\n";
+    }
+    for (std::int64_t i = value_ticks.first; i <= value_ticks.last; ++i) {
+        const std::string y = place_text(values.tick_place(value_ticks, i));
+        svg += "<line x1=\"" + left + "\" y1=\"" + y + "\" x2=\"" + right +
+               "\" y2=\"" + y + "\"/>\n";
+    }
+    svg += "</g>\n<rect x=\"" + left + "\" y=\"" + top + "\" width=\"" +
+           place_text(area_right - area_left) + "\" height=\"" +
+           place_text(p.bottom - p.top) +
+           "\" fill=\"none\" stroke=\"#505050\" stroke-width=\"1\"/>\n";
+
+    svg += "<g stroke=\"#505050\" stroke-width=\"1\">\n";
+    const std::string tick_top = place_text(p.bottom - 5);
+    for (std::int64_t i = time_ticks.first; i <= time_ticks.last; ++i) {
+        const std::string x = place_text(time.tick_place(time_ticks, i));
+        svg += "<line x1=\"" + x + "\" y1=\"" + bottom + "\" x2=\"" + x +
+               "\" y2=\"" + tick_top + "\"/>\n";
+    }
+    const std::string tick_right = place_text(area_left + 5);
+    for (std::int64_t i = value_ticks.first; i <= value_ticks.last; ++i) {
+        const std::string y = place_text(values.tick_place(value_ticks, i));
+        svg += "<line x1=\"" + left + "\" y1=\"" + y + "\" x2=\"" + tick_right +
+               "\" y2=\"" + y + "\"/>\n";
+    }
+    svg += "</g>\n<g text-anchor=\"end\">\n";
+    for (std::int64_t i = value_ticks.first; i <= value_ticks.last; ++i)
+        svg += "<text x=\"" + place_text(area_left - 6) + "\" y=\"" +
+               place_text(values.tick_place(value_ticks, i) + 4) + "\">" +
+               axis_label_make(value_ticks, i) + "</text>\n";
+    svg += "</g>\n";
+    if (time_labels) {
+        svg += "<g text-anchor=\"middle\">\n";
+        for (std::int64_t i = time_ticks.first; i <= time_ticks.last; ++i)
+            svg += "<text x=\"" + place_text(time.tick_place(time_ticks, i)) +
+                   "\" y=\"" + place_text(tick_labels_y) + "\">" +
+                   axis_label_make(time_ticks, i) + "</text>\n";
+        svg += "</g>\n";
+    }
+    svg += "<text transform=\"translate(20 " + place_text((p.top + p.bottom) / 2) +
+           ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">" + p.label;
+    if (!colour_code.empty()) {
+        svg += " (";
+        xml_text_append(svg, colour_code);
+        svg += ")";
+    }
+    svg += "</text>\n";
+}
+
+// Writes the points of one panel, each as a circle. A bitmap of the panel in
+// tenths of a pixel keeps a point that would cover one already drawn from
+// being written again: on a long night most would.
+void points_write(text_output& text, const night_points& points, const panel& p,
+                  const axis_map& time, const axis_map& values,
+                  std::int64_t day_start) {
+    // Places within the picture are not negative: rounding half up is
+    // rounding to the nearest.
+    const auto tenths = [](double place) { return static_cast<long>(place * 10 + 0.5); };
+    const long left = tenths(area_left);
+    const long columns = tenths(area_right) - left + 1;
+    const long top = tenths(p.top);
+    const long rows = tenths(p.bottom) - top + 1;
+    const auto words = static_cast<std::size_t>(columns * rows + 63) / 64;
+    const large_memory bitmap = large_memory_allocate(words * 8);
+    const auto drawn = reinterpret_cast<std::uint64_t*>(bitmap.get());
+    std::fill_n(drawn, words, std::uint64_t{0});
+
+    const std::string start = std::string("<circle r=\"") + p.radius + "\" cx=\"";
+    text.append(std::string("<g fill=\"") + p.colour + "\">\n");
+    points.for_each([&](const night_point& point) {
+        const long x = tenths(time.place(julian_date_hours(point.julian_date, day_start)));
+        const long y = tenths(values.place(p.value(point)));
+        // Every place lies inside the panel, by the ranges' margins.
+        if (x < left || x >= left + columns || y < top || y >= top + rows) return;
+        // Column by column: the points come in time order, so that the bits
+        // looked at one after the other lie close together.
+        const auto cell = static_cast<std::size_t>((x - left) * rows + (y - top));
+        const std::uint64_t bit = std::uint64_t{1} << (cell % 64);
+        if (drawn[cell / 64] & bit) return;
+        drawn[cell / 64] |= bit;
+        char* c = text.room(start.size() + 80);
+        c = std::copy(start.begin(), start.end(), c);
+        c = fixed_point_write(c, false, static_cast<std::uint64_t>(x), 1);
+        c = std::copy_n("\" cy=\"", 6, c);
+        c = fixed_point_write(c, false, static_cast<std::uint64_t>(y), 1);
+        c = std::copy_n("\"/>\n", 4, c);
+        text.advance(c);
+    });
+    text.append("</g>\n");
+}
+
+}  // namespace
+
+night_plot::night_plot(night_lines& lines, plot_titles titles)
+    : lines_(lines), titles_(std::move(titles)) {
+    lines_.points_keep();
+}
+
+void night_plot::record_take(std::uint64_t number, std::string_view line,
+                             const obs_record& record) {
+    lines_.take(number, line, record);
+}
+
+void night_plot::report_write(std::streambuf& out) {
+    const night_points& points = lines_.points();
+    const bool empty = points.size() == 0;
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        std::to_string(picture_width) + "\" height=\"" +
+        std::to_string(picture_height) + "\" viewBox=\"0 0 " +
+        std::to_string(picture_width) + " " + std::to_string(picture_height) +
+        "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" "
+        "font-size=\"12\" fill=\"#202020\">\n"
+        "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+
+    // The title: star, night date, colour, observer.
+    svg += "<text x=\"" + place_text(picture_width / 2.0) +
+           "\" y=\"28\" text-anchor=\"middle\" font-size=\"17\" "
+           "font-weight=\"bold\">";
+    xml_text_append(svg, titles_.star_name);
+    if (!empty)
+        svg += "  \xC2\xB7  night of " +
+               civil_date_text(civil_from_days(lines_.first_night_day()));
+    svg += "  \xC2\xB7  ";
+    xml_text_append(svg, titles_.colour_code);
+    svg += "  \xC2\xB7  observer ";
+    xml_text_append(svg, titles_.observer_code);
+    svg += "</text>\n";
+
+    // Time in hours after 0 h UT of the first exposure's date. A Julian
+    // Date's day begins at noon, so 0 h UT is a half.
+    const std::int64_t day_start =
+        (points.first().julian_date - 50000) / 100000 * 100000 + 50000;
+    const civil_date ut_date =
+        civil_from_days((day_start - julian_date_epoch) / 100000);
+
+    // The ranges: the values' own, with a margin so that no point sits on a
+    // frame; brighter is up, the smallest magnitude at the top.
+    const night_bounds& b = points.bounds();
+    const axis_map time(axis_range_pad(julian_date_hours(b.julian_date_low, day_start),
+                                       julian_date_hours(b.julian_date_high, day_start),
+                                       0.03, 0.5),
+                        area_left, area_right);
+    const axis_map magnitudes(axis_range_pad(b.magnitude_low, b.magnitude_high, 0.08, 0.1),
+                              upper_panel.top, upper_panel.bottom);
+    const axis_map differences(
+        axis_range_pad(b.difference_low, b.difference_high, 0.12, 0.05),
+        lower_panel.top, lower_panel.bottom);
+    const axis_ticks time_ticks = axis_ticks_make(time.range, 10);
+
+    panel_frame_append(svg, upper_panel, time, time_ticks, magnitudes,
+                       axis_ticks_make(magnitudes.range, upper_panel.ticks_wanted),
+                       false, titles_.colour_code);
+    panel_frame_append(svg, lower_panel, time, time_ticks, differences,
+                       axis_ticks_make(differences.range, lower_panel.ticks_wanted),
+                       true, {});
+    svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
+           place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">" +
+           (empty ? "UT (hours)" : "UT on " + civil_date_text(ut_date) + " (hours)") +
+           "</text>\n";
+    if (empty)
+        svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
+               place_text((upper_panel.top + upper_panel.bottom) / 2) +
+               "\" text-anchor=\"middle\" font-size=\"15\">no exposures</text>\n";
+
+    text_output text(out, "SVG plot");
+    text.append(svg);
+    points_write(text, points, upper_panel, time, magnitudes, day_start);
+    points_write(text, points, lower_panel, time, differences, day_start);
+    text.append("</svg>\n");
+    text.flush();
+}
+
+}  // namespace lumdat

@@ -1,0 +1,589 @@
+// Tests of the night's further outputs: the points kept, the AAVSO report,
+// the summary's figures and the SVG picture.
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "aavso_report.hpp"
+#include "calendar.hpp"
+#include "conversion_error.hpp"
+#include "conversion_run.hpp"
+#include "line_make.hpp"
+#include "night_lines.hpp"
+#include "night_plot.hpp"
+#include "night_points.hpp"
+#include "night_summary.hpp"
+#include "plot_axis.hpp"
+#include "temp_folder.hpp"
+#include "xml_text.hpp"
+
+namespace lumdat {
+namespace {
+
+using test::line_make;
+
+// A two-decimal line with the README's magnitudes and the given start.
+std::string line_at(const std::string& start) {
+    return line_make(start, "-8.12", "-9.10", "-10.23");
+}
+
+// ---- The points kept -------------------------------------------------------
+
+TEST(NightPoints, KeepEveryPointExactly) {
+    // Changes that fit in two bytes and changes that do not, either way;
+    // every decimal count a field can have.
+    const night_point points[] = {
+        {245154500000, 8870, 2, {-812, 2}, {-910, 2}},
+        {245154500035, 8866, 3, {-8123, 3}, {-9100, 3}},
+        {245154500035, -1130, 2, {-812, 2}, {-910, 2}},
+        {245154532803, 2000000000, 3, {9999999, 0}, {-999999, 6}},
+        {245154532803, 0, 2, {5, 1}, {-5, 1}},
+        {248806912505, -32769, 3, {32767, 4}, {-32768, 5}},
+        {245154350000, 32768, 2, {0, 0}, {0, 0}},
+    };
+    night_points kept;
+    for (const night_point& p : points) kept.push_back(p);
+    ASSERT_EQ(kept.size(), std::size(points));
+    std::size_t i = 0;
+    kept.for_each([&](const night_point& p) {
+        ASSERT_LT(i, std::size(points));
+        const night_point& q = points[i++];
+        EXPECT_EQ(p.julian_date, q.julian_date) << i;
+        EXPECT_EQ(p.magnitude, q.magnitude) << i;
+        EXPECT_EQ(p.magnitude_decimals, q.magnitude_decimals) << i;
+        EXPECT_EQ(p.check.units, q.check.units) << i;
+        EXPECT_EQ(p.check.decimals, q.check.decimals) << i;
+        EXPECT_EQ(p.comparison.units, q.comparison.units) << i;
+        EXPECT_EQ(p.comparison.decimals, q.comparison.decimals) << i;
+    });
+    EXPECT_EQ(i, std::size(points));
+    EXPECT_EQ(kept.first().julian_date, 245154500000);
+    const night_bounds& b = kept.bounds();
+    EXPECT_EQ(b.julian_date_low, 245154350000);
+    EXPECT_EQ(b.julian_date_high, 248806912505);
+    EXPECT_DOUBLE_EQ(b.magnitude_low, -32.769);
+    EXPECT_DOUBLE_EQ(b.magnitude_high, 2000000);
+    // Check minus comparison: 0.98, 0.977, 0.98, 9999999.999999, 1, 3.60438, 0.
+    EXPECT_DOUBLE_EQ(b.difference_low, 0);
+    EXPECT_DOUBLE_EQ(b.difference_high, 9999999 + 0.999999);
+}
+
+// ---- The AAVSO report ---------------------------------------------------
+
+TEST(FilterCode, ColourCodesTheReportTakes) {
+    const struct {
+        const char* colour;
+        const char* filter;
+    } cases[] = {
+        {"Rc", "R"}, {"Ic", "I"}, {"V", "V"},  {"B", "B"}, {"U", "U"},
+        {"CV", "CV"}, {"CR", "CR"}, {"TG", "TG"}, {"R", ""}, {"I", ""},
+        {"rc", ""},  {"Vis", ""},  {"", ""},   {"Rc ", ""}, {"v", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(filter_code_get(c.colour), c.filter) << '"' << c.colour << '"';
+}
+
+aavso_settings settings_sample() {
+    aavso_settings s;
+    s.star_name = "CASRZ";
+    s.observer_code = "Abc";
+    s.colour_code = "Rc";
+    s.software = "lumdat2std 1.10";
+    return s;
+}
+
+TEST(AavsoSettingsCheck, RefusesWhatAReaderWouldMisread) {
+    const struct {
+        const char* name;
+        void (*change)(aavso_settings&);
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"as they are", [](aavso_settings&) {}, ""},
+        {"a colour without filter", [](aavso_settings& s) { s.colour_code = "Vis"; },
+         "colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, Ic, "
+         "CV, CR, TG)"},
+        {"a comma in the name", [](aavso_settings& s) { s.star_name = "RZ,CAS"; },
+         "the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
+        {"a line end in the observer code",
+         [](aavso_settings& s) { s.observer_code = "A\nb"; },
+         "the AAVSO observer code \"A\nb\" contains a line end"},
+        {"a carriage return in a label",
+         [](aavso_settings& s) { s.comparison_label = "12\r"; },
+         "the comparison star label \"12\r\" contains a line end"},
+        {"a # first in a label", [](aavso_settings& s) { s.check_label = "#117"; },
+         "the check star label \"#117\" starts with \"#\""},
+        {"an empty chart", [](aavso_settings& s) { s.chart = ""; },
+         "the chart id is empty (write na for none)"},
+        {"# later on is fine", [](aavso_settings& s) { s.chart = "X#12"; }, ""},
+        {"blanks are fine", [](aavso_settings& s) { s.star_name = "RZ CAS"; }, ""},
+    };
+    for (const auto& c : cases) {
+        aavso_settings s = settings_sample();
+        c.change(s);
+        std::string message;
+        try {
+            aavso_settings_check(s);
+        } catch (const conversion_error& e) {
+            message = e.detail();
+            EXPECT_EQ(e.path(), "");
+            EXPECT_EQ(e.line(), 0u);
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+    }
+}
+
+// The outputs of one night made in memory from the same lines.
+struct night_made {
+    std::string summary;
+    std::string svg;
+    std::string aavso;
+    std::uint64_t others = 0;
+};
+
+night_made night_make(const std::string& input, const aavso_settings& settings,
+                      const std::string& reference_magnitude = "10.0") {
+    run_values values;
+    values.reference_is_comparison = settings.reference_is_comparison;
+    values.reference_magnitude = std::stod(reference_magnitude);
+    values.colour_code = settings.colour_code;
+    night_lines lines;
+    night_summary summary(lines, settings.colour_code);
+    night_plot plot(lines, {"CASRZ", settings.colour_code, "Abc"});
+    aavso_report aavso(lines, settings);
+    record_observer* const observers[] = {&summary, &plot, &aavso};
+    std::stringbuf in(input), std_report, vsnet_report, svg, aavso_text;
+    lines_convert(in, std_report, vsnet_report, values, {}, observers);
+    plot.report_write(svg);
+    aavso.report_write(aavso_text);
+    return {summary.text(), svg.str(), aavso_text.str(), lines.other_count()};
+}
+
+const std::string aavso_header =
+    "#TYPE=EXTENDED\r\n#OBSCODE=Abc\r\n#SOFTWARE=lumdat2std 1.10\r\n#DELIM=,\r\n"
+    "#DATE=JD\r\n#OBSTYPE=CCD\r\n"
+    "#NAME,DATE,MAG,MERR,FILT,TRANS,MTYPE,CNAME,CMAG,KNAME,KMAG,AMASS,GROUP,"
+    "CHART,NOTES\r\n";
+
+TEST(AavsoReport, OneLinePerExposure) {
+    const std::string input =
+        line_at("23/07/04 02:14:50 030") + "\r\n" +
+        "\r\n" +  // blank: left out
+        line_make("01/03/04 01:00:00 060", "-8.123", "-9.100", "-10.234", true) + "\n" +
+        line_at("23/07/04 02:14:60 030") + "\n" +  // second 60: left out
+        line_make("31/12/04 23:59:50 029", "-8.12", "-9.10", "-20.23") + "\n" +
+        line_make("31/12/04 23:59:50 030", "-8.12", "-9.10", "-19.10");
+    const struct {
+        const char* name;
+        void (*change)(aavso_settings&);
+        std::string header_observer;
+        std::string body;
+    } cases[] = {
+        {"comparison star as reference", [](aavso_settings&) {}, "Abc",
+         "CASRZ,2453209.21881,8.87,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na\r\n"
+         "CASRZ,2453065.16701,8.866,na,R,NO,STD,na,-9.100,na,-8.123,na,na,na,na\r\n"
+         "CASRZ,2453371.12505,-1.13,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na\r\n"
+         "CASRZ,2453371.12506,0.00,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na\r\n"},
+        {"check star as reference, labels, chart, Ic",
+         [](aavso_settings& s) {
+             s.reference_is_comparison = false;
+             s.comparison_label = "91";
+             s.check_label = "103";
+             s.chart = "X27145AB";
+             s.colour_code = "Ic";
+             s.star_name = "RZ CAS";
+             s.observer_code = "XYZ";
+         },
+         "XYZ",
+         "RZ CAS,2453209.21881,7.89,na,I,NO,STD,103,-8.12,91,-9.10,na,na,X27145AB,na\r\n"
+         "RZ CAS,2453065.16701,7.889,na,I,NO,STD,103,-8.123,91,-9.100,na,na,X27145AB,na\r\n"
+         "RZ CAS,2453371.12505,-2.11,na,I,NO,STD,103,-8.12,91,-9.10,na,na,X27145AB,na\r\n"
+         "RZ CAS,2453371.12506,-0.98,na,I,NO,STD,103,-8.12,91,-9.10,na,na,X27145AB,na\r\n"},
+    };
+    for (const auto& c : cases) {
+        aavso_settings s = settings_sample();
+        c.change(s);
+        const night_made made = night_make(input, s);
+        std::string header = aavso_header;
+        header.replace(header.find("=Abc"), 4, "=" + c.header_observer);
+        EXPECT_EQ(made.aavso, header + c.body) << c.name;
+        EXPECT_EQ(made.others, 2u) << c.name;
+    }
+}
+
+TEST(AavsoReport, NoExposuresGiveTheHeaderAlone) {
+    EXPECT_EQ(night_make("\r\nno numbers here\r\n", settings_sample()).aavso,
+              aavso_header);
+    EXPECT_EQ(night_make("", settings_sample()).aavso, aavso_header);
+}
+
+// Random valid lines of either layout: any real date of 2000 to 2099, any
+// time, exposures whole or with a fraction, magnitudes of any sign.
+std::vector<std::string> random_lines(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto magnitude = [&](int decimals, int width) {
+        // A value that fits the field: -9.999 to 19.999, say.
+        const int units = pick(decimals == 2 ? -999 : -9999,
+                               decimals == 2 ? 1999 : 19999);
+        char text[16];
+        std::snprintf(text, sizeof text, "%.*f", decimals,
+                      units / (decimals == 2 ? 100.0 : 1000.0));
+        std::string field = text;
+        if (field.size() > static_cast<std::size_t>(width)) field = field.substr(0, 1);
+        return field;
+    };
+    const char* const exposures[] = {"030", "029", "001", "999", "000", "2.5",
+                                     ".25", "1.1", " 60", "120"};
+    std::vector<std::string> lines;
+    while (lines.size() < count) {
+        const int year = pick(0, 99), month = pick(1, 12), day = pick(1, 31);
+        if (!is_real_date(2000 + year, month, day)) continue;
+        char start[32];
+        std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d:%02d %s", day,
+                      month, year, pick(0, 23), pick(0, 59), pick(0, 59),
+                      exposures[pick(0, 9)]);
+        const bool three = pick(0, 1) == 1;
+        const int decimals = three ? 3 : 2;
+        const int width = three ? 7 : 6;
+        lines.push_back(line_make(start, magnitude(decimals, width),
+                                  magnitude(decimals, width),
+                                  magnitude(decimals, width), three));
+    }
+    return lines;
+}
+
+TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
+    // The same magnitude as the vsnet report; the same instant as its UT day
+    // (a real date once it is moved past the month's end), to the rounding
+    // of the last decimal.
+    const auto lines = random_lines(3000, 20040722);
+    std::string input;
+    for (const std::string& line : lines) input += line + "\r\n";
+    run_values values;
+    night_lines taken;
+    aavso_report aavso(taken, settings_sample());
+    record_observer* const observers[] = {&aavso};
+    std::stringbuf in(input), std_report, vsnet_report, aavso_text;
+    lines_convert(in, std_report, vsnet_report, values, {}, observers);
+    aavso.report_write(aavso_text);
+    EXPECT_EQ(taken.other_count(), 0u);
+
+    std::istringstream aavso_lines(aavso_text.str()), vsnet_lines(vsnet_report.str());
+    std::string a, v;
+    for (int i = 0; i < 7; ++i) std::getline(aavso_lines, a);
+    std::size_t count = 0;
+    int off_by_one = 0;
+    while (std::getline(aavso_lines, a) && std::getline(vsnet_lines, v)) {
+        ++count;
+        // CASRZ   YYYYMMDD.ddddd   [ ]MAGRc   Abc.VSOLJ
+        const civil_date date{std::stoi(v.substr(8, 4)), std::stoi(v.substr(12, 2)),
+                              std::stoi(v.substr(14, 2))};
+        const std::int64_t vsnet_units =
+            julian_date_epoch + days_from_civil(date) * 100000 +
+            std::stoll(v.substr(17, 5));
+        std::string vsnet_magnitude = v.substr(22);
+        vsnet_magnitude = vsnet_magnitude.substr(vsnet_magnitude.find_first_not_of(' '));
+        vsnet_magnitude = vsnet_magnitude.substr(0, vsnet_magnitude.find("Rc"));
+
+        const std::size_t comma = a.find(',', 6);
+        const std::string jd = a.substr(6, comma - 6);
+        const std::int64_t aavso_units =
+            std::stoll(jd.substr(0, jd.find('.'))) * 100000 +
+            std::stoll(jd.substr(jd.find('.') + 1));
+        const std::string magnitude = a.substr(comma + 1, a.find(',', comma + 1) - comma - 1);
+        EXPECT_EQ(magnitude, vsnet_magnitude) << lines[count - 1];
+        EXPECT_LE(std::llabs(aavso_units - vsnet_units), 1) << lines[count - 1];
+        off_by_one += aavso_units != vsnet_units;
+    }
+    EXPECT_EQ(count, lines.size());
+    EXPECT_LT(off_by_one, 30);  // only where the vsnet's rounding of a double differs
+}
+
+// ---- The summary ---------------------------------------------------------
+
+std::string file_of(const std::string& path) { return test::file_read(path); }
+
+TEST(NightSummary, FiguresOfTheSampleNight) {
+    // By hand from examples/lumdat.txt, comparison star at 10.0:
+    // - night date: 15/11/04 21:02 is the evening of the 15th; 16/11/04
+    //   05:30 belongs to it too, at 29:30.
+    // - first: 21:02:10 + 30 s / 2 = 21:02:25 local, 12:02:25 UT;
+    //   last: 05:30:58 + 60 s = 05:31:58, so 29:31:58 local, 20:31:58 UT.
+    // - magnitudes, variable - comparison + 10: 8.89 8.86 8.79 8.72 8.65
+    //   8.59 8.538 8.505 8.531 8.597 8.684 8.774; brightest 8.505 (line 8),
+    //   faintest 8.89 (line 1), amplitude 0.385.
+    // - check - comp: 0.98 1.00 0.96 0.98 1.02 0.99 0.985 0.977 0.985 0.975
+    //   0.981 0.985; sum 11.818, mean 0.984833 -> 0.985; sum of squares
+    //   11.64109, less 12 * mean^2 = 11.6387603: 0.0023297; / 11 = 0.00021179;
+    //   root 0.014553 -> 0.015.
+    // - consecutive jumps: 0.03 0.07 0.07 0.07 0.06 0.052 0.033 0.026 0.066
+    //   0.087 0.090; the largest 0.090, lines 11 to 12.
+    const night_made made = night_make(
+        file_of(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"), settings_sample());
+    EXPECT_EQ(made.summary,
+              "  night date      2004-11-15\n"
+              "  exposures       12\n"
+              "  other lines     0\n"
+              "  first exposure  21:02:25 local, 2004-11-15 12:02:25 UT\n"
+              "  last exposure   29:31:58 local, 2004-11-15 20:31:58 UT\n"
+              "  magnitude       8.505 to 8.89 Rc, amplitude 0.385\n"
+              "  check - comp    mean 0.985, standard deviation 0.015\n"
+              "  largest jump    0.090, lines 11 to 12\n");
+}
+
+TEST(NightSummary, FiguresOfOtherNights) {
+    const struct {
+        const char* name;
+        std::string input;
+        std::string summary;
+    } cases[] = {
+        {"no lines at all", "", "  exposures       0\n  other lines     0\n"},
+        {"no exposures", "\r\n\r\nheading\r\n",
+         "  exposures       0\n  other lines     3\n"},
+        {"one exposure: no spread, no jump",
+         "\r\n" + line_at("23/07/04 02:14:50 030") + "\r\n",
+         "  night date      2004-07-22\n"
+         "  exposures       1\n"
+         "  other lines     1\n"
+         "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  last exposure   26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  magnitude       8.87 to 8.87 Rc, amplitude 0.00\n"
+         "  check - comp    mean 0.980\n"},
+        // Magnitudes 8.87, 7.00, 8.00: jumps skip the line between, and
+        // 8.87 -> 7.00 (lines 1 to 3) is the larger; check - comp 0.98,
+        // 0.50, 1.00: mean 0.8267, squares 0.0235 + 0.1067 + 0.0300 =
+        // 0.1603, / 2, root 0.283. The last mid-exposure, 09:59:59.5 on the
+        // 24th, is 33:59:59.5 of the 23rd, written 34:00:00 as in the std
+        // report: 01:00:00 UT on the 24th.
+        {"lines between exposures; UT past midnight; a second night date",
+         line_at("23/07/04 02:14:50 030") + "\n" + "23/07/04 xx\n" +
+             line_make("23/07/04 09:29:45 029", "-8.60", "-9.10", "-12.10") +
+             "\n" + line_make("24/07/04 09:59:59 001", "-8.10", "-9.10", "-11.10"),
+         "  night date      2004-07-22 to 2004-07-23\n"
+         "  exposures       3\n"
+         "  other lines     1\n"
+         "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  last exposure   34:00:00 local, 2004-07-24 01:00:00 UT\n"
+         "  magnitude       7.00 to 8.87 Rc, amplitude 1.87\n"
+         "  check - comp    mean 0.827, standard deviation 0.283\n"
+         "  largest jump    1.87, lines 1 to 3\n"},
+        // 8.87, 8.80, 8.87: two jumps of 0.07, the first is told; check -
+        // comp 0.98, 0.98, 0.98 has no spread.
+        {"equal jumps",
+         line_at("23/07/04 02:14:50 030") + "\n" +
+             line_make("23/07/04 02:20:00 030", "-8.12", "-9.10", "-10.30") + "\n" +
+             line_at("23/07/04 02:25:00 030") + "\n",
+         "  night date      2004-07-22\n"
+         "  exposures       3\n"
+         "  other lines     0\n"
+         "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  last exposure   26:25:15 local, 2004-07-22 17:25:15 UT\n"
+         "  magnitude       8.80 to 8.87 Rc, amplitude 0.07\n"
+         "  check - comp    mean 0.980, standard deviation 0.000\n"
+         "  largest jump    0.07, lines 1 to 2\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(night_make(c.input, settings_sample()).summary, c.summary)
+            << c.name;
+}
+
+TEST(NightSummary, NightDateAndLocalTimeAsTheStdReportWritesThem) {
+    // Read from the line itself, they agree with the std report's, which
+    // come from the core's record, on any valid line.
+    for (const std::string& line : random_lines(500, 1115)) {
+        run_values values;
+        night_lines taken;
+        night_summary summary(taken, "Rc");
+        record_observer* const observers[] = {&summary};
+        std::stringbuf in(line), std_report, vsnet_report;
+        lines_convert(in, std_report, vsnet_report, values, {}, observers);
+        const std::string std_line = std_report.str();  // CASRZ YYYYMMDDhhmmss ...
+        const std::string expected =
+            "  night date      " + std_line.substr(6, 4) + "-" + std_line.substr(10, 2) +
+            "-" + std_line.substr(12, 2) + "\n" + "  exposures       1\n" +
+            "  other lines     0\n" + "  first exposure  " + std_line.substr(14, 2) +
+            ":" + std_line.substr(16, 2) + ":" + std_line.substr(18, 2) + " local, ";
+        EXPECT_EQ(summary.text().substr(0, expected.size()), expected) << line;
+    }
+}
+
+// ---- The SVG picture -------------------------------------------------------
+
+struct circle {
+    double x;
+    double y;
+};
+
+// The circles of each point group (<g fill=...>) of `svg`, in order.
+std::vector<std::vector<circle>> circle_groups(const std::string& svg) {
+    std::vector<std::vector<circle>> groups;
+    const std::regex element(R"re(<g fill="[^"]*">|<circle r="[0-9.]+" cx="([0-9.]+)" cy="([0-9.]+)"/>)re");
+    for (auto i = std::sregex_iterator(svg.begin(), svg.end(), element);
+         i != std::sregex_iterator(); ++i) {
+        if ((*i)[0].str().rfind("<g", 0) == 0) {
+            groups.emplace_back();
+        } else {
+            if (groups.empty()) ADD_FAILURE() << "a circle outside a group";
+            else groups.back().push_back({std::stod((*i)[1]), std::stod((*i)[2])});
+        }
+    }
+    return groups;
+}
+
+TEST(NightPlot, OnePointPerExposureInEachPanel) {
+    const std::string sample = file_of(LUMDAT_SOURCE_DIR "/examples/lumdat.txt");
+    const struct {
+        const char* name;
+        std::string input;
+        std::size_t points;
+    } cases[] = {
+        {"the sample night", sample, 12},
+        {"lines that are not exposures left out",
+         "\r\nheading\r\n" + sample + "\r\n32/11/04 21:02:10\r\n", 12},
+        {"a line twice: drawn once", sample + sample.substr(0, sample.find('\n') + 1), 12},
+        {"no exposures", "\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string svg = night_make(c.input, settings_sample()).svg;
+        const auto groups = circle_groups(svg);
+        ASSERT_EQ(groups.size(), 2u) << c.name;
+        EXPECT_EQ(groups[0].size(), c.points) << c.name;
+        EXPECT_EQ(groups[1].size(), c.points) << c.name;
+        // Every circle element is one the pattern above matched.
+        std::size_t elements = 0;
+        for (std::size_t at = svg.find("<circle"); at != std::string::npos;
+             at = svg.find("<circle", at + 1))
+            ++elements;
+        EXPECT_EQ(elements, 2 * c.points) << c.name;
+    }
+}
+
+TEST(NightPlot, TimeRunsRightAndBrighterIsUp) {
+    // The sample night in time order: UT grows from line to line; the
+    // magnitudes (8.89 ... 8.505 at line 8 ... 8.774) and check - comp
+    // (0.96 at line 3 the smallest, 1.02 at line 5 the largest).
+    const auto groups = circle_groups(
+        night_make(file_of(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"),
+                   settings_sample())
+            .svg);
+    ASSERT_EQ(groups.size(), 2u);
+    const auto& upper = groups[0];
+    const auto& lower = groups[1];
+    ASSERT_EQ(upper.size(), 12u);
+    ASSERT_EQ(lower.size(), 12u);
+    for (std::size_t i = 1; i < upper.size(); ++i) {
+        EXPECT_GT(upper[i].x, upper[i - 1].x) << i;
+        EXPECT_EQ(upper[i].x, lower[i].x) << i;
+    }
+    const auto highest = [](const std::vector<circle>& points) {
+        return std::min_element(points.begin(), points.end(),
+                                [](circle a, circle b) { return a.y < b.y; }) -
+               points.begin();
+    };
+    const auto lowest = [](const std::vector<circle>& points) {
+        return std::max_element(points.begin(), points.end(),
+                                [](circle a, circle b) { return a.y < b.y; }) -
+               points.begin();
+    };
+    EXPECT_EQ(highest(upper), 7);  // line 8, the brightest
+    EXPECT_EQ(lowest(upper), 0);   // line 1, the faintest
+    EXPECT_EQ(highest(lower), 2);  // line 3, 0.96
+    EXPECT_EQ(lowest(lower), 4);   // line 5, 1.02
+    // Within the 800 x 500 picture, the upper panel above the lower one.
+    for (const circle& c : upper) {
+        EXPECT_GT(c.x, 78);
+        EXPECT_LT(c.x, 782);
+        EXPECT_GT(c.y, 48);
+        EXPECT_LT(c.y, 304);
+    }
+    for (const circle& c : lower) {
+        EXPECT_GT(c.y, 336);
+        EXPECT_LT(c.y, 434);
+    }
+}
+
+TEST(NightPlot, TitleAndAxesName) {
+    const std::string svg =
+        night_make(file_of(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"),
+                   settings_sample())
+            .svg;
+    EXPECT_NE(svg.find(">CASRZ  \xC2\xB7  night of 2004-11-15  \xC2\xB7  Rc  "
+                       "\xC2\xB7  observer Abc</text>"),
+              std::string::npos);
+    EXPECT_NE(svg.find(">UT on 2004-11-15 (hours)</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">magnitude (Rc)</text>"), std::string::npos);
+    // Hourly ticks from 12 to 20 h UT, magnitudes every 0.1.
+    for (const char* label : {">12</text>", ">16</text>", ">20</text>",
+                              ">8.5</text>", ">8.9</text>", ">1.00</text>"})
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    EXPECT_EQ(svg.find(">11</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">21</text>"), std::string::npos);
+}
+
+TEST(XmlText, EscapesAndLeavesOutWhatXmlCannotHold) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string xml;
+    } cases[] = {
+        {"plain", "RZ Cas", "RZ Cas"},
+        {"the special characters", "A&B<C>\"D'", "A&amp;B&lt;C&gt;&quot;D'"},
+        {"UTF-8 kept", "caf\xC3\xA9 \xE2\x88\x92 \xF0\x9F\x94\xAD",
+         "caf\xC3\xA9 \xE2\x88\x92 \xF0\x9F\x94\xAD"},
+        {"Latin-1 bytes left out", "\xE9t\xE9", "t"},
+        {"controls left out, tab kept", std::string("a\x01\tb\x1F\x7F", 6), "a\tb\x7F"},
+        {"a NUL left out", std::string("a\0b", 3), "ab"},
+        {"overlong form", "a\xC0\xAF" "b", "ab"},
+        {"surrogate", "a\xED\xA0\x80" "b", "ab"},
+        {"U+FFFE", "a\xEF\xBF\xBE" "b", "ab"},
+        {"past U+10FFFF", "a\xF4\x90\x80\x80" "b", "ab"},
+        {"cut short at the end", "a\xE2\x88", "a"},
+        {"a lead byte before ASCII", "\xE2<", "&lt;"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        xml_text_append(out, c.text);
+        EXPECT_EQ(out, "x" + c.xml) << c.name;
+    }
+}
+
+TEST(PlotAxis, TicksAtRoundValues) {
+    const struct {
+        double low, high;
+        int wanted;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {11.7, 20.9, 10, {"12", "13", "14", "15", "16", "17", "18", "19", "20"}},
+        {8.47, 8.92, 6, {"8.5", "8.6", "8.7", "8.8", "8.9"}},
+        {0.95, 1.03, 3, {"0.95", "1.00"}},
+        {0.96, 1.04, 3, {"0.96", "0.98", "1.00", "1.02", "1.04"}},  // 0.05: one
+        {-0.12, 0.07, 4, {"-0.10", "-0.05", "0.00", "0.05"}},
+        {0, 1000, 4, {"0", "500", "1000"}},
+        {3.01, 3.02, 3, {"3.010", "3.015", "3.020"}},
+        {0.99, 1.01, 1, {"0.99", "1.00", "1.01"}},  // 0.02: one tick
+    };
+    for (const auto& c : cases) {
+        const axis_ticks ticks = axis_ticks_make({c.low, c.high}, c.wanted);
+        std::vector<std::string> labels;
+        for (std::int64_t i = ticks.first; i <= ticks.last; ++i)
+            labels.push_back(axis_label_make(ticks, i));
+        EXPECT_EQ(labels, c.labels) << c.low << " to " << c.high;
+    }
+    const axis_range padded = axis_range_pad(2, 2, 0.1, 0.5);
+    EXPECT_EQ(padded.low, 1.5);
+    EXPECT_EQ(padded.high, 2.5);
+    const axis_range widened = axis_range_pad(1, 3, 0.1, 0.5);
+    EXPECT_DOUBLE_EQ(widened.low, 0.8);
+    EXPECT_DOUBLE_EQ(widened.high, 3.2);
+}
+
+}  // namespace
+}  // namespace lumdat
