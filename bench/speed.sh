@@ -4,18 +4,21 @@
 # ratio of the medians of nine rounds and the converter's peak memory.
 # The default folder is on tmpfs (/dev/shm), where writing a file to the
 # disk costs nothing, so the figure is the program's own cost.
-# Usage: bench/speed.sh [--dir DIR] [--busy] [BUILD_DIR] [LINES]
+# Usage: bench/speed.sh [--dir DIR] [--busy] [--extras] [BUILD_DIR] [LINES]
 #   --dir DIR  work in DIR (for instance a folder on the project's disk)
 #   --busy     keep the other core busy (yes > /dev/null) while timing
+#   --extras   also time the run with --summary --plot --aavso against it
 # BUILD_DIR defaults to build/default, LINES to 1000000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 base=/dev/shm
 busy=false
+extras=false
 while [ $# -gt 0 ]; do
   case $1 in
     --dir) base=$2; shift 2 ;;
     --busy) busy=true; shift ;;
+    --extras) extras=true; shift ;;
     *) break ;;
   esac
 done
@@ -57,7 +60,7 @@ fi
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $1 }"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-convert_times=(); copy_times=()
+convert_times=(); copy_times=(); extras_times=()
 for round in 1 2 3 4 5 6 7 8 9; do
   t0=$(now); "$program" -q "$input"; t1=$(now)
   dd if="$input" of="$work/copy1" bs=1M status=none
@@ -65,6 +68,10 @@ for round in 1 2 3 4 5 6 7 8 9; do
   t2=$(now)
   convert_times+=("$(calc "$t1 - $t0")")
   copy_times+=("$(calc "$t2 - $t1")")
+  if $extras; then
+    t3=$(now); "$program" -q --summary --plot --aavso "$input" >/dev/null; t4=$(now)
+    extras_times+=("$(calc "$t4 - $t3")")
+  fi
 done
 convert=$(printf '%s\n' "${convert_times[@]}" | median)
 copy=$(printf '%s\n' "${copy_times[@]}" | median)
@@ -76,3 +83,9 @@ printf 'lumdat2std:        %.3f s (median of 9)\n' "$convert"
 printf 'dd copy, twice:    %.3f s (median of 9)\n' "$copy"
 printf 'ratio:             %.2f\n' "$(calc "$convert / $copy")"
 printf 'peak memory:       %.1f MiB\n' "$(calc "$peak / 1024")"
+if $extras; then
+  with=$(printf '%s\n' "${extras_times[@]}" | median)
+  peak=$(/usr/bin/time -f %M "$program" -q --summary --plot --aavso "$input" 2>&1 >/dev/null | tail -1)
+  printf 'with --summary --plot --aavso: %.3f s (median of 9), %.2f times the run without, peak %.1f MiB\n' \
+    "$with" "$(calc "$with / $convert")" "$(calc "$peak / 1024")"
+fi

@@ -31,8 +31,25 @@ char* fixed_digits_write(char* out, std::uint64_t value, int width) {
 // The number of decimal digits of `value`; 0 for 0.
 int digits_count(std::uint64_t value) {
     int count = 0;
-    for (; value != 0; value /= 10) ++count;
+    while (count < 20 && value >= whole_tens[static_cast<std::size_t>(count)])
+        ++count;
     return count;
+}
+
+// `count` split at its `fraction` last digits; constant divisors for the
+// decimals the patterns have, which the compiler turns into products.
+void point_split(std::uint64_t count, int fraction, std::uint64_t& integer,
+                 std::uint64_t& rest) {
+    switch (fraction) {
+    case 0: integer = count; rest = 0; return;
+    case 1: integer = count / 10; rest = count % 10; return;
+    case 2: integer = count / 100; rest = count % 100; return;
+    case 3: integer = count / 1000; rest = count % 1000; return;
+    case 5: integer = count / 100000; rest = count % 100000; return;
+    default:
+        integer = count / whole_tens[static_cast<std::size_t>(fraction)];
+        rest = count % whole_tens[static_cast<std::size_t>(fraction)];
+    }
 }
 
 // The fast way: scale by an exact power of ten and round directly. Taking
@@ -101,7 +118,8 @@ char* units_write(char* out, std::int64_t units, number_pattern pattern) {
         units < 0 ? 0 - static_cast<std::uint64_t>(units)
                   : static_cast<std::uint64_t>(units);
     const int fraction = pattern.fraction_digits;
-    const std::uint64_t integer = count / whole_tens[fraction];
+    std::uint64_t integer, rest;
+    point_split(count, fraction, integer, rest);
     // Digits before the point: the integer part's, none when it is zero,
     // filled up with zeros to the pattern's required count.
     const int written = digits_count(integer);
@@ -110,7 +128,7 @@ char* units_write(char* out, std::int64_t units, number_pattern pattern) {
         written > pattern.integer_digits ? written : pattern.integer_digits);
     if (fraction != 0) {
         *out++ = '.';
-        out = fixed_digits_write(out, count % whole_tens[fraction], fraction);
+        out = fixed_digits_write(out, rest, fraction);
     }
     return out;
 }
