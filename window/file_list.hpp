@@ -22,6 +22,14 @@ public:
     // selected, and returns an empty text; when the folder cannot be read,
     // returns the reason and stays where it was.
     QString path_set(const QString& path);
+    // Reads the folder shown again, keeping the selected file and the scroll
+    // position where the file still exists; returns the reason when the
+    // folder can no longer be read, and then changes nothing. Signals no
+    // click.
+    QString refresh();
+    // Selects the file `name` and shows it, signalling no click; returns
+    // false, and selects nothing, when the list does not hold it.
+    bool file_select(const QString& name);
     // Returns the name of the selected file, or an empty text.
     QString file_name() const;
 
