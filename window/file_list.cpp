@@ -47,7 +47,11 @@ QString file_list::path_set(const QString& path) {
 
 QString file_list::refresh() {
     const folder_listing listing = folder_read(path_);
-    if (!listing.error.isEmpty()) return listing.error;
+    if (listing.error.isEmpty()) listing_show(listing);
+    return listing.error;
+}
+
+void file_list::listing_show(const folder_listing& listing) {
     const QString selected = file_name();
     const int scrolled = verticalScrollBar()->value();
     const QSignalBlocker quiet(this);
@@ -64,7 +68,6 @@ QString file_list::refresh() {
         }
     }
     verticalScrollBar()->setValue(scrolled);
-    return {};
 }
 
 bool file_list::file_select(const QString& name) {

@@ -59,10 +59,10 @@ QString folder_list::path() const { return path_; }
 
 QString folder_list::path_set(const QString& path) {
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    const QString error = entries_fill(absolute);
-    if (!error.isEmpty()) return error;
-    QListWidgetItem* const current = currentItem();
-    scrollToItem(current);
+    const folder_listing listing = folder_read(absolute);
+    if (!listing.error.isEmpty()) return listing.error;
+    entries_fill(absolute, listing);
+    scrollToItem(currentItem());
     const bool moved = absolute != path_;
     path_ = absolute;
     if (moved) emit change();
@@ -70,24 +70,26 @@ QString folder_list::path_set(const QString& path) {
 }
 
 QString folder_list::refresh() {
+    const folder_listing listing = folder_read(path_);
+    if (listing.error.isEmpty()) listing_show(listing);
+    return listing.error;
+}
+
+void folder_list::listing_show(const folder_listing& listing) {
     const QString highlighted =
         currentItem() ? currentItem()->data(path_role).toString() : QString();
     const int scrolled = verticalScrollBar()->value();
-    const QString error = entries_fill(path_);
-    if (!error.isEmpty()) return error;
+    entries_fill(path_, listing);
     for (int i = 0; i < count(); ++i)
         if (item(i)->data(path_role).toString() == highlighted)
             setCurrentItem(item(i));
     verticalScrollBar()->setValue(scrolled);
-    return {};
 }
 
-// Lists the folder at `absolute` with the folder itself current; returns
-// the reason, and leaves the list as it was, when it cannot be read.
-QString folder_list::entries_fill(const QString& absolute) {
-    const folder_listing listing = folder_read(absolute);
-    if (!listing.error.isEmpty()) return listing.error;
-
+// Lists the folder at `absolute`, holding `listing`, with the folder itself
+// current.
+void folder_list::entries_fill(const QString& absolute,
+                               const folder_listing& listing) {
     clear();
     const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -104,7 +106,6 @@ QString folder_list::entries_fill(const QString& absolute) {
         entry_add(this, closed_icon, name, input_path_compose(absolute, name),
                   names.size() + 1);
     setCurrentItem(current);
-    return {};
 }
 
 void folder_list::item_open(QListWidgetItem* item) {

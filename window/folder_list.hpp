@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QString>
 
+#include "folder_read.hpp"
+
 namespace lumdat {
 
 // A list of folders: the root at the top, each ancestor of the current folder
@@ -27,10 +29,13 @@ public:
     // text, signalling change() when the folder differs; when the folder
     // cannot be read, returns the reason and stays where it was.
     QString path_set(const QString& path);
-    // Reads the current folder again, keeping the highlighted entry and the
-    // scroll position where they still exist; returns the reason when the
-    // folder can no longer be read, and then changes nothing.
+    // Reads the current folder again and shows it as listing_show() does;
+    // returns the reason when the folder can no longer be read, and then
+    // changes nothing.
     QString refresh();
+    // Shows `listing`, a fresh reading of the current folder, keeping the
+    // highlighted entry and the scroll position where they still exist.
+    void listing_show(const folder_listing& listing);
 
 signals:
     // The current folder has changed.
@@ -39,7 +44,7 @@ signals:
     void failure(const QString& message);
 
 private:
-    QString entries_fill(const QString& absolute);
+    void entries_fill(const QString& absolute, const folder_listing& listing);
     void item_open(QListWidgetItem* item);
 
     QString path_;

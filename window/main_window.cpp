@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 #include <iterator>
 
@@ -190,6 +192,7 @@ main_window::main_window(QWidget* parent)
     folder_reread_timer_ = new QTimer(this);
     folder_reread_timer_->setSingleShot(true);
     folder_reread_timer_->setInterval(folder_reread_delay_ms);
+    folder_reader_ = new QFutureWatcher<folder_listing>(this);
 
     // The lists start on the current folder, before their handlers are
     // connected: the input name stays as typed until the user picks.
@@ -223,6 +226,8 @@ main_window::main_window(QWidget* parent)
             folder_reread_timer_, qOverload<>(&QTimer::start));
     connect(folder_reread_timer_, &QTimer::timeout, this,
             &main_window::folder_contents_change);
+    connect(folder_reader_, &QFutureWatcherBase::finished, this,
+            &main_window::folder_listing_show);
 
     // The reports of the starting "lumdat.txt": OK works at once.
     input_change();
@@ -416,9 +421,26 @@ void main_window::folder_watch() {
 }
 
 void main_window::folder_contents_change() {
-    QString error = folder_list_view_->refresh();
-    if (error.isEmpty()) error = file_list_view_->refresh();
-    if (error.isEmpty()) {
+    // One reading at a time; a change during a reading is read after it.
+    if (folder_reader_->isRunning()) {
+        folder_reread_timer_->start();
+        return;
+    }
+    // Read on a pool thread: a run (or anyone) replacing a large file in
+    // the folder holds the folder while the old file's blocks are freed,
+    // and a reading on this thread would wait that long.
+    folder_reading_ = folder_list_view_->path();
+    folder_reader_->setFuture(QtConcurrent::run(folder_read, folder_reading_));
+}
+
+void main_window::folder_listing_show() {
+    // Moved elsewhere since: that folder was read when it was shown.
+    if (folder_reading_ != folder_list_view_->path()) return;
+    const folder_listing listing = folder_reader_->result();
+    if (listing.error.isEmpty()) {
+        folder_list_view_->listing_show(listing);
+        if (file_list_view_->path() == folder_reading_)
+            file_list_view_->listing_show(listing);
         folder_watch();
         return;
     }

@@ -6,8 +6,11 @@
 #include <QWidget>
 
 #include "conversion_run.hpp"
+#include "folder_read.hpp"
 
 class QFileSystemWatcher;
+template <typename T>
+class QFutureWatcher;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -85,6 +88,7 @@ private:
     void focus_restore();
     void folder_watch();
     void folder_contents_change();
+    void folder_listing_show();
     void end_notify();
     void failure_show(const QString& message);
     void folder_failure_show(const QString& message);
@@ -115,6 +119,10 @@ private:
     QFileSystemWatcher* folder_watcher_;
     // Gathers a burst of changes to the folder into one reading.
     QTimer* folder_reread_timer_;
+    // Reads the folder shown off this thread, after a change.
+    QFutureWatcher<folder_listing>* folder_reader_;
+    // The folder being read, or last read, by folder_reader_.
+    QString folder_reading_;
     // The folder last shown on each volume, by mount point.
     QHash<QString, QString> last_folders_;
     // Why the starting folder could not be shown, told once the window is up.
