@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 
@@ -402,11 +403,18 @@ void main_window::run_controls_enable(bool enabled) {
                                 colour_edit_,     input_path_edit_,
                                 file_list_view_,  drive_list_view_,
                                 folder_list_view_};
+    // Disabled with the focus, a control would hand it on to a report box,
+    // which selects its text when it takes focus that way; no control has
+    // it during the run instead.
+    QWidget* const focused = focusWidget();
+    if (!enabled && std::find(std::begin(feeding), std::end(feeding),
+                              focused) != std::end(feeding))
+        focused->clearFocus();
     for (QWidget* control : feeding) control->setEnabled(enabled);
 }
 
-// While OK was disabled, focus moved on to a report box and selected its
-// text; it goes back to OK, and nothing stays selected.
+// After a run or a refusal focus goes back to OK, and no text stays
+// selected.
 void main_window::focus_restore() {
     ok_button_->setFocus(Qt::OtherFocusReason);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->deselect();

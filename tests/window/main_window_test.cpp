@@ -1276,6 +1276,10 @@ void main_window_test::run_window_answers() {
         QVERIFY2(!control<QWidget>(name)->isEnabled(), name);
     for (const char* name : {"std_path_edit", "vsnet_path_edit"})
         QVERIFY2(control<QWidget>(name)->isEnabled(), name);
+    // OK had the focus: it went to no report box, which would have
+    // selected its text.
+    for (QLineEdit* edit : form_->findChildren<QLineEdit*>())
+        QVERIFY2(!edit->hasSelectedText(), qPrintable(edit->objectName()));
     // A second press, or a drop, starts or changes nothing.
     QSignalSpy ended(form_.get(), &main_window::run_end);
     form_->ok_click();
