@@ -4,7 +4,7 @@
 //
 // Usage: window_responsiveness [LINES [ROUNDS]]
 //   LINES   input lines (default 5000000)
-//   ROUNDS  window runs and command line runs, taken in turn (default 3)
+//   ROUNDS  window runs and command line runs, taken in turn (default 5)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. The
 // last line printed is "longest stall: N ms over S s".
 #include <QAbstractButton>
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const long lines = argc > 1 ? std::atol(argv[1]) : 5'000'000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     if (lines <= 0 || rounds <= 0) fail("usage: [LINES [ROUNDS]]");
 
     QTemporaryDir folder;
@@ -193,6 +193,11 @@ int main(int argc, char** argv) {
         longest_stall_ms = std::max(longest_stall_ms, timed.stall_ms);
         measured_seconds += timed.seconds;
         cli_seconds.push_back(cli_run(input));
+        std::printf("round %d: window %.3f s (longest stall %.1f ms), "
+                    "command line %.3f s\n",
+                    round + 1, timed.seconds, timed.stall_ms,
+                    cli_seconds.back());
+        std::fflush(stdout);
     }
 
     const double window_median = median(window_seconds);
