@@ -2,6 +2,7 @@
 #include "file_list.hpp"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include "folder_read.hpp"
@@ -42,6 +43,44 @@ QString file_list::path_set(const QString& path) {
     path_ = absolute;
     pressed_row_ = -1;
     return {};
+}
+
+QString file_list::refresh() {
+    const folder_listing listing = folder_read(path_);
+    if (listing.error.isEmpty()) listing_show(listing);
+    return listing.error;
+}
+
+void file_list::listing_show(const folder_listing& listing) {
+    const QString selected = file_name();
+    const int scrolled = verticalScrollBar()->value();
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(listing.files);
+    setCurrentIndex(QModelIndex());
+    pressed_row_ = -1;
+    if (!selected.isEmpty()) {
+        const QList<QListWidgetItem*> found =
+            findItems(selected, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            setCurrentItem(found.first());
+            pressed_row_ = row(found.first());
+        }
+    }
+    verticalScrollBar()->setValue(scrolled);
+}
+
+bool file_list::file_select(const QString& name) {
+    const QList<QListWidgetItem*> found = findItems(name, Qt::MatchExactly);
+    const QSignalBlocker quiet(this);
+    if (found.isEmpty()) {
+        clearSelection();
+        setCurrentIndex(QModelIndex());
+        return false;
+    }
+    setCurrentItem(found.first());
+    scrollToItem(found.first());
+    return true;
 }
 
 QString file_list::file_name() const {

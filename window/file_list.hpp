@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QString>
 
+#include "folder_read.hpp"
+
 namespace lumdat {
 
 // A list of the files of a folder (no folders, no hidden files), sorted by
@@ -22,6 +24,17 @@ public:
     // selected, and returns an empty text; when the folder cannot be read,
     // returns the reason and stays where it was.
     QString path_set(const QString& path);
+    // Reads the folder shown again and shows it as listing_show() does;
+    // returns the reason when the folder can no longer be read, and then
+    // changes nothing.
+    QString refresh();
+    // Shows the files of `listing`, a fresh reading of the folder shown,
+    // keeping the selected file and the scroll position where the file
+    // still exists. Signals no click.
+    void listing_show(const folder_listing& listing);
+    // Selects the file `name` and shows it, signalling no click; returns
+    // false, and selects nothing, when the list does not hold it.
+    bool file_select(const QString& name);
     // Returns the name of the selected file, or an empty text.
     QString file_name() const;
 

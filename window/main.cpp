@@ -1,13 +1,12 @@
 // lumdat2std-gui: the window over the conversion core.
 #include <QApplication>
 
-#include "form1.hpp"
-#include "form_values.hpp"
+#include "main_window.hpp"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(lumdat::program_name));
-    lumdat::Form1 window;
+    lumdat::main_window window;
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
     return QApplication::exec();

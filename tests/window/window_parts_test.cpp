@@ -1,7 +1,9 @@
 // Tests of the window's parts that need no window: measures, paths, texts,
-// folder reading and the volume choice.
+// folder reading, the volume choice and the run on a worker thread.
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,6 +12,7 @@
 #include "error_text.hpp"
 #include "folder_read.hpp"
 #include "path_compose.hpp"
+#include "run_job.hpp"
 #include "window_geometry.hpp"
 
 namespace lumdat {
@@ -36,6 +39,9 @@ private slots:
     void volumes_set();
     void volume_find_data();
     void volume_find();
+    void run_job_outcome_data();
+    void run_job_outcome();
+    void run_job_one_at_a_time();
 };
 
 void window_parts_test::twips_scale_data() {
@@ -272,6 +278,93 @@ void window_parts_test::volume_find() {
     QCOMPARE(list.volume_find(path), volume);
     list.volume_follow(path);
     QCOMPARE(list.root(), volume);
+}
+
+void window_parts_test::run_job_outcome_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("pairs");  // example line pairs in the input
+    QTest::addColumn<bool>("stop");  // stop_request() right after start()
+    QTest::addColumn<quint64>("lines");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("converted")
+        << "in.txt" << 3 << false << quint64(6) << false << "";
+    QTest::newRow("stopped at the first progress call")
+        << "in.txt" << 500'000 << true << quint64(progress_interval) << true
+        << "";
+    QTest::newRow("input missing")
+        << "missing.txt" << 0 << false << quint64(0) << false
+        << "%1/missing.txt: cannot open input: No such file or directory";
+}
+
+void window_parts_test::run_job_outcome() {
+    QFETCH(QString, input);
+    QFETCH(int, pairs);
+    QFETCH(bool, stop);
+    QFETCH(quint64, lines);
+    QFETCH(bool, stopped);
+    QFETCH(QString, error);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QByteArray pair =
+        "23/07/04 02:14:50 030        -8.12       -9.10     -10.23\r\n"
+        "01/03/04 01:00:00 060        -8.123      -9.100      -10.234\r\n";
+    if (pairs > 0) {
+        QFile file(root.filePath("in.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(pair.repeated(pairs)) == pair.size() * pairs);
+    }
+    run_request request;
+    request.input_path = root.filePath(input).toStdString();
+    request.std_path = root.filePath("in.std").toStdString();
+    request.vsnet_path = root.filePath("in.vst").toStdString();
+
+    run_job job;
+    QSignalSpy finished(&job, &run_job::finish);
+    QVERIFY(job.start(request));
+    if (stop) job.stop_request();
+    QVERIFY(job.is_running());
+    QVERIFY(finished.wait(60'000));
+    QVERIFY(!job.is_running());
+    const auto outcome = finished.at(0).at(0).value<run_outcome>();
+    QCOMPARE(quint64(outcome.lines), lines);
+    QCOMPARE(outcome.stopped, stopped);
+    QCOMPARE(outcome.error, error.isEmpty() ? error : error.arg(root.path()));
+    // The reports exist only when the whole input converted, and no
+    // temporary is left either way.
+    QStringList files;
+    if (pairs > 0) files.append(QStringLiteral("in.txt"));
+    if (!stopped && error.isEmpty())
+        files.append({QStringLiteral("in.std"), QStringLiteral("in.vst")});
+    files.sort();
+    QCOMPARE(
+        QDir(root.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        files);
+}
+
+void window_parts_test::run_job_one_at_a_time() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QFile file(root.filePath("in.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray line =
+        "23/07/04 02:14:50 030        -8.12       -9.10     -10.23\r\n";
+    QVERIFY(file.write(line.repeated(1'000'000)) > 0);
+    file.close();
+    run_request request;
+    request.input_path = root.filePath("in.txt").toStdString();
+    request.std_path = root.filePath("in.std").toStdString();
+    request.vsnet_path = root.filePath("in.vst").toStdString();
+    {
+        run_job job;
+        QSignalSpy finished(&job, &run_job::finish);
+        QVERIFY(job.start(request));
+        request.std_path = root.filePath("other.std").toStdString();
+        QVERIFY(!job.start(request));
+        // Destroyed while its run goes: it stops the run and waits for it.
+    }
+    QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"in.txt"}));
 }
 
 }  // namespace lumdat

@@ -4,12 +4,14 @@
 #include <QListWidget>
 #include <QString>
 
+#include "folder_read.hpp"
+
 namespace lumdat {
 
 // A list of folders: the root at the top, each ancestor of the current folder
 // below its parent and indented one step further, the current folder, then
 // its subfolders. Opening an entry (double click or Enter) moves there.
-class dir_list : public QListWidget {
+class folder_list : public QListWidget {
     Q_OBJECT
 
 public:
@@ -19,7 +21,7 @@ public:
     static constexpr int depth_role = Qt::UserRole + 1;
 
     // Makes an empty list; path_set() fills it.
-    explicit dir_list(QWidget* parent = nullptr);
+    explicit folder_list(QWidget* parent = nullptr);
 
     // Returns the absolute path of the current folder.
     QString path() const;
@@ -27,6 +29,13 @@ public:
     // text, signalling change() when the folder differs; when the folder
     // cannot be read, returns the reason and stays where it was.
     QString path_set(const QString& path);
+    // Reads the current folder again and shows it as listing_show() does;
+    // returns the reason when the folder can no longer be read, and then
+    // changes nothing.
+    QString refresh();
+    // Shows `listing`, a fresh reading of the current folder, keeping the
+    // highlighted entry and the scroll position where they still exist.
+    void listing_show(const folder_listing& listing);
 
 signals:
     // The current folder has changed.
@@ -35,6 +44,7 @@ signals:
     void failure(const QString& message);
 
 private:
+    void entries_fill(const QString& absolute, const folder_listing& listing);
     void item_open(QListWidgetItem* item);
 
     QString path_;

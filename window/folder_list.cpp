@@ -1,7 +1,8 @@
 // The folder list: the current folder's ancestors and its subfolders.
-#include "dir_list.hpp"
+#include "folder_list.hpp"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -33,7 +34,7 @@ private:
     // Half an icon's width for every step below the root.
     static int indent_get(const QStyleOptionViewItem& option,
                           const QModelIndex& index) {
-        return index.data(dir_list::depth_role).toInt() *
+        return index.data(folder_list::depth_role).toInt() *
                (option.decorationSize.width() / 2);
     }
 };
@@ -42,25 +43,53 @@ private:
 void entry_add(QListWidget* list, const QIcon& icon, const QString& name,
                const QString& path, qsizetype depth) {
     auto item = new QListWidgetItem(icon, name, list);
-    item->setData(dir_list::path_role, path);
-    item->setData(dir_list::depth_role, int(depth));
+    item->setData(folder_list::path_role, path);
+    item->setData(folder_list::depth_role, int(depth));
 }
 
 }  // namespace
 
-dir_list::dir_list(QWidget* parent) : QListWidget(parent) {
+folder_list::folder_list(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new indent_delegate(this));
-    connect(this, &QListWidget::itemActivated, this, &dir_list::item_open);
+    connect(this, &QListWidget::itemActivated, this, &folder_list::item_open);
 }
 
-QString dir_list::path() const { return path_; }
+QString folder_list::path() const { return path_; }
 
-QString dir_list::path_set(const QString& path) {
+QString folder_list::path_set(const QString& path) {
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
     const folder_listing listing = folder_read(absolute);
     if (!listing.error.isEmpty()) return listing.error;
+    entries_fill(absolute, listing);
+    scrollToItem(currentItem());
+    const bool moved = absolute != path_;
+    path_ = absolute;
+    if (moved) emit change();
+    return {};
+}
 
+QString folder_list::refresh() {
+    const folder_listing listing = folder_read(path_);
+    if (listing.error.isEmpty()) listing_show(listing);
+    return listing.error;
+}
+
+void folder_list::listing_show(const folder_listing& listing) {
+    const QString highlighted =
+        currentItem() ? currentItem()->data(path_role).toString() : QString();
+    const int scrolled = verticalScrollBar()->value();
+    entries_fill(path_, listing);
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->data(path_role).toString() == highlighted)
+            setCurrentItem(item(i));
+    verticalScrollBar()->setValue(scrolled);
+}
+
+// Lists the folder at `absolute`, holding `listing`, with the folder itself
+// current.
+void folder_list::entries_fill(const QString& absolute,
+                               const folder_listing& listing) {
     clear();
     const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -77,15 +106,9 @@ QString dir_list::path_set(const QString& path) {
         entry_add(this, closed_icon, name, input_path_compose(absolute, name),
                   names.size() + 1);
     setCurrentItem(current);
-    scrollToItem(current);
-
-    const bool moved = absolute != path_;
-    path_ = absolute;
-    if (moved) emit change();
-    return {};
 }
 
-void dir_list::item_open(QListWidgetItem* item) {
+void folder_list::item_open(QListWidgetItem* item) {
     const QString target = item->data(path_role).toString();
     if (target == path_) return;
     const QString error = path_set(target);

@@ -1,0 +1,135 @@
+// The main window: input, reference and report settings, file picking, OK.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include "conversion_run.hpp"
+#include "folder_read.hpp"
+
+class QFileSystemWatcher;
+template <typename T>
+class QFutureWatcher;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace lumdat {
+
+class drive_list;
+class file_list;
+class folder_list;
+class run_job;
+struct run_outcome;
+
+// The program's name, the title of its message boxes.
+inline constexpr char program_name[] = "lumdat2std";
+
+// The program's one window. The input box names the input file, and the two
+// report boxes always follow it; picking a file in the lists (or dropping
+// one on the window) fills it in. OK converts the input on a worker thread
+// with the values in the boxes, taken once when it is pressed.
+class main_window : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window on the current folder, its controls at their start.
+    explicit main_window(QWidget* parent = nullptr);
+    // Stops a run still going and waits for it.
+    ~main_window() override;
+
+    // Returns true from an accepted OK until the run has ended.
+    bool is_running() const;
+
+public slots:
+    // Centres the window on the whole screen; runs when it is first shown.
+    void window_load();
+    // Makes the comparison star the reference.
+    void comparison_click();
+    // Makes the check star the reference.
+    void check_click();
+    // Checks the typed values and starts converting the input named in the
+    // window; a refused value is shown in a box and nothing is written.
+    void ok_click();
+    // Moves the folder list to the chosen volume.
+    void drive_change();
+    // Shows the files of the folder list's folder and names it as input.
+    void folder_change();
+    // Names the clicked file as the input.
+    void file_click();
+    // Names the reports after the input box, or empties them when it names
+    // no file.
+    void input_change();
+    // Picks the file at `path` as if clicked in the file list, after moving
+    // the lists to its folder; a folder is opened instead.
+    void file_drop(const QString& path);
+
+signals:
+    // A run started by OK has ended, before its message is shown.
+    void run_end();
+
+protected:
+    // Runs window_load the first time the window is shown.
+    void showEvent(QShowEvent* event) override;
+    // Closes the window, or during a run stops it and closes once it has.
+    void closeEvent(QCloseEvent* event) override;
+    // Takes a drag that carries a local file or folder, unless a run goes.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    // Picks the first local file or folder dropped.
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    run_request request_make() const;
+    void run_finish(const run_outcome& outcome);
+    void run_controls_enable(bool enabled);
+    void focus_restore();
+    void folder_watch();
+    void folder_contents_change();
+    void folder_listing_show();
+    void end_notify();
+    void failure_show(const QString& message);
+    void folder_failure_show(const QString& message);
+
+    QLabel* reference_magnitude_label_;
+    QLineEdit* reference_magnitude_edit_;
+    QRadioButton* comparison_button_;
+    QRadioButton* check_button_;
+    QLabel* star_name_label_;
+    QLineEdit* star_name_edit_;
+    QLabel* observer_label_;
+    QLineEdit* observer_edit_;
+    QLabel* colour_label_;
+    QLineEdit* colour_edit_;
+    QLabel* input_path_label_;
+    QLineEdit* input_path_edit_;
+    QLabel* std_path_label_;
+    QLineEdit* std_path_edit_;
+    QLabel* vsnet_path_label_;
+    QLineEdit* vsnet_path_edit_;
+    file_list* file_list_view_;
+    drive_list* drive_list_view_;
+    folder_list* folder_list_view_;
+    QPushButton* ok_button_;
+
+    run_job* job_;
+    // Watches the folder shown, so that both lists follow its contents.
+    QFileSystemWatcher* folder_watcher_;
+    // Gathers a burst of changes to the folder into one reading.
+    QTimer* folder_reread_timer_;
+    // Reads the folder shown off this thread, after a change.
+    QFutureWatcher<folder_listing>* folder_reader_;
+    // The folder being read, or last read, by folder_reader_.
+    QString folder_reading_;
+    // The folder last shown on each volume, by mount point.
+    QHash<QString, QString> last_folders_;
+    // Why the starting folder could not be shown, told once the window is up.
+    QString start_failure_;
+    bool loaded_ = false;
+    // The window was closed during a run; it closes once the run has stopped.
+    bool close_pending_ = false;
+};
+
+}  // namespace lumdat
