@@ -11,7 +11,7 @@ packages=(
   strace libxml2-utils librsvg2-bin
 )
 if [ "${1:-}" = "--screenshot" ]; then
-  packages+=(xvfb x11-utils imagemagick)
+  packages+=(xvfb x11-utils imagemagick xdotool)
 fi
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file lintian desktop-file-utils man-db)
