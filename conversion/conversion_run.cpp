@@ -74,6 +74,26 @@ run_values run_values_make(const run_request& request) {
             request.star_name, request.colour_code, request.observer_code};
 }
 
+namespace {
+
+// One ordinary line, from its text to both of its report lines: everything
+// in one body, so that its numbers can stay in registers.
+[[gnu::flatten]] bool ordinary_line_convert(
+    std::string_view line, bool reference_is_comparison,
+    std::int64_t reference_thousandths, obs_record* record,
+    const line_texts& texts, report_buffer& std_buffer,
+    report_buffer& vsnet_buffer) {
+    report_numbers numbers;
+    if (!report_numbers_fast(line, reference_is_comparison,
+                             reference_thousandths, numbers, record))
+        return false;
+    std_buffer.line_add<std_line_write>(numbers, texts);
+    vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
+    return true;
+}
+
+}  // namespace
+
 run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
                          std::streambuf& vsnet_report, const run_values& values,
                          const run_progress& progress,
@@ -95,22 +115,22 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
-        report_numbers numbers;
         if (!reference_thousandths ||
-            !report_numbers_fast(line, values.reference_is_comparison,
-                                 *reference_thousandths, numbers, observed)) {
+            !ordinary_line_convert(line, values.reference_is_comparison,
+                                   *reference_thousandths, observed, texts,
+                                   std_buffer, vsnet_buffer)) {
             try {
                 record = record_reduce(line, values.reference_is_comparison,
                                        values.reference_magnitude);
             } catch (const conversion_error& e) {
                 throw conversion_error({}, number, e.code(), e.detail());
             }
-            numbers = report_numbers_make(record);
+            const report_numbers numbers = report_numbers_make(record);
+            std_buffer.line_add<std_line_write>(numbers, texts);
+            vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         }
         for (record_observer* o : observers)
             o->record_take(number, line, record);
-        std_buffer.line_add<std_line_write>(numbers, texts);
-        vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         result.lines = number;
         if (number % progress_interval == 0 && progress && !progress(number)) {
             result.stopped = true;

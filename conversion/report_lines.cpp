@@ -27,7 +27,7 @@ constexpr char digit_pairs[] =
     "37383940414243444546474849505152535455565758596061626364656667686970717273"
     "7475767778798081828384858687888990919293949596979899";
 
-char* pair_put(char* p, std::int64_t value) {
+char* pair_put(char* p, std::uint32_t value) {
     std::memcpy(p, digit_pairs + 2 * value, 2);
     return p + 2;
 }
@@ -36,13 +36,16 @@ char* pair_put(char* p, std::int64_t value) {
 // line usually holds directly and hands any other to units_write.
 
 char* two_digits_put(char* p, std::int64_t value) {
-    if (value >= 0 && value < 100) return pair_put(p, value);
+    if (value >= 0 && value < 100)
+        return pair_put(p, static_cast<std::uint32_t>(value));
     return units_write(p, value, two_digits);
 }
 
 char* four_digits_put(char* p, std::int64_t value) {
-    if (value >= 0 && value < 10000)
-        return pair_put(pair_put(p, value / 100), value % 100);
+    if (value >= 0 && value < 10000) {
+        const auto whole = static_cast<std::uint32_t>(value);
+        return pair_put(pair_put(p, whole / 100), whole % 100);
+    }
     return units_write(p, value, four_digits);
 }
 
@@ -50,11 +53,11 @@ char* four_digits_put(char* p, std::int64_t value) {
 // before the point (0 for "#.00", 1 for "#0.00").
 template <int decimals, int lead>
 char* magnitude_put(char* p, std::int64_t value) {
-    constexpr std::int64_t unit = decimals == 2 ? 100 : 1000;
+    constexpr std::uint32_t unit = decimals == 2 ? 100 : 1000;
     if (value < 0 || value >= 100 * unit)
         return units_write(p, value, {lead, decimals});
-    const std::int64_t integer = value / unit;
-    const std::int64_t fraction = value % unit;
+    const std::uint32_t integer = static_cast<std::uint32_t>(value) / unit;
+    const std::uint32_t fraction = static_cast<std::uint32_t>(value) % unit;
     if (integer >= 10)
         p = pair_put(p, integer);
     else if (integer != 0 || lead != 0)
@@ -69,8 +72,9 @@ char* magnitude_put(char* p, std::int64_t value) {
 char* ut_day_put(char* p, std::int64_t value) {
     if (value < 0 || value >= 10000000)
         return units_write(p, value, ut_day_pattern);
-    const std::int64_t fraction = value % 100000;
-    p = pair_put(p, value / 100000);
+    const auto count = static_cast<std::uint32_t>(value);
+    const std::uint32_t fraction = count % 100000;
+    p = pair_put(p, count / 100000);
     *p++ = '.';
     p = pair_put(p, fraction / 1000);
     p = pair_put(p, fraction / 10 % 100);
