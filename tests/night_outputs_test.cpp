@@ -223,9 +223,10 @@ TEST(AavsoReport, NoExposuresGiveTheHeaderAlone) {
 }
 
 // Random valid lines of either layout: any real date of 2000 to 2099, any
-// time, exposures whole or with a fraction, magnitudes of any sign.
-std::vector<std::string> random_lines(std::size_t count, unsigned seed) {
-    std::mt19937 random(seed);
+// time, exposures whole or with a fraction, magnitudes of any sign. The
+// same `sequence` number always gives the same lines.
+std::vector<std::string> random_lines(std::size_t count, unsigned sequence) {
+    std::mt19937 random(sequence);
     const auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
