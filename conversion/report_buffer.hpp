@@ -12,8 +12,9 @@
 
 namespace lumdat {
 
-// Lines written straight into a buffer and handed to the report's stream
-// in pieces of 64 KiB.
+// A report's text written straight into a buffer and handed to its stream
+// in pieces of 64 KiB: a report's stream makes one system call per piece it
+// is given.
 class report_buffer {
 public:
     report_buffer(std::streambuf& stream, const char* role)
@@ -30,8 +31,33 @@ public:
         out = write(out, numbers, texts);
         *out++ = '\r';
         *out++ = '\n';
-        used_ = static_cast<std::size_t>(out - data_.get());
+        advance(out);
+    }
+
+    // Returns where up to `size` more characters go; advance() says how
+    // many went there.
+    char* room(std::size_t size) {
+        if (used_ + size > capacity_) {
+            flush();
+            if (size > capacity_) {
+                data_ = std::make_unique_for_overwrite<char[]>(size);
+                capacity_ = size;
+            }
+        }
+        return data_.get() + used_;
+    }
+
+    // Takes the characters from the last room() up to `end`.
+    void advance(const char* end) {
+        used_ = static_cast<std::size_t>(end - data_.get());
         if (used_ >= flush_size) flush();
+    }
+
+    // Adds `text`.
+    void append(std::string_view text) {
+        char* out = room(text.size());
+        text.copy(out, text.size());
+        advance(out + text.size());
     }
 
     // Hands what is held to the stream; a plain stream that takes less has
@@ -49,18 +75,6 @@ private:
     static constexpr std::size_t flush_size = 1 << 16;
     // Room for one usual line past flush_size; a longer one grows the buffer.
     static constexpr std::size_t line_room = 1 << 10;
-
-    // Returns where the next line goes, with room for `size` characters.
-    char* room(std::size_t size) {
-        if (used_ + size > capacity_) {
-            flush();
-            if (size > capacity_) {
-                data_ = std::make_unique_for_overwrite<char[]>(size);
-                capacity_ = size;
-            }
-        }
-        return data_.get() + used_;
-    }
 
     std::streambuf& stream_;
     const char* role_;

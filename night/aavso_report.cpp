@@ -6,7 +6,7 @@
 #include "calendar.hpp"
 #include "conversion_error.hpp"
 #include "fixed_point.hpp"
-#include "text_output.hpp"
+#include "report_buffer.hpp"
 
 namespace lumdat {
 namespace {
@@ -100,7 +100,7 @@ void aavso_report::report_write(std::streambuf& out) {
     const std::string& other_label =
         comparison ? s.check_label : s.comparison_label;
 
-    text_output text(out, "AAVSO report");
+    report_buffer text(out, "AAVSO report");
     text.append("#TYPE=EXTENDED\r\n#OBSCODE=" + s.observer_code +
                 "\r\n#SOFTWARE=" + s.software +
                 "\r\n#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n"

@@ -9,7 +9,7 @@
 #include "fixed_point.hpp"
 #include "large_memory.hpp"
 #include "plot_axis.hpp"
-#include "text_output.hpp"
+#include "report_buffer.hpp"
 #include "xml_text.hpp"
 
 namespace lumdat {
@@ -131,7 +131,7 @@ void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
 // Writes the points of one panel, each as a circle. A bitmap of the panel in
 // tenths of a pixel keeps a point that would cover one already drawn from
 // being written again: on a long night most would.
-void points_write(text_output& text, const night_points& points, const panel& p,
+void points_write(report_buffer& text, const night_points& points, const panel& p,
                   const axis_map& time, const axis_map& values,
                   std::int64_t day_start) {
     // Places within the picture are not negative: rounding half up is
@@ -245,7 +245,7 @@ void night_plot::report_write(std::streambuf& out) {
                place_text((upper_panel.top + upper_panel.bottom) / 2) +
                "\" text-anchor=\"middle\" font-size=\"15\">no exposures</text>\n";
 
-    text_output text(out, "SVG plot");
+    report_buffer text(out, "SVG plot");
     text.append(svg);
     points_write(text, points, upper_panel, time, magnitudes, day_start);
     points_write(text, points, lower_panel, time, differences, day_start);
