@@ -1,12 +1,12 @@
 // The AAVSO Extended File Format report of a night.
 #include "aavso_report.hpp"
 
-#include <cstring>
 
 #include "calendar.hpp"
 #include "conversion_error.hpp"
 #include "fixed_point.hpp"
 #include "report_buffer.hpp"
+#include "report_lines.hpp"
 
 namespace lumdat {
 namespace {
@@ -25,33 +25,6 @@ void text_check(std::string_view text, const char* what) {
     if (text.front() == '#')
         throw conversion_error({}, 0, 0, quoted + " starts with \"#\"");
 }
-
-// A text that stands on every line, kept so that one copy of a fixed
-// size (to the compiler, two moves) puts it when it is short.
-class line_piece {
-public:
-    static constexpr std::size_t block = 32;
-
-    explicit line_piece(std::string text)
-        : size_(text.size()), text_(std::move(text)) {
-        if (text_.size() < block) text_.resize(block, ' ');
-    }
-    std::size_t size() const { return size_; }
-
-    // Writes the text at `out`, which has room for block more characters
-    // than the text's; returns the end.
-    char* put(char* out) const {
-        if (size_ <= block)
-            std::memcpy(out, text_.data(), block);
-        else
-            std::memcpy(out, text_.data(), size_);
-        return out + size_;
-    }
-
-private:
-    std::size_t size_;
-    std::string text_;
-};
 
 }  // namespace
 
@@ -108,16 +81,16 @@ void aavso_report::report_write(std::streambuf& out) {
                 "AMASS,GROUP,CHART,NOTES\r\n");
 
     // The texts around the numbers are the same on every line.
-    const line_piece name(s.star_name + ",");
-    const line_piece after_magnitude(",na," +
+    const text_piece name(s.star_name + ",");
+    const text_piece after_magnitude(",na," +
                                      std::string(filter_code_get(s.colour_code)) +
                                      ",NO,STD," + reference_label + ",");
-    const line_piece after_reference("," + other_label + ",");
-    const line_piece line_end(",na,na," + s.chart + ",na\r\n");
-    // The numbers are written 25 characters wide, whatever their length.
+    const text_piece after_reference("," + other_label + ",");
+    const text_piece line_end(",na,na," + s.chart + ",na\r\n");
+    // Each number takes at most 25 characters.
     const std::size_t line_max = name.size() + after_magnitude.size() +
                                  after_reference.size() + line_end.size() +
-                                 line_piece::block + 4 * 25;
+                                 text_piece_slack + 4 * 25;
 
     const bool check_first = !comparison;
     lines_.points().for_each([&](const night_point& point) {

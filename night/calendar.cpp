@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fixed_point.hpp"
+#include "month_days.hpp"
 
 namespace lumdat {
 namespace {
@@ -25,10 +26,9 @@ std::int64_t floor_divide(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 bool is_real_date(int year, int month, int day) {
-    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1) return false;
-    const int length =
-        lengths[month - 1] + (month == 2 && is_leap_year(year) ? 1 : 0);
+    const int length = month_days[static_cast<std::size_t>(month)] +
+                       (month == 2 && is_leap_year(year) ? 1 : 0);
     return day <= length;
 }
 

@@ -54,8 +54,7 @@ inline constexpr std::int64_t julian_date_epoch = 244058750000;
 std::int64_t julian_date_make(std::int64_t instant);
 
 // Writes a Julian Date given in units of 0.00001 day as digits, a point and
-// five decimals ("2451545.00000") at `out`; returns the end. 25 characters
-// are written, whatever the date's length.
+// five decimals ("2451545.00000") at `out`; returns the end.
 char* julian_date_write(char* out, std::int64_t units);
 
 }  // namespace lumdat

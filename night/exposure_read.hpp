@@ -24,7 +24,7 @@ double decimal_value(const decimal_field& field);
 
 // Writes `field` with its own decimals at `out`: a minus unless it is zero,
 // at least one digit before the point, no point without decimals; returns
-// the end. The number takes at most 12 characters, but 25 are written.
+// the end. The number takes at most 12 characters.
 char* decimal_write(char* out, const decimal_field& field);
 
 // The fields of an input line that describes an exposure.
