@@ -225,11 +225,6 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     return {};
 }
 
-// Returns `std_path` (which ends in "std") with that end replaced by `end`.
-std::string stem_path(const std::string& std_path, std::string_view end) {
-    return std_path.substr(0, std_path.size() - 3) + std::string(end);
-}
-
 // The note on lines left out of the picture and the AAVSO report.
 std::string left_out_note(std::uint64_t others,
                           const std::vector<const std::string*>& paths) {
@@ -265,12 +260,12 @@ int input_convert(options& o, const std::string& input,
     if (o.summary) extras.push_back({&summary, {}, "summary"});
     if (o.plot)
         extras.push_back(
-            {&plot, o.plot_path.value_or(stem_path(derived.std_path, "svg")),
+            {&plot, o.plot_path.value_or(report_path_derive(input, "svg")),
              "SVG plot"});
     if (o.aavso)
         extras.push_back(
             {&aavso,
-             o.aavso_path.value_or(stem_path(derived.std_path, "aavso.txt")),
+             o.aavso_path.value_or(report_path_derive(input, "aavso.txt")),
              "AAVSO report"});
     try {
         const run_result result = conversion_run(request, progress, extras);

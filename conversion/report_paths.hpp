@@ -1,4 +1,4 @@
-// The names of the two reports of an input file.
+// The names of the reports of an input file.
 #pragma once
 
 #include <string>
@@ -17,5 +17,10 @@ struct report_paths {
 // ".vst" appended when the file name has no ".". A "." in a directory name
 // is not an extension.
 report_paths report_paths_derive(std::string_view input_path);
+
+// Returns the path of a further report of `input_path` by the same rule,
+// with `extension` ("svg", "aavso.txt") in place of "std".
+std::string report_path_derive(std::string_view input_path,
+                               std::string_view extension);
 
 }  // namespace lumdat
