@@ -252,21 +252,28 @@ int input_convert(options& o, const std::string& input,
     // The night's further outputs, made from the same lines, read once for
     // all of them.
     night_lines lines;
-    night_summary summary(lines, request.colour_code);
-    night_plot plot(lines, {request.star_name, request.colour_code,
-                            request.observer_code});
-    aavso_report aavso(lines, o.aavso_texts);
+    std::optional<night_summary> summary;
+    std::optional<night_plot> plot;
+    std::optional<aavso_report> aavso;
     std::vector<extra_report> extras;
-    if (o.summary) extras.push_back({&summary, {}, "summary"});
-    if (o.plot)
+    if (o.summary) {
+        summary.emplace(lines, request.colour_code);
+        extras.push_back({&*summary, {}, "summary"});
+    }
+    if (o.plot) {
+        plot.emplace(lines, plot_titles{request.star_name, request.colour_code,
+                                        request.observer_code});
         extras.push_back(
-            {&plot, o.plot_path.value_or(report_path_derive(input, "svg")),
+            {&*plot, o.plot_path.value_or(report_path_derive(input, "svg")),
              "SVG plot"});
-    if (o.aavso)
+    }
+    if (o.aavso) {
+        aavso.emplace(lines, o.aavso_texts);
         extras.push_back(
-            {&aavso,
+            {&*aavso,
              o.aavso_path.value_or(report_path_derive(input, "aavso.txt")),
              "AAVSO report"});
+    }
     try {
         const run_result result = conversion_run(request, progress, extras);
         if (result.stopped) {
@@ -286,7 +293,7 @@ int input_convert(options& o, const std::string& input,
                 }
             out << left_out_note(lines.other_count(), further) << "\n";
         }
-        if (o.summary) out << summary.text();
+        if (summary) out << summary->text();
         return 0;
     } catch (const conversion_error& e) {
         err << program << ": " << e.what() << "\n";

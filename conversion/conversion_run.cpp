@@ -80,12 +80,11 @@ namespace {
 // in one body, so that its numbers can stay in registers.
 [[gnu::flatten]] bool ordinary_line_convert(
     std::string_view line, bool reference_is_comparison,
-    std::int64_t reference_thousandths, obs_record* record,
+    std::int64_t reference_thousandths, report_numbers& numbers,
     const line_texts& texts, report_buffer& std_buffer,
     report_buffer& vsnet_buffer) {
-    report_numbers numbers;
     if (!report_numbers_fast(line, reference_is_comparison,
-                             reference_thousandths, numbers, record))
+                             reference_thousandths, numbers))
         return false;
     std_buffer.line_add<std_line_write>(numbers, texts);
     vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
@@ -109,28 +108,27 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
     // the others take the general way.
     const std::optional<std::int64_t> reference_thousandths =
         reference_thousandths_get(values.reference_magnitude);
-    obs_record record;
-    obs_record* const observed = observers.empty() ? nullptr : &record;
+    report_numbers numbers;
 
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
         if (!reference_thousandths ||
             !ordinary_line_convert(line, values.reference_is_comparison,
-                                   *reference_thousandths, observed, texts,
+                                   *reference_thousandths, numbers, texts,
                                    std_buffer, vsnet_buffer)) {
             try {
-                record = record_reduce(line, values.reference_is_comparison,
-                                       values.reference_magnitude);
+                numbers = report_numbers_make(
+                    record_reduce(line, values.reference_is_comparison,
+                                  values.reference_magnitude));
             } catch (const conversion_error& e) {
                 throw conversion_error({}, number, e.code(), e.detail());
             }
-            const report_numbers numbers = report_numbers_make(record);
             std_buffer.line_add<std_line_write>(numbers, texts);
             vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         }
         for (record_observer* o : observers)
-            o->record_take(number, line, record);
+            o->record_take(number, line, numbers);
         result.lines = number;
         if (number % progress_interval == 0 && progress && !progress(number)) {
             result.stopped = true;
@@ -161,19 +159,21 @@ run_result conversion_run(const run_request& request,
         channels.push_back(
             std::make_unique<report_channel>(*output.path, output.role));
 
-    std::vector<record_observer*> observers;
-    for (const extra_report& extra : extras) observers.push_back(extra.maker);
+    // Every extra report sees the lines; those with a file write to their
+    // channels, in order.
+    std::vector<record_observer*> observers, writers;
+    for (const extra_report& extra : extras) {
+        observers.push_back(extra.maker);
+        if (!extra.path.empty()) writers.push_back(extra.maker);
+    }
     run_result result;
     try {
+        for (std::size_t i = 0; i < writers.size(); ++i)
+            writers[i]->report_open(*channels[2 + i]);
         result = lines_convert(input, *channels[0], *channels[1], values,
                                progress, observers);
         if (result.stopped) return result;
-        std::size_t channel = 2;
-        for (const extra_report& extra : extras)
-            if (!extra.path.empty()) {
-                extra.maker->report_write(*channels[channel]);
-                ++channel;
-            }
+        for (record_observer* writer : writers) writer->report_close();
     } catch (const conversion_error& e) {
         if (!e.path().empty()) throw;
         throw conversion_error(request.input_path, e.line(), e.code(),

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "obs_record.hpp"
+#include "report_lines.hpp"
 
 namespace lumdat {
 
@@ -46,17 +46,20 @@ using run_progress = std::function<bool(std::uint64_t lines)>;
 inline constexpr std::uint64_t progress_interval = 4096;
 
 // Sees every line a run converts (its first line_columns_used bytes) with
-// its record, in input order, on the run's thread; a further report made
-// from the same lines implements it.
+// the numbers its report lines were written with, in input order, on the
+// run's thread; a further report made from the same lines implements it.
 class record_observer {
 public:
     virtual ~record_observer() = default;
-    // Takes line number `number` (from 1) and its record.
+    // Takes the file the observer's report is written to, before the first
+    // line; an observer whose report has no file is not given one.
+    virtual void report_open(std::streambuf& out) { (void)out; }
+    // Takes line `number` (from 1) and the numbers of its report lines.
     virtual void record_take(std::uint64_t number, std::string_view line,
-                             const obs_record& record) = 0;
-    // Writes what the observer makes of the whole input to `out` once every
-    // line is converted; an observer that writes no file writes nothing.
-    virtual void report_write(std::streambuf& out) { (void)out; }
+                             const report_numbers& numbers) = 0;
+    // Finishes the report once every line is converted; not called when the
+    // run stops or fails, whose files are thrown away.
+    virtual void report_close() {}
 };
 
 // A further report of a run: made by `maker`, written to `path` (none when

@@ -14,59 +14,16 @@
 #include <cmath>
 
 #include "month_days.hpp"
+#include "plain_fields.hpp"
 
 namespace lumdat {
 namespace {
-
-// The two digits at `text` as a number, or -1 when they are not digits.
-int two_digits_read(const char* text) {
-    const unsigned tens = static_cast<unsigned char>(text[0]) - unsigned{'0'};
-    const unsigned ones = static_cast<unsigned char>(text[1]) - unsigned{'0'};
-    if (tens > 9 || ones > 9) return -1;
-    return static_cast<int>(tens * 10 + ones);
-}
 
 // The length of `month` (1 to 12) of the two-digit `year`; for whole years
 // the same as month_length_get, without its floating-point remainder.
 int month_length(int month, int year) {
     if (month == 2 && year % 4 == 0) return 29;
     return month_days[static_cast<std::size_t>(month)];
-}
-
-// The magnitude field `width` wide at `text` as thousandths, when it has the
-// shape the photometry program writes: blanks, an optional minus, digits,
-// the point, the layout's `decimals` decimals, blanks. False for any other
-// text.
-template <std::size_t width, int decimals>
-[[gnu::always_inline]] inline bool field_thousandths_read(
-    const char* text, std::int64_t& value) {
-    std::size_t end = width;
-    while (end > decimals + 1 && text[end - 1] == ' ') --end;
-    const std::size_t point = end - 1 - decimals;
-    std::int64_t fraction = 0;
-    bool plain = text[point] == '.';
-    for (std::size_t i = point + 1; i < end; ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        plain = plain && digit < 10;
-        fraction = fraction * 10 + digit;
-    }
-    std::size_t i = point;
-    std::int64_t integer = 0, scale = 1;
-    while (i > 0 && static_cast<unsigned char>(text[i - 1] - '0') < 10) {
-        integer += (text[i - 1] - '0') * scale;
-        scale *= 10;
-        --i;
-    }
-    const bool minus = i > 0 && text[i - 1] == '-';
-    i -= minus;
-    while (i > 0 && text[i - 1] == ' ') --i;
-    // A minus zero is left to the general way, which keeps its sign.
-    if (!plain || scale == 1 || i != 0 || (minus && integer == 0 && fraction == 0))
-        return false;
-    value = (integer * (decimals == 2 ? 100 : 1000) + fraction) *
-            (decimals == 2 ? 10 : 1);
-    if (minus) value = -value;
-    return true;
 }
 
 }  // namespace
@@ -81,7 +38,7 @@ std::optional<std::int64_t> reference_thousandths_get(double magnitude) {
 
 bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
                          std::int64_t reference_thousandths,
-                         report_numbers& n, obs_record* record) {
+                         report_numbers& n) {
     if (line.size() < 57) return false;
     const char* const text = line.data();
     int day = two_digits_read(text + 0);
@@ -100,20 +57,22 @@ bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
     const int exposure =
         exposure_hundreds * 10 + static_cast<int>(exposure_ones);
 
-    // Magnitudes, in thousandths.
+    // Magnitudes, in units of their last decimal.
     const bool two_decimals = line[34] == ' ';
     if (!two_decimals && line.size() < 60) return false;
     std::int64_t reference = 0, variable = 0;
     const bool read =
         two_decimals
-            ? field_thousandths_read<6, 2>(
+            ? magnitude_units_read<6, 2>(
                   text + (reference_is_comparison ? 40 : 28), reference) &&
-                  field_thousandths_read<6, 2>(text + 51, variable)
-            : field_thousandths_read<7, 3>(
+                  magnitude_units_read<6, 2>(text + 51, variable)
+            : magnitude_units_read<7, 3>(
                   text + (reference_is_comparison ? 41 : 28), reference) &&
-                  field_thousandths_read<7, 3>(text + 53, variable);
+                  magnitude_units_read<7, 3>(text + 53, variable);
     if (!read) return false;
-    const std::int64_t magnitude = variable - reference + reference_thousandths;
+    // In thousandths.
+    const std::int64_t magnitude = (variable - reference) * (two_decimals ? 10 : 1) +
+                                   reference_thousandths;
     if (magnitude == 10000) return false;
     n.magnitude_below_ten = magnitude < 10000;
     if (two_decimals) {
@@ -169,24 +128,6 @@ bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
         } else {
             n.vsnet_month += 1;
         }
-    }
-
-    if (record) {
-        // The same doubles record_reduce computes, by the same steps: a
-        // field's value is the decimal's nearest double either way.
-        record->year = year;
-        record->month = month;
-        record->day = day;
-        record->hour = hour;
-        record->minute = minute;
-        record->second = half_seconds / 2.0;
-        record->ut_day =
-            day + ((record->hour - 9) +
-                   (record->minute + record->second / 60) / 60) / 24;
-        record->magnitude =
-            (variable / 1000.0 - reference / 1000.0) +
-            static_cast<double>(reference_thousandths) / 1000;
-        record->decimals = static_cast<std::int16_t>(n.decimals);
     }
 
     // The std line's second, rounded half up, carried when it makes 60.

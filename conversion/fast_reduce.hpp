@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "obs_record.hpp"
 #include "report_lines.hpp"
 
 namespace lumdat {
@@ -22,10 +21,9 @@ std::optional<std::int64_t> reference_thousandths_get(double magnitude);
 // layout's decimals and nothing but blanks around them, and a magnitude that is not a tie of the
 // two-decimal rounding nor exactly 10. Returns false for any other line, which then
 // takes the general way. `reference_thousandths` comes from
-// reference_thousandths_get. Given `record`, sets it to what record_reduce
-// gives for the line too, to the last bit.
+// reference_thousandths_get.
 bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
                          std::int64_t reference_thousandths,
-                         report_numbers& numbers, obs_record* record = nullptr);
+                         report_numbers& numbers);
 
 }  // namespace lumdat

@@ -1,6 +1,7 @@
 // The number patterns of the report lines.
 #include "number_format.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,28 +13,23 @@ namespace {
 
 constexpr int significant_digits = 15;
 
-// "00" to "99", for writing two digits at a time.
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
 // Writes the last `width` decimal digits of `value`, zero-filled on the
 // left; returns the end.
 char* fixed_digits_write(char* out, std::uint64_t value, int width) {
     int left = width;
     for (; left >= 2; left -= 2, value /= 100)
-        std::memcpy(out + left - 2, digit_pairs + 2 * (value % 100), 2);
+        pair_put(out + left - 2, static_cast<std::uint32_t>(value % 100));
     if (left == 1) out[0] = static_cast<char>('0' + value % 10);
     return out + width;
 }
 
 // The number of decimal digits of `value`; 0 for 0.
 int digits_count(std::uint64_t value) {
-    int count = 0;
-    while (count < 20 && value >= whole_tens[static_cast<std::size_t>(count)])
-        ++count;
-    return count;
+    if (value == 0) return 0;
+    // 1233 / 4096 is just below log10(2): `lower` is the number of digits
+    // less one, or one less than that.
+    const int lower = std::bit_width(value) * 1233 >> 12;
+    return lower + (value >= whole_tens[static_cast<std::size_t>(lower)] ? 1 : 0);
 }
 
 // `count` split at its `fraction` last digits; constant divisors for the

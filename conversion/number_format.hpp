@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,18 @@ std::int64_t decimal_units_exact(double value, int decimals);
 // zeros to the pattern's count (none for "#.00" below 1), the point and the
 // decimals. Returns the end.
 char* units_write(char* out, std::int64_t units, number_pattern pattern);
+
+// "00" to "99", for writing two digits at a time.
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+// Writes `value` (0 to 99) as two digits at `out`; returns the end.
+inline char* pair_put(char* out, std::uint32_t value) {
+    std::memcpy(out, digit_pairs + 2 * value, 2);
+    return out + 2;
+}
 
 // Returns `value` written by `pattern` ("0000", "00", "00 ", "#.00",
 // "#.000", "00.00000", "#0.00", "#0.000"); characters after the digits

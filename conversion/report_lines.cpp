@@ -21,17 +21,6 @@ int calendar_month_get(double month) {
     return whole == month ? whole : 0;
 }
 
-// "00" to "99", for writing two digits at a time.
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
-char* pair_put(char* p, std::uint32_t value) {
-    std::memcpy(p, digit_pairs + 2 * value, 2);
-    return p + 2;
-}
-
 // The writers of the report patterns. Each writes the values a report
 // line usually holds directly and hands any other to units_write.
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <streambuf>
@@ -15,6 +14,7 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "exposure_read.hpp"
 #include "fast_reduce.hpp"
 #include "field_read.hpp"
 #include "line_reader.hpp"
@@ -250,6 +250,13 @@ void run_way(const fuzz_case& c) {
     std::string std_expected, vsnet_expected;
     std::uint64_t failing_line = 0;  // whose month is none
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        // The night's outputs read a line at its fields' places where it can,
+        // and must find what their general readers find.
+        exposure plain, general;
+        const bool is_exposure = exposure_read(lines[i], plain);
+        check(is_exposure == exposure_read_general(lines[i], general) &&
+                  (!is_exposure || plain == general),
+              "an exposure read at its places differs", i + 1);
         obs_record record;
         try {
             record = record_reduce(lines[i], values.reference_is_comparison,
@@ -262,21 +269,11 @@ void run_way(const fuzz_case& c) {
         }
         const report_numbers numbers = report_numbers_make(record);
         if (report_numbers fast; thousandths) {
-            obs_record fast_record;
             if (report_numbers_fast(lines[i], values.reference_is_comparison,
-                                    *thousandths, fast, &fast_record)) {
+                                    *thousandths, fast))
                 check(fast == numbers,
                       "the whole-number way differs from the general way",
                       i + 1);
-                check(std::memcmp(&fast_record.ut_day, &record.ut_day,
-                                  sizeof(double)) == 0 &&
-                          std::memcmp(&fast_record.magnitude, &record.magnitude,
-                                      sizeof(double)) == 0 &&
-                          fast_record.second == record.second &&
-                          fast_record.hour == record.hour &&
-                          fast_record.day == record.day,
-                      "the whole-number way's record differs", i + 1);
-            }
         }
         char* const room = line_room.data();
         const std::string_view std_line(

@@ -1,11 +1,9 @@
 // The AAVSO Extended File Format report of a night.
 #include "aavso_report.hpp"
 
-
 #include "calendar.hpp"
 #include "conversion_error.hpp"
 #include "fixed_point.hpp"
-#include "report_buffer.hpp"
 #include "report_lines.hpp"
 
 namespace lumdat {
@@ -55,64 +53,65 @@ void aavso_settings_check(const aavso_settings& settings) {
     text_check(settings.chart, "the chart id");
 }
 
+namespace {
+
+const std::string& reference_label(const aavso_settings& s) {
+    return s.reference_is_comparison ? s.comparison_label : s.check_label;
+}
+
+const std::string& other_label(const aavso_settings& s) {
+    return s.reference_is_comparison ? s.check_label : s.comparison_label;
+}
+
+}  // namespace
+
 aavso_report::aavso_report(night_lines& lines, aavso_settings settings)
-    : lines_(lines), settings_(std::move(settings)) {
-    lines_.points_keep();
+    : lines_(lines),
+      settings_(std::move(settings)),
+      name_(settings_.star_name + ","),
+      after_magnitude_(",na," + std::string(filter_code_get(settings_.colour_code)) +
+                       ",NO,STD," + reference_label(settings_) + ","),
+      after_reference_("," + other_label(settings_) + ","),
+      line_end_(",na,na," + settings_.chart + ",na\r\n"),
+      // Each number takes at most 25 characters.
+      line_max_(name_.size() + after_magnitude_.size() + after_reference_.size() +
+                line_end_.size() + text_piece_slack + 4 * 25) {}
+
+void aavso_report::report_open(std::streambuf& out) {
+    text_.emplace(out, "AAVSO report");
+    text_->append("#TYPE=EXTENDED\r\n#OBSCODE=" + settings_.observer_code +
+                  "\r\n#SOFTWARE=" + settings_.software +
+                  "\r\n#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n"
+                  "#NAME,DATE,MAG,MERR,FILT,TRANS,MTYPE,CNAME,CMAG,KNAME,KMAG,"
+                  "AMASS,GROUP,CHART,NOTES\r\n");
 }
 
 void aavso_report::record_take(std::uint64_t number, std::string_view line,
-                               const obs_record& record) {
-    lines_.take(number, line, record);
+                               const report_numbers& numbers) {
+    const exposure* const e = lines_.take(number, line, numbers);
+    if (e == nullptr || !text_) return;
+    const bool comparison = settings_.reference_is_comparison;
+    const decimal_field& reference = comparison ? e->comparison : e->check;
+    const decimal_field& other = comparison ? e->check : e->comparison;
+    const bool negative = numbers.magnitude < 0;
+    char* p = text_->room(line_max_);
+    p = name_.put(p);
+    p = julian_date_write(p, julian_date_make(e->instant));
+    *p++ = ',';
+    p = fixed_point_write(
+        p, negative,
+        static_cast<std::uint64_t>(negative ? -numbers.magnitude : numbers.magnitude),
+        numbers.decimals);
+    p = after_magnitude_.put(p);
+    p = decimal_write(p, reference);
+    p = after_reference_.put(p);
+    p = decimal_write(p, other);
+    p = line_end_.put(p);
+    text_->advance(p);
 }
 
-void aavso_report::report_write(std::streambuf& out) {
-    const aavso_settings& s = settings_;
-    const bool comparison = s.reference_is_comparison;
-    const std::string& reference_label =
-        comparison ? s.comparison_label : s.check_label;
-    const std::string& other_label =
-        comparison ? s.check_label : s.comparison_label;
-
-    report_buffer text(out, "AAVSO report");
-    text.append("#TYPE=EXTENDED\r\n#OBSCODE=" + s.observer_code +
-                "\r\n#SOFTWARE=" + s.software +
-                "\r\n#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n"
-                "#NAME,DATE,MAG,MERR,FILT,TRANS,MTYPE,CNAME,CMAG,KNAME,KMAG,"
-                "AMASS,GROUP,CHART,NOTES\r\n");
-
-    // The texts around the numbers are the same on every line.
-    const text_piece name(s.star_name + ",");
-    const text_piece after_magnitude(",na," +
-                                     std::string(filter_code_get(s.colour_code)) +
-                                     ",NO,STD," + reference_label + ",");
-    const text_piece after_reference("," + other_label + ",");
-    const text_piece line_end(",na,na," + s.chart + ",na\r\n");
-    // Each number takes at most 25 characters.
-    const std::size_t line_max = name.size() + after_magnitude.size() +
-                                 after_reference.size() + line_end.size() +
-                                 text_piece_slack + 4 * 25;
-
-    const bool check_first = !comparison;
-    lines_.points().for_each([&](const night_point& point) {
-        const decimal_field& reference = check_first ? point.check : point.comparison;
-        const decimal_field& other = check_first ? point.comparison : point.check;
-        const bool negative = point.magnitude < 0;
-        char* p = text.room(line_max);
-        p = name.put(p);
-        p = julian_date_write(p, point.julian_date);
-        *p++ = ',';
-        p = fixed_point_write(
-            p, negative,
-            static_cast<std::uint64_t>(negative ? -point.magnitude : point.magnitude),
-            point.magnitude_decimals);
-        p = after_magnitude.put(p);
-        p = decimal_write(p, reference);
-        p = after_reference.put(p);
-        p = decimal_write(p, other);
-        p = line_end.put(p);
-        text.advance(p);
-    });
-    text.flush();
+void aavso_report::report_close() {
+    if (text_) text_->flush();
 }
 
 }  // namespace lumdat

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
 #include "conversion_run.hpp"
 #include "night_lines.hpp"
+#include "report_buffer.hpp"
 
 namespace lumdat {
 
@@ -37,23 +39,32 @@ inline constexpr std::string_view filter_colour_codes =
 // the delimiter "," or a line end, or starts with "#".
 void aavso_settings_check(const aavso_settings& settings);
 
-// Makes the AAVSO report from a run's records: the header, then one line per
-// exposure (lines that are not exposures are left out), each ended by CR LF.
+// Makes the AAVSO report from a run's lines as they are converted: the
+// header, then one line per exposure (lines that are not exposures are left
+// out), each ended by CR LF.
 class aavso_report : public record_observer {
 public:
-    // `settings` must have passed aavso_settings_check. Asks `lines` to
-    // keep the exposures.
+    // `settings` must have passed aavso_settings_check.
     aavso_report(night_lines& lines, aavso_settings settings);
 
-    // Hands line `number` and its record to the night's lines.
+    // Writes the header to `out`, where the lines follow.
+    void report_open(std::streambuf& out) override;
+    // Writes the line of line `number` when it is an exposure.
     void record_take(std::uint64_t number, std::string_view line,
-                     const obs_record& record) override;
-    // Writes the header and one line per exposure kept.
-    void report_write(std::streambuf& out) override;
+                     const report_numbers& numbers) override;
+    // Hands the last lines to the file.
+    void report_close() override;
 
 private:
     night_lines& lines_;
     aavso_settings settings_;
+    // The texts around the numbers, the same on every line.
+    text_piece name_;             // NAME and its delimiter
+    text_piece after_magnitude_;  // MERR to CNAME
+    text_piece after_reference_;  // KNAME
+    text_piece line_end_;         // AMASS to NOTES, and the line end
+    std::size_t line_max_;        // the room one line needs
+    std::optional<report_buffer> text_;
 };
 
 }  // namespace lumdat

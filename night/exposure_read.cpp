@@ -6,6 +6,7 @@
 
 #include "calendar.hpp"
 #include "fixed_point.hpp"
+#include "plain_fields.hpp"
 #include "powers_of_ten.hpp"
 
 namespace lumdat {
@@ -112,31 +113,90 @@ char* decimal_write(char* out, const decimal_field& field) {
         field.decimals);
 }
 
-bool exposure_read(std::string_view line, exposure& out) {
-    int day, month, year, hour, minute, second;
+namespace {
+
+// What a line's plain route found.
+enum class plain_reading { exposure, not_exposure, not_plain };
+
+// The magnitude field `width` wide at `text` read by magnitude_units_read.
+template <std::size_t width, int decimals>
+[[gnu::always_inline]] inline bool plain_magnitude_read(const char* text,
+                                                        decimal_field& out) {
+    std::int64_t units;
+    if (!magnitude_units_read<width, decimals>(text, units)) return false;
+    out.units = static_cast<std::int32_t>(units);
+    out.decimals = decimals;
+    return true;
+}
+
+// Reads the fields of a line as the photometry program writes them at their
+// fixed places (dates and times two digits, the exposure three, magnitudes
+// with the layout's decimals), as the general route would; a line with any
+// other field is not plain.
+[[gnu::always_inline]] inline plain_reading plain_read(
+    std::string_view line, int (&date_time)[6], decimal_field& length,
+    exposure& out) {
+    if (line.size() < 57) return plain_reading::not_plain;
+    const char* const text = line.data();
+    bool digits = true;
+    for (int i = 0; i < 6; ++i) {
+        date_time[i] = two_digits_read(text + 3 * i);
+        digits = digits && date_time[i] >= 0;
+    }
+    const unsigned length_ones = static_cast<unsigned char>(text[20]) - unsigned{'0'};
+    const int length_hundreds = two_digits_read(text + 18);
+    if (!digits || length_hundreds < 0 || length_ones > 9)
+        return plain_reading::not_plain;
+    length.units = length_hundreds * 10 + static_cast<int>(length_ones);
+    length.decimals = 0;
+
+    const bool two_decimals = line[34] == ' ';
+    if (!two_decimals && line.size() < 60) return plain_reading::not_plain;
+    const bool plain =
+        two_decimals ? plain_magnitude_read<6, 2>(text + 28, out.check) &&
+                           plain_magnitude_read<6, 2>(text + 40, out.comparison) &&
+                           plain_magnitude_read<6, 2>(text + 51, out.variable)
+                     : plain_magnitude_read<7, 3>(text + 28, out.check) &&
+                           plain_magnitude_read<7, 3>(text + 41, out.comparison) &&
+                           plain_magnitude_read<7, 3>(text + 53, out.variable);
+    if (!plain) return plain_reading::not_plain;
+    const auto [day, month, year, hour, minute, second] = date_time;
+    if (day < 1 || day > 31 || month < 1 || month > 12 || hour > 23 ||
+        minute > 59 || second > 59)
+        return plain_reading::not_exposure;
+    return plain_reading::exposure;
+}
+
+// Reads the fields of any line by the general readers.
+bool general_read(std::string_view line, int (&date_time)[6],
+                  decimal_field& length, exposure& out) {
+    auto& [day, month, year, hour, minute, second] = date_time;
     if (!whole_read(line, 1, 2, 1, 31, day) ||
         !whole_read(line, 4, 2, 1, 12, month) ||
         !whole_read(line, 7, 2, 0, 99, year) ||
         !whole_read(line, 10, 2, 0, 23, hour) ||
         !whole_read(line, 13, 2, 0, 59, minute) ||
-        !whole_read(line, 16, 2, 0, 59, second) ||
-        !is_real_date(2000 + year, month, day))
+        !whole_read(line, 16, 2, 0, 59, second))
         return false;
-    decimal_field length;
     if (!decimal_parse(field_text(line, 19, 3), length) || length.units < 0 ||
         length.decimals > 2)
         return false;
-
     const bool two_decimals = line.size() >= 35 && line[34] == ' ';
-    const bool magnitudes_read =
-        two_decimals
-            ? decimal_parse(field_text(line, 29, 6), out.check) &&
-                  decimal_parse(field_text(line, 41, 6), out.comparison) &&
-                  decimal_parse(field_text(line, 52, 6), out.variable)
-            : decimal_parse(field_text(line, 29, 7), out.check) &&
-                  decimal_parse(field_text(line, 42, 7), out.comparison) &&
-                  decimal_parse(field_text(line, 54, 7), out.variable);
-    if (!magnitudes_read) return false;
+    return two_decimals
+               ? decimal_parse(field_text(line, 29, 6), out.check) &&
+                     decimal_parse(field_text(line, 41, 6), out.comparison) &&
+                     decimal_parse(field_text(line, 52, 6), out.variable)
+               : decimal_parse(field_text(line, 29, 7), out.check) &&
+                     decimal_parse(field_text(line, 42, 7), out.comparison) &&
+                     decimal_parse(field_text(line, 54, 7), out.variable);
+}
+
+// Completes `out` from the date, time and exposure of a line whose fields
+// are numbers: returns false when the date is not a real one.
+bool exposure_finish(const int (&date_time)[6], const decimal_field& length,
+                     exposure& out) {
+    const auto [day, month, year, hour, minute, second] = date_time;
+    if (!is_real_date(2000 + year, month, day)) return false;
 
     // Years 2000 to 2099: a leap year is one that divides by 4.
     const std::int64_t days =
@@ -155,6 +215,27 @@ bool exposure_read(std::string_view line, exposure& out) {
     // From 0 h to 9:59 an exposure belongs to the evening before.
     out.night_day = days - (hour < 10 ? 1 : 0);
     return true;
+}
+
+}  // namespace
+
+bool exposure_read(std::string_view line, exposure& out) {
+    int date_time[6];
+    decimal_field length;
+    switch (plain_read(line, date_time, length, out)) {
+    case plain_reading::exposure: return exposure_finish(date_time, length, out);
+    case plain_reading::not_exposure: return false;
+    case plain_reading::not_plain: break;
+    }
+    return general_read(line, date_time, length, out) &&
+           exposure_finish(date_time, length, out);
+}
+
+bool exposure_read_general(std::string_view line, exposure& out) {
+    int date_time[6];
+    decimal_field length;
+    return general_read(line, date_time, length, out) &&
+           exposure_finish(date_time, length, out);
 }
 
 }  // namespace lumdat

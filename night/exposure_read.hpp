@@ -12,6 +12,8 @@ namespace lumdat {
 struct decimal_field {
     std::int32_t units = 0;    // negative for a number below zero
     std::int8_t decimals = 0;  // digits after the point
+
+    bool operator==(const decimal_field&) const = default;
 };
 
 // Reads `text` strictly: blanks (spaces, tabs) around it are ignored; what
@@ -38,6 +40,8 @@ struct exposure {
     decimal_field check;
     decimal_field comparison;
     decimal_field variable;
+
+    bool operator==(const exposure&) const = default;
 };
 
 // Reads `line` (its columns as in doc/formats.md) as an exposure: returns
@@ -45,5 +49,10 @@ struct exposure {
 // to 23, minute and second 0 to 59 (whole numbers), exposure a number not
 // below zero and the three magnitudes numbers; false otherwise.
 bool exposure_read(std::string_view line, exposure& out);
+
+// exposure_read by its general readers alone. exposure_read reads the
+// fields of a line as the photometry program writes them at their places,
+// and must find what this finds.
+bool exposure_read_general(std::string_view line, exposure& out);
 
 }  // namespace lumdat

@@ -28,8 +28,13 @@ std::string time_text(std::int64_t seconds) {
     return std::string(text, static_cast<std::size_t>(length));
 }
 
-const char* pattern_for(int decimals) {
-    return decimals == 2 ? "#0.00" : "#0.000";
+// `thousandths` written "#0.00" or "#0.000" by `decimals`; with two, a
+// whole count of hundredths.
+std::string magnitude_text(std::int64_t thousandths, int decimals) {
+    char text[32];
+    char* end = units_write(text, decimals == 2 ? thousandths / 10 : thousandths,
+                                  {1, decimals});
+    return std::string(text, end);
 }
 
 // The mid-exposure time of `e` in local time, after its night date's
@@ -47,17 +52,20 @@ std::string moment_text(const exposure& e) {
 }  // namespace
 
 void night_figures::add(std::uint64_t number, const exposure& e,
-                        double magnitude_value, int decimals) {
-    const magnitude m{magnitude_value, decimals};
+                        std::int64_t magnitude_units, int decimals) {
+    const magnitude m{magnitude_units, decimals};
     const double difference = decimal_value(e.check) - decimal_value(e.comparison);
     if (++count_ == 1) {
         first_ = e;
         brightest_ = faintest_ = m;
         difference_shift_ = difference;
     } else {
-        if (m.value < brightest_.value) brightest_ = m;
-        if (m.value > faintest_.value) faintest_ = m;
-        const double jump = std::fabs(m.value - previous_.value);
+        const std::int64_t thousandths = m.thousandths();
+        if (thousandths < brightest_.thousandths()) brightest_ = m;
+        if (thousandths > faintest_.thousandths()) faintest_ = m;
+        const std::int64_t jump = thousandths > previous_.thousandths()
+                                      ? thousandths - previous_.thousandths()
+                                      : previous_.thousandths() - thousandths;
         if (jump > jump_) {
             jump_ = jump;
             jump_decimals_ = std::max(m.decimals, previous_.decimals);
@@ -94,12 +102,11 @@ std::string night_figures::text(std::uint64_t other_lines,
     const int range_decimals = std::max(brightest_.decimals, faintest_.decimals);
     text += figure_line(
         "magnitude",
-        number_format(brightest_.value, pattern_for(brightest_.decimals)) +
-            " to " +
-            number_format(faintest_.value, pattern_for(faintest_.decimals)) +
-            " " + std::string(colour_code) + ", amplitude " +
-            number_format(faintest_.value - brightest_.value,
-                          pattern_for(range_decimals)));
+        magnitude_text(brightest_.thousandths(), brightest_.decimals) + " to " +
+            magnitude_text(faintest_.thousandths(), faintest_.decimals) + " " +
+            std::string(colour_code) + ", amplitude " +
+            magnitude_text(faintest_.thousandths() - brightest_.thousandths(),
+                           range_decimals));
     const auto n = static_cast<double>(count_);
     std::string difference = "mean " + number_format(difference_shift_ +
                                                          difference_sum_ / n,
@@ -114,7 +121,7 @@ std::string night_figures::text(std::uint64_t other_lines,
     text += figure_line("check - comp", difference);
     if (count_ > 1)
         text += figure_line("largest jump",
-                            number_format(jump_, pattern_for(jump_decimals_)) +
+                            magnitude_text(jump_, jump_decimals_) +
                                 ", lines " + std::to_string(jump_from_) +
                                 " to " + std::to_string(jump_to_));
     return text;

@@ -15,9 +15,10 @@ namespace lumdat {
 // consecutive magnitudes.
 class night_figures {
 public:
-    // Adds exposure `e` of line `number`, whose record gave the calibrated
-    // `magnitude` with `decimals` decimals (2 or 3).
-    void add(std::uint64_t number, const exposure& e, double magnitude,
+    // Adds exposure `e` of line `number`, whose reports give its calibrated
+    // magnitude as `magnitude` units of its last decimal, `decimals` (2 or
+    // 3).
+    void add(std::uint64_t number, const exposure& e, std::int64_t magnitude,
              int decimals);
 
     // Returns the figures as lines of text, each indented by two blanks and
@@ -26,18 +27,19 @@ public:
     std::string text(std::uint64_t other_lines, std::string_view colour_code) const;
 
 private:
-    // A magnitude with the decimals of its line's layout.
+    // A magnitude as the reports write it, with its line's decimals.
     struct magnitude {
-        double value = 0;
+        std::int64_t units = 0;
         int decimals = 2;
+        std::int64_t thousandths() const { return decimals == 2 ? units * 10 : units; }
     };
 
     std::uint64_t count_ = 0;
     exposure first_, last_;
     magnitude brightest_, faintest_, previous_;
     std::uint64_t previous_line_ = 0;
-    // The largest jump, between lines jump_from_ and jump_to_.
-    double jump_ = -1;
+    // The largest jump in thousandths, between lines jump_from_ and jump_to_.
+    std::int64_t jump_ = -1;
     int jump_decimals_ = 2;
     std::uint64_t jump_from_ = 0, jump_to_ = 0;
     // Check minus comparison, summed less the first one: sums of values

@@ -7,7 +7,7 @@
 #include "exposure_read.hpp"
 #include "night_figures.hpp"
 #include "night_points.hpp"
-#include "obs_record.hpp"
+#include "report_lines.hpp"
 
 namespace lumdat {
 
@@ -23,10 +23,11 @@ public:
     // the first take.
     void figures_keep() noexcept { figures_kept_ = true; }
 
-    // Takes line `number` and its record; a line handed over again is taken
-    // once.
-    void take(std::uint64_t number, std::string_view line,
-              const obs_record& record);
+    // Takes line `number` and the numbers of its report lines; returns the
+    // line read as an exposure, or nullptr when it is not one. A line handed
+    // over again is taken once, with the same answer.
+    const exposure* take(std::uint64_t number, std::string_view line,
+                         const report_numbers& numbers);
 
     // Returns the number of lines taken that are exposures.
     std::uint64_t exposure_count() const noexcept { return exposures_; }
@@ -42,6 +43,8 @@ public:
 
 private:
     std::uint64_t number_ = 0;  // the line taken last, 0 for none
+    exposure exposure_;         // that line read as an exposure
+    bool is_exposure_ = false;  // whether it is one
     bool points_kept_ = false;
     bool figures_kept_ = false;
     std::uint64_t exposures_ = 0;

@@ -130,8 +130,10 @@ void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
 
 // Writes the points of one panel, each as a circle. A bitmap of the panel in
 // tenths of a pixel keeps a point that would cover one already drawn from
-// being written again: on a long night most would.
-void points_write(report_buffer& text, const night_points& points, const panel& p,
+// being written again: on a long night most would. Made for each panel, so
+// that what it draws of a point is worked out in place.
+template <const panel& p>
+void points_write(report_buffer& text, const night_points& points,
                   const axis_map& time, const axis_map& values,
                   std::int64_t day_start) {
     // Places within the picture are not negative: rounding half up is
@@ -173,16 +175,20 @@ void points_write(report_buffer& text, const night_points& points, const panel& 
 }  // namespace
 
 night_plot::night_plot(night_lines& lines, plot_titles titles)
-    : lines_(lines), titles_(std::move(titles)) {
+    : lines_(lines), titles_(std::move(titles)) {}
+
+void night_plot::report_open(std::streambuf& out) {
+    out_ = &out;
     lines_.points_keep();
 }
 
 void night_plot::record_take(std::uint64_t number, std::string_view line,
-                             const obs_record& record) {
-    lines_.take(number, line, record);
+                             const report_numbers& numbers) {
+    lines_.take(number, line, numbers);
 }
 
-void night_plot::report_write(std::streambuf& out) {
+void night_plot::report_close() {
+    if (out_ == nullptr) return;
     const night_points& points = lines_.points();
     const bool empty = points.size() == 0;
     std::string svg =
@@ -245,10 +251,10 @@ void night_plot::report_write(std::streambuf& out) {
                place_text((upper_panel.top + upper_panel.bottom) / 2) +
                "\" text-anchor=\"middle\" font-size=\"15\">no exposures</text>\n";
 
-    report_buffer text(out, "SVG plot");
+    report_buffer text(*out_, "SVG plot");
     text.append(svg);
-    points_write(text, points, upper_panel, time, magnitudes, day_start);
-    points_write(text, points, lower_panel, time, differences, day_start);
+    points_write<upper_panel>(text, points, time, magnitudes, day_start);
+    points_write<lower_panel>(text, points, time, differences, day_start);
     text.append("</svg>\n");
     text.flush();
 }

@@ -25,19 +25,22 @@ struct plot_titles {
 // brighter upwards, and the check star minus the comparison star below.
 class night_plot : public record_observer {
 public:
-    // Asks `lines` to keep the exposures.
     night_plot(night_lines& lines, plot_titles titles);
 
-    // Hands line `number` and its record to the night's lines.
+    // Takes the file the picture is written to, and asks the night's lines
+    // to keep the exposures.
+    void report_open(std::streambuf& out) override;
+    // Hands line `number` and its numbers to the night's lines.
     void record_take(std::uint64_t number, std::string_view line,
-                     const obs_record& record) override;
+                     const report_numbers& numbers) override;
     // Writes the picture. A point that would fall exactly on one already
     // drawn in its panel (the same place to a tenth of a pixel) is drawn once.
-    void report_write(std::streambuf& out) override;
+    void report_close() override;
 
 private:
     night_lines& lines_;
     plot_titles titles_;
+    std::streambuf* out_ = nullptr;
 };
 
 }  // namespace lumdat

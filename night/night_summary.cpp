@@ -9,8 +9,8 @@ night_summary::night_summary(night_lines& lines, std::string colour_code)
 }
 
 void night_summary::record_take(std::uint64_t number, std::string_view line,
-                                const obs_record& record) {
-    lines_.take(number, line, record);
+                                const report_numbers& numbers) {
+    lines_.take(number, line, numbers);
 }
 
 std::string night_summary::text() {

@@ -17,9 +17,9 @@ public:
     // Asks `lines` to gather the figures.
     night_summary(night_lines& lines, std::string colour_code);
 
-    // Hands line `number` and its record to the night's lines.
+    // Hands line `number` and its numbers to the night's lines.
     void record_take(std::uint64_t number, std::string_view line,
-                     const obs_record& record) override;
+                     const report_numbers& numbers) override;
 
     // Returns the figures as lines of text, each indented by two blanks
     // and ended by "\n"; see doc/formats.md for the layout. Call once the

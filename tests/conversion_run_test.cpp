@@ -314,15 +314,17 @@ TEST(ConversionRun, FailuresNameTheirCauseAndReplaceNothing) {
 // Counts the lines it is shown and writes their numbers as its report.
 class line_counter : public record_observer {
 public:
+    void report_open(std::streambuf& out) override { out_ = &out; }
     void record_take(std::uint64_t number, std::string_view,
-                     const obs_record&) override {
+                     const report_numbers&) override {
         numbers_ += std::to_string(number) + "\n";
     }
-    void report_write(std::streambuf& out) override {
-        out.sputn(numbers_.data(), static_cast<std::streamsize>(numbers_.size()));
+    void report_close() override {
+        out_->sputn(numbers_.data(), static_cast<std::streamsize>(numbers_.size()));
     }
 
 private:
+    std::streambuf* out_ = nullptr;
     std::string numbers_;
 };
 

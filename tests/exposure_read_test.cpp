@@ -9,6 +9,7 @@
 #include "exposure_read.hpp"
 #include "fixed_point.hpp"
 #include "line_make.hpp"
+#include "number_format.hpp"
 
 namespace lumdat {
 namespace {
@@ -194,6 +195,54 @@ TEST(ExposureRead, KeepsTheMagnitudesAsWritten) {
     }
 }
 
+TEST(ExposureRead, FieldsAtTheirPlacesReadAsTheGeneralReadersReadThem) {
+    // The photometry program's lines, and lines that are almost its own,
+    // over the calendar's and the clock's ends: both routes find the same.
+    const char* days[] = {"00", "01", "28", "29", "30", "31", "32", " 1", "1 "};
+    const char* months[] = {"00", "01", "02", "04", "12", "13", " 2"};
+    const char* years[] = {"00", "01", "04", "99", " 4"};
+    const char* times[] = {"00:00:00", "09:59:59", "10:00:00", "23:59:59",
+                           "24:00:00", "12:60:00", "12:00:60", " 9:05:07",
+                           "1a:00:00"};
+    const char* exposures[] = {"000", "030", "999", " 30", "2.5", "-30"};
+    const struct {
+        const char* check;
+        const char* comparison;
+        const char* variable;
+        bool three_decimals;
+    } magnitudes[] = {
+        {"-8.12", "-9.10", "-10.23", false},
+        {"-8.123", "-9.100", "-10.234", true},
+        {"8.12", "19.10", "0.05", false},
+        {"-0.00", "0.00", "-0.01", false},
+        {"+8.12", "-9.1", "-.23", false},
+        {"-8.12", "-9.10", "-1.234", false},
+        {"-8.1 2", "- 9.10", "10", false},
+        {"-8.12", "-9.10", "-10.23", true},
+        {"-8.123", "-9.100", "-10.234", false},
+    };
+    int differences = 0;
+    for (const char* day : days)
+        for (const char* month : months)
+            for (const char* year : years)
+                for (const char* time : times)
+                    for (const char* length : exposures)
+                        for (const auto& m : magnitudes) {
+                            const std::string line = line_make(
+                                std::string(day) + "/" + month + "/" + year +
+                                    " " + time + " " + length,
+                                m.check, m.comparison, m.variable,
+                                m.three_decimals);
+                            exposure plain, general;
+                            const bool is_plain = exposure_read(line, plain);
+                            if (is_plain == exposure_read_general(line, general) &&
+                                (!is_plain || plain == general))
+                                continue;
+                            if (++differences <= 10) ADD_FAILURE() << line;
+                        }
+    EXPECT_EQ(differences, 0);
+}
+
 TEST(DecimalRead, StrictNumbers) {
     const struct {
         const char* text;
@@ -238,6 +287,29 @@ TEST(FixedPointWrite, SignDigitsAndPoint) {
                                                       c.decimals)),
                   c.text);
     }
+}
+
+TEST(FixedPointWrite, WritesAsTheReportsGeneralWriterDoes) {
+    // Around every power of ten, with every count of decimals: the direct
+    // ways and units_write must not differ by a character.
+    int differences = 0;
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        for (std::uint64_t power = 1; power <= 1000000000000000000u; power *= 10)
+            for (const std::uint64_t units : {power - 1, power, power + 1,
+                                              power * 7 + 3, power * 9 + power / 2})
+                for (const bool negative : {false, true}) {
+                    char text[48], expected[48];
+                    const auto count = static_cast<std::int64_t>(units);
+                    const std::string written(
+                        text, fixed_point_write(text, negative, units, decimals));
+                    const std::string general(
+                        expected, units_write(expected, negative ? -count : count,
+                                              {1, decimals}));
+                    if (written == general) continue;
+                    if (++differences <= 10)
+                        ADD_FAILURE() << written << " but " << general;
+                }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Tests of the whole-number way for ordinary lines against the general way.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,16 +13,6 @@
 
 namespace lumdat {
 namespace {
-
-// True when the two records hold the same bits.
-bool is_same_record(const obs_record& a, const obs_record& b) {
-    const double fields_a[] = {a.year, a.month, a.day, a.hour,
-                               a.minute, a.second, a.ut_day, a.magnitude};
-    const double fields_b[] = {b.year, b.month, b.day, b.hour,
-                               b.minute, b.second, b.ut_day, b.magnitude};
-    return std::memcmp(fields_a, fields_b, sizeof fields_a) == 0 &&
-           a.decimals == b.decimals;
-}
 
 // The general way's numbers for `line`.
 report_numbers numbers_general(const std::string& line, bool comparison,
@@ -60,13 +49,10 @@ TEST(FastReduce, AgreesWithTheGeneralWayOverTheCalendarAndTheClock) {
                                               second, exposure),
                                     "-8.12", "-9.10", "-10.23");
                                 report_numbers fast;
-                                obs_record record;
                                 const bool taken = report_numbers_fast(
-                                    line, true, 10000, fast, &record);
+                                    line, true, 10000, fast);
                                 if (taken &&
-                                    fast == numbers_general(line, true, 10.0) &&
-                                    is_same_record(record,
-                                                   record_reduce(line, true, 10.0)))
+                                    fast == numbers_general(line, true, 10.0))
                                     continue;
                                 if (++failures <= 10)
                                     ADD_FAILURE() << line << (taken ? "" : ": declined");
@@ -112,17 +98,13 @@ TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
         SCOPED_TRACE(line + " R " + std::to_string(c.reference));
         const auto thousandths = reference_thousandths_get(c.reference);
         report_numbers fast;
-        obs_record record;
         const bool taken =
             thousandths && report_numbers_fast(line, c.comparison_reference,
-                                               *thousandths, fast, &record);
+                                               *thousandths, fast);
         EXPECT_EQ(taken, c.taken);
         if (taken) {
             EXPECT_TRUE(fast == numbers_general(line, c.comparison_reference,
                                                 c.reference));
-            EXPECT_TRUE(is_same_record(
-                record, record_reduce(line, c.comparison_reference,
-                                      c.reference)));
         }
     }
 }
@@ -144,14 +126,9 @@ TEST(FastReduce, TakesTheLinesOfTheSampleNightAndOfThePhotometryProgram) {
     for (const std::string& line : lines) {
         for (const bool comparison : {true, false}) {
             report_numbers fast;
-            obs_record record;
-            ASSERT_TRUE(report_numbers_fast(line, comparison, 11070, fast,
-                                            &record))
+            ASSERT_TRUE(report_numbers_fast(line, comparison, 11070, fast))
                 << line;
             EXPECT_TRUE(fast == numbers_general(line, comparison, 11.07)) << line;
-            EXPECT_TRUE(is_same_record(record,
-                                       record_reduce(line, comparison, 11.07)))
-                << line;
         }
     }
 }

@@ -158,9 +158,11 @@ night_made night_make(const std::string& input, const aavso_settings& settings,
     aavso_report aavso(lines, settings);
     record_observer* const observers[] = {&summary, &plot, &aavso};
     std::stringbuf in(input), std_report, vsnet_report, svg, aavso_text;
+    plot.report_open(svg);
+    aavso.report_open(aavso_text);
     lines_convert(in, std_report, vsnet_report, values, {}, observers);
-    plot.report_write(svg);
-    aavso.report_write(aavso_text);
+    plot.report_close();
+    aavso.report_close();
     return {summary.text(), svg.str(), aavso_text.str(), lines.other_count()};
 }
 
@@ -273,8 +275,9 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
     aavso_report aavso(taken, settings_sample());
     record_observer* const observers[] = {&aavso};
     std::stringbuf in(input), std_report, vsnet_report, aavso_text;
+    aavso.report_open(aavso_text);
     lines_convert(in, std_report, vsnet_report, values, {}, observers);
-    aavso.report_write(aavso_text);
+    aavso.report_close();
     EXPECT_EQ(taken.other_count(), 0u);
 
     std::istringstream aavso_lines(aavso_text.str()), vsnet_lines(vsnet_report.str());
@@ -345,6 +348,7 @@ TEST(NightSummary, FiguresOfOtherNights) {
         const char* name;
         std::string input;
         std::string summary;
+        const char* reference_magnitude = "10.0";
     } cases[] = {
         {"no lines at all", "", "  exposures       0\n  other lines     0\n"},
         {"no exposures", "\r\n\r\nheading\r\n",
@@ -390,9 +394,28 @@ TEST(NightSummary, FiguresOfOtherNights) {
          "  magnitude       8.80 to 8.87 Rc, amplitude 0.07\n"
          "  check - comp    mean 0.980, standard deviation 0.000\n"
          "  largest jump    0.07, lines 1 to 2\n"},
+        // R 11.072: 11.072 - 10.23 + 9.10 = 9.942, written 9.94 by its
+        // two-decimal line, and 11.072 - 10.234 + 9.100 = 9.938. The
+        // amplitude and the jump are those of the magnitudes as written:
+        // 0.002, not 0.004. Check - comp 0.98 and 0.976: mean 0.978,
+        // standard deviation 0.004 / sqrt(2) = 0.0028.
+        {"magnitudes as the reports write them",
+         line_at("23/07/04 02:14:50 030") + "\n" +
+             line_make("23/07/04 02:20:00 030", "-8.124", "-9.100", "-10.234", true) +
+             "\n",
+         "  night date      2004-07-22\n"
+         "  exposures       2\n"
+         "  other lines     0\n"
+         "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  last exposure   26:20:15 local, 2004-07-22 17:20:15 UT\n"
+         "  magnitude       9.938 to 9.94 Rc, amplitude 0.002\n"
+         "  check - comp    mean 0.978, standard deviation 0.003\n"
+         "  largest jump    0.002, lines 1 to 2\n",
+         "11.072"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(night_make(c.input, settings_sample()).summary, c.summary)
+        EXPECT_EQ(night_make(c.input, settings_sample(), c.reference_magnitude).summary,
+                  c.summary)
             << c.name;
 }
 
