@@ -5,8 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "aavso_report.hpp"
 #include "conversion_run.hpp"
 #include "fast_reduce.hpp"
+#include "night_lines.hpp"
+#include "night_plot.hpp"
+#include "night_summary.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
 
@@ -15,7 +19,7 @@ namespace {
 const std::string lines[] = {
     "23/07/04 02:14:50 030        -8.12       -9.10     -10.23",
     "15/11/04 23:59:45 029        -8.12       -9.11     -10.52",
-    "16/11/04 00:31:12 060        -8.119       -9.104     -10.566",
+    "16/11/04 00:31:12 060        -8.119      -9.104      -10.566",
     "01/08/04 09:30:00 000        -8.12       -9.10     -10.23",
 };
 
@@ -78,11 +82,17 @@ protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-// A whole run in memory.
-void lines_convert_per_line(benchmark::State& state) {
-    constexpr int lines_per_run = 100000;
+constexpr int lines_per_run = 100000;
+
+std::string run_input() {
     std::string input;
     for (int i = 0; i < lines_per_run; ++i) input += lines[i % 4] + "\r\n";
+    return input;
+}
+
+// A whole run in memory.
+void lines_convert_per_line(benchmark::State& state) {
+    const std::string input = run_input();
     const lumdat::run_values values;
     for (auto _ : state) {
         text_buffer in(input);
@@ -93,6 +103,39 @@ void lines_convert_per_line(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines_per_run);
 }
 BENCHMARK(lines_convert_per_line)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same run with the night's further outputs, chosen by the bits of the
+// argument: 1 the summary, 2 the picture, 4 the AAVSO report.
+void night_outputs_per_line(benchmark::State& state) {
+    const std::string input = run_input();
+    const lumdat::run_values values;
+    lumdat::aavso_settings settings;
+    settings.star_name = settings.observer_code = "CASRZ";
+    settings.colour_code = "Rc";
+    settings.software = "lumdat2std";
+    for (auto _ : state) {
+        lumdat::night_lines night;
+        lumdat::night_summary summary(night, "Rc");
+        lumdat::night_plot plot(night, {"CASRZ", "Rc", "Abc"});
+        lumdat::aavso_report aavso(night, settings);
+        std::vector<lumdat::record_observer*> observers;
+        discard_buffer in_memory[5];
+        if (state.range(0) & 1) observers.push_back(&summary);
+        if (state.range(0) & 2) observers.push_back(&plot);
+        if (state.range(0) & 4) observers.push_back(&aavso);
+        for (std::size_t i = 0; i < observers.size(); ++i)
+            observers[i]->report_open(in_memory[2 + i]);
+        text_buffer in(input);
+        benchmark::DoNotOptimize(lumdat::lines_convert(
+            in, in_memory[0], in_memory[1], values, {}, observers));
+        for (lumdat::record_observer* o : observers) o->report_close();
+        if (state.range(0) & 1) benchmark::DoNotOptimize(summary.text());
+    }
+    state.SetItemsProcessed(state.iterations() * lines_per_run);
+}
+BENCHMARK(night_outputs_per_line)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(7)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 # Usage: bench/speed.sh [--dir DIR] [--busy] [--extras] [BUILD_DIR] [LINES]
 #   --dir DIR  work in DIR (for instance a folder on the project's disk)
 #   --busy     keep the other core busy (yes > /dev/null) while timing
-#   --extras   also time the run with --summary --plot --aavso against it
+#   --extras   also time the run with --summary --plot --aavso against it,
+#              and copying the two files it adds (their bytes alone)
 # BUILD_DIR defaults to build/default, LINES to 1000000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,7 +61,7 @@ fi
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $1 }"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-convert_times=(); copy_times=(); extras_times=()
+convert_times=(); copy_times=(); extras_times=(); extras_copy_times=()
 for round in 1 2 3 4 5 6 7 8 9; do
   t0=$(now); "$program" -q "$input"; t1=$(now)
   dd if="$input" of="$work/copy1" bs=1M status=none
@@ -70,7 +71,11 @@ for round in 1 2 3 4 5 6 7 8 9; do
   copy_times+=("$(calc "$t2 - $t1")")
   if $extras; then
     t3=$(now); "$program" -q --summary --plot --aavso "$input" >/dev/null; t4=$(now)
+    dd if="$work/night.aavso.txt" of="$work/copy3" bs=1M status=none
+    dd if="$work/night.svg" of="$work/copy4" bs=1M status=none
+    t5=$(now)
     extras_times+=("$(calc "$t4 - $t3")")
+    extras_copy_times+=("$(calc "$t5 - $t4")")
   fi
 done
 convert=$(printf '%s\n' "${convert_times[@]}" | median)
@@ -86,6 +91,9 @@ printf 'peak memory:       %.1f MiB\n' "$(calc "$peak / 1024")"
 if $extras; then
   with=$(printf '%s\n' "${extras_times[@]}" | median)
   peak=$(/usr/bin/time -f %M "$program" -q --summary --plot --aavso "$input" 2>&1 >/dev/null | tail -1)
+  added=$(printf '%s\n' "${extras_copy_times[@]}" | median)
   printf 'with --summary --plot --aavso: %.3f s (median of 9), %.2f times the run without, peak %.1f MiB\n' \
     "$with" "$(calc "$with / $convert")" "$(calc "$peak / 1024")"
+  printf 'dd copy of the AAVSO report and the picture: %.3f s (median of 9): the run without and their bytes alone make %.2f times\n' \
+    "$added" "$(calc "($convert + $added) / $convert")"
 fi
