@@ -14,12 +14,20 @@ namespace {
 constexpr int significant_digits = 15;
 
 // Writes the last `width` decimal digits of `value`, zero-filled on the
-// left; returns the end.
-char* fixed_digits_write(char* out, std::uint64_t value, int width) {
+// left; returns the end. Each pair is taken from `value` on its own: where
+// the width is a constant (the decimals of a pattern) the divisions become
+// products that do not wait for each other.
+[[gnu::always_inline]] inline char* fixed_digits_write(char* out,
+                                                       std::uint64_t value,
+                                                       int width) {
     int left = width;
-    for (; left >= 2; left -= 2, value /= 100)
-        pair_put(out + left - 2, static_cast<std::uint32_t>(value % 100));
-    if (left == 1) out[0] = static_cast<char>('0' + value % 10);
+    for (; left >= 2; left -= 2)
+        pair_put(out + left - 2,
+                 static_cast<std::uint32_t>(
+                     value / whole_tens[static_cast<std::size_t>(width - left)] % 100));
+    if (left == 1)
+        out[0] = static_cast<char>(
+            '0' + value / whole_tens[static_cast<std::size_t>(width - 1)] % 10);
     return out + width;
 }
 
@@ -32,20 +40,41 @@ int digits_count(std::uint64_t value) {
     return lower + (value >= whole_tens[static_cast<std::size_t>(lower)] ? 1 : 0);
 }
 
-// `count` split at its `fraction` last digits; constant divisors for the
-// decimals the patterns have, which the compiler turns into products.
-void point_split(std::uint64_t count, int fraction, std::uint64_t& integer,
-                 std::uint64_t& rest) {
-    switch (fraction) {
-    case 0: integer = count; rest = 0; return;
-    case 1: integer = count / 10; rest = count % 10; return;
-    case 2: integer = count / 100; rest = count % 100; return;
-    case 3: integer = count / 1000; rest = count % 1000; return;
-    case 5: integer = count / 100000; rest = count % 100000; return;
-    default:
-        integer = count / whole_tens[static_cast<std::size_t>(fraction)];
-        rest = count % whole_tens[static_cast<std::size_t>(fraction)];
+// The digits of `value` (below 10^8), at least one; returns the end.
+char* whole_put(char* out, std::uint32_t value) {
+    if (value < 100) {
+        if (value >= 10) return pair_put(out, value);
+        *out = static_cast<char>('0' + value);
+        return out + 1;
     }
+    if (value < 10000) return pair_put(whole_put(out, value / 100), value % 100);
+    const std::uint32_t low = value % 10000;
+    out = whole_put(out, value / 10000);
+    return pair_put(pair_put(out, low / 100), low % 100);
+}
+
+// `count` laid out with `fraction` decimals (`unit` is 10^fraction), at
+// least `integer_digits` before the point. Inlined where the patterns'
+// counts of decimals are constants, so that the split is by a constant and
+// the decimals' loop unrolls.
+[[gnu::always_inline]] inline char* count_write(char* out, std::uint64_t count,
+                                                int integer_digits, int fraction,
+                                                std::uint64_t unit) {
+    const std::uint64_t integer = count / unit;
+    // Digits before the point: the integer part's, none when it is zero,
+    // filled up with zeros to the pattern's required count.
+    if (integer_digits <= 1 && integer < 100000000) {
+        // No zeros to fill: as many digits as the part has.
+        if (integer != 0 || integer_digits == 1)
+            out = whole_put(out, static_cast<std::uint32_t>(integer));
+    } else {
+        const int written = digits_count(integer);
+        out = fixed_digits_write(out, integer,
+                                 written > integer_digits ? written : integer_digits);
+    }
+    if (fraction == 0) return out;
+    *out++ = '.';
+    return fixed_digits_write(out, count % unit, fraction);
 }
 
 // The fast way: scale by an exact power of ten and round directly. Taking
@@ -113,20 +142,17 @@ char* units_write(char* out, std::int64_t units, number_pattern pattern) {
     const std::uint64_t count =
         units < 0 ? 0 - static_cast<std::uint64_t>(units)
                   : static_cast<std::uint64_t>(units);
-    const int fraction = pattern.fraction_digits;
-    std::uint64_t integer, rest;
-    point_split(count, fraction, integer, rest);
-    // Digits before the point: the integer part's, none when it is zero,
-    // filled up with zeros to the pattern's required count.
-    const int written = digits_count(integer);
-    out = fixed_digits_write(
-        out, integer,
-        written > pattern.integer_digits ? written : pattern.integer_digits);
-    if (fraction != 0) {
-        *out++ = '.';
-        out = fixed_digits_write(out, rest, fraction);
+    const int digits = pattern.integer_digits;
+    switch (const int fraction = pattern.fraction_digits) {
+    case 0: return count_write(out, count, digits, 0, 1);
+    case 1: return count_write(out, count, digits, 1, 10);
+    case 2: return count_write(out, count, digits, 2, 100);
+    case 3: return count_write(out, count, digits, 3, 1000);
+    case 5: return count_write(out, count, digits, 5, 100000);
+    default:
+        return count_write(out, count, digits, fraction,
+                           whole_tens[static_cast<std::size_t>(fraction)]);
     }
-    return out;
 }
 
 std::string number_format(double value, std::string_view pattern) {

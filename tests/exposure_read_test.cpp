@@ -9,7 +9,6 @@
 #include "exposure_read.hpp"
 #include "fixed_point.hpp"
 #include "line_make.hpp"
-#include "number_format.hpp"
 
 namespace lumdat {
 namespace {
@@ -287,29 +286,6 @@ TEST(FixedPointWrite, SignDigitsAndPoint) {
                                                       c.decimals)),
                   c.text);
     }
-}
-
-TEST(FixedPointWrite, WritesAsTheReportsGeneralWriterDoes) {
-    // Around every power of ten, with every count of decimals: the direct
-    // ways and units_write must not differ by a character.
-    int differences = 0;
-    for (int decimals = 0; decimals <= 9; ++decimals)
-        for (std::uint64_t power = 1; power <= 1000000000000000000u; power *= 10)
-            for (const std::uint64_t units : {power - 1, power, power + 1,
-                                              power * 7 + 3, power * 9 + power / 2})
-                for (const bool negative : {false, true}) {
-                    char text[48], expected[48];
-                    const auto count = static_cast<std::int64_t>(units);
-                    const std::string written(
-                        text, fixed_point_write(text, negative, units, decimals));
-                    const std::string general(
-                        expected, units_write(expected, negative ? -count : count,
-                                              {1, decimals}));
-                    if (written == general) continue;
-                    if (++differences <= 10)
-                        ADD_FAILURE() << written << " but " << general;
-                }
-    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

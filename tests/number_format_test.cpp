@@ -129,5 +129,43 @@ TEST(NumberFormat, LayoutOfACount) {
     }
 }
 
+// A count laid out by `pattern` the slow way, from its decimal text.
+std::string layout_expected(std::int64_t units, number_pattern pattern) {
+    const bool negative = units < 0;
+    std::string digits = std::to_string(negative ? -static_cast<std::uint64_t>(units)
+                                                 : static_cast<std::uint64_t>(units));
+    const auto fraction = static_cast<std::size_t>(pattern.fraction_digits);
+    if (digits.size() < fraction) digits.insert(0, fraction - digits.size(), '0');
+    std::string integer = digits.substr(0, digits.size() - fraction);
+    if (integer == "0" || integer.empty()) integer.clear();
+    const auto least = static_cast<std::size_t>(pattern.integer_digits);
+    if (integer.size() < least) integer.insert(0, least - integer.size(), '0');
+    return (negative ? "-" : "") + integer +
+           (fraction == 0 ? "" : "." + digits.substr(digits.size() - fraction));
+}
+
+TEST(NumberFormat, LayoutAroundEveryPowerOfTen) {
+    // Every count of decimals and of leading digits the patterns and the
+    // night's outputs use, and more: each way units_write takes must lay a
+    // count out as its decimal text says.
+    int differences = 0;
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        for (int leading = 0; leading <= 4; ++leading)
+            for (std::uint64_t power = 1; power <= 1000000000000000000u; power *= 10)
+                for (const std::uint64_t count : {power - 1, power, power + 1,
+                                                  power * 7 + 3, power * 9 + power / 2})
+                    for (const int sign : {1, -1}) {
+                        const std::int64_t units = sign * static_cast<std::int64_t>(count);
+                        const number_pattern pattern{leading, decimals};
+                        char text[64];
+                        const std::string written(text, units_write(text, units, pattern));
+                        const std::string expected = layout_expected(units, pattern);
+                        if (written == expected) continue;
+                        if (++differences <= 10)
+                            ADD_FAILURE() << written << " but " << expected;
+                    }
+    EXPECT_EQ(differences, 0);
+}
+
 }  // namespace
 }  // namespace lumdat
