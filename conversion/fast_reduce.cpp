@@ -39,36 +39,30 @@ std::optional<std::int64_t> reference_thousandths_get(double magnitude) {
 bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
                          std::int64_t reference_thousandths,
                          report_numbers& n) {
-    if (line.size() < 57) return false;
+    if (line.size() < two_decimal_length) return false;
     const char* const text = line.data();
-    int day = two_digits_read(text + 0);
-    int month = two_digits_read(text + 3);
-    int year = two_digits_read(text + 6);
-    int hour = two_digits_read(text + 9);
-    int minute = two_digits_read(text + 12);
-    const int second = two_digits_read(text + 15);
-    const int exposure_hundreds = two_digits_read(text + 18);
-    const unsigned exposure_ones =
-        static_cast<unsigned char>(text[20]) - unsigned{'0'};
-    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-        second > 59 || exposure_hundreds < 0 || exposure_ones > 9)
-        return false;
-    const int exposure =
-        exposure_hundreds * 10 + static_cast<int>(exposure_ones);
+    plain_start start;
+    if (!plain_start_read(text, start)) return false;
+    int day = start.day, month = start.month, year = start.year;
+    int hour = start.hour, minute = start.minute;
+    const int second = start.second, exposure = start.exposure;
 
     // Magnitudes, in units of their last decimal.
-    const bool two_decimals = line[34] == ' ';
-    if (!two_decimals && line.size() < 60) return false;
+    const bool two_decimals = has_two_decimals(line);
+    if (!two_decimals && line.size() < three_decimal_length) return false;
     std::int64_t reference = 0, variable = 0;
     const bool read =
         two_decimals
             ? magnitude_units_read<6, 2>(
-                  text + (reference_is_comparison ? 40 : 28), reference) &&
-                  magnitude_units_read<6, 2>(text + 51, variable)
+                  text + (reference_is_comparison ? two_decimal_fields[1]
+                                                  : two_decimal_fields[0]),
+                  reference) &&
+                  magnitude_units_read<6, 2>(text + two_decimal_fields[2], variable)
             : magnitude_units_read<7, 3>(
-                  text + (reference_is_comparison ? 41 : 28), reference) &&
-                  magnitude_units_read<7, 3>(text + 53, variable);
+                  text + (reference_is_comparison ? three_decimal_fields[1]
+                                                  : three_decimal_fields[0]),
+                  reference) &&
+                  magnitude_units_read<7, 3>(text + three_decimal_fields[2], variable);
     if (!read) return false;
     // In thousandths.
     const std::int64_t magnitude = (variable - reference) * (two_decimals ? 10 : 1) +

@@ -69,23 +69,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
                                               std::size_t column,
                                               std::size_t width, int lowest,
                                               int highest, int& out) {
-    const std::string_view text = field_text(line, column, width);
-    // Dates and times are mostly all digits: read them as they stand.
-    if (text.size() == width) {
-        int value = 0;
-        bool digits = true;
-        for (const char c : text) {
-            const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-            digits = digits && digit < 10;
-            value = value * 10 + static_cast<int>(digit);
-        }
-        if (digits) {
-            out = value;
-            return out >= lowest && out <= highest;
-        }
-    }
     decimal_field field;
-    if (!decimal_parse(text, field)) return false;
+    if (!decimal_parse(field_text(line, column, width), field)) return false;
     const auto scale = static_cast<std::int32_t>(whole_tens[static_cast<std::size_t>(field.decimals)]);
     if (field.units % scale != 0) return false;
     out = field.units / scale;
@@ -115,9 +100,6 @@ char* decimal_write(char* out, const decimal_field& field) {
 
 namespace {
 
-// What a line's plain route found.
-enum class plain_reading { exposure, not_exposure, not_plain };
-
 // The magnitude field `width` wide at `text` read by magnitude_units_read.
 template <std::size_t width, int decimals>
 [[gnu::always_inline]] inline bool plain_magnitude_read(const char* text,
@@ -130,53 +112,43 @@ template <std::size_t width, int decimals>
 }
 
 // Reads the fields of a line as the photometry program writes them at their
-// fixed places (dates and times two digits, the exposure three, magnitudes
-// with the layout's decimals), as the general route would; a line with any
-// other field is not plain.
-[[gnu::always_inline]] inline plain_reading plain_read(
-    std::string_view line, int (&date_time)[6], decimal_field& length,
-    exposure& out) {
-    if (line.size() < 57) return plain_reading::not_plain;
+// fixed places (dates and times two digits and in range, the exposure three
+// digits, magnitudes with the layout's decimals), as the general route
+// would. False for a line with any other field, which the general route
+// then reads.
+[[gnu::always_inline]] inline bool plain_read(std::string_view line,
+                                              plain_start& start,
+                                              decimal_field& length,
+                                              exposure& out) {
+    if (line.size() < two_decimal_length) return false;
     const char* const text = line.data();
-    bool digits = true;
-    for (int i = 0; i < 6; ++i) {
-        date_time[i] = two_digits_read(text + 3 * i);
-        digits = digits && date_time[i] >= 0;
-    }
-    const unsigned length_ones = static_cast<unsigned char>(text[20]) - unsigned{'0'};
-    const int length_hundreds = two_digits_read(text + 18);
-    if (!digits || length_hundreds < 0 || length_ones > 9)
-        return plain_reading::not_plain;
-    length.units = length_hundreds * 10 + static_cast<int>(length_ones);
-    length.decimals = 0;
-
-    const bool two_decimals = line[34] == ' ';
-    if (!two_decimals && line.size() < 60) return plain_reading::not_plain;
+    if (!plain_start_read(text, start)) return false;
+    const bool two_decimals = has_two_decimals(line);
+    if (!two_decimals && line.size() < three_decimal_length) return false;
+    const auto& at = two_decimals ? two_decimal_fields : three_decimal_fields;
     const bool plain =
-        two_decimals ? plain_magnitude_read<6, 2>(text + 28, out.check) &&
-                           plain_magnitude_read<6, 2>(text + 40, out.comparison) &&
-                           plain_magnitude_read<6, 2>(text + 51, out.variable)
-                     : plain_magnitude_read<7, 3>(text + 28, out.check) &&
-                           plain_magnitude_read<7, 3>(text + 41, out.comparison) &&
-                           plain_magnitude_read<7, 3>(text + 53, out.variable);
-    if (!plain) return plain_reading::not_plain;
-    const auto [day, month, year, hour, minute, second] = date_time;
-    if (day < 1 || day > 31 || month < 1 || month > 12 || hour > 23 ||
-        minute > 59 || second > 59)
-        return plain_reading::not_exposure;
-    return plain_reading::exposure;
+        two_decimals ? plain_magnitude_read<6, 2>(text + at[0], out.check) &&
+                           plain_magnitude_read<6, 2>(text + at[1], out.comparison) &&
+                           plain_magnitude_read<6, 2>(text + at[2], out.variable)
+                     : plain_magnitude_read<7, 3>(text + at[0], out.check) &&
+                           plain_magnitude_read<7, 3>(text + at[1], out.comparison) &&
+                           plain_magnitude_read<7, 3>(text + at[2], out.variable);
+    if (!plain) return false;
+    length.units = start.exposure;
+    length.decimals = 0;
+    return true;
 }
 
-// Reads the fields of any line by the general readers.
-bool general_read(std::string_view line, int (&date_time)[6],
+// Reads the fields of any line by the general readers; the exposure goes to
+// `length`.
+bool general_read(std::string_view line, plain_start& start,
                   decimal_field& length, exposure& out) {
-    auto& [day, month, year, hour, minute, second] = date_time;
-    if (!whole_read(line, 1, 2, 1, 31, day) ||
-        !whole_read(line, 4, 2, 1, 12, month) ||
-        !whole_read(line, 7, 2, 0, 99, year) ||
-        !whole_read(line, 10, 2, 0, 23, hour) ||
-        !whole_read(line, 13, 2, 0, 59, minute) ||
-        !whole_read(line, 16, 2, 0, 59, second))
+    if (!whole_read(line, 1, 2, 1, 31, start.day) ||
+        !whole_read(line, 4, 2, 1, 12, start.month) ||
+        !whole_read(line, 7, 2, 0, 99, start.year) ||
+        !whole_read(line, 10, 2, 0, 23, start.hour) ||
+        !whole_read(line, 13, 2, 0, 59, start.minute) ||
+        !whole_read(line, 16, 2, 0, 59, start.second))
         return false;
     if (!decimal_parse(field_text(line, 19, 3), length) || length.units < 0 ||
         length.decimals > 2)
@@ -193,9 +165,10 @@ bool general_read(std::string_view line, int (&date_time)[6],
 
 // Completes `out` from the date, time and exposure of a line whose fields
 // are numbers: returns false when the date is not a real one.
-bool exposure_finish(const int (&date_time)[6], const decimal_field& length,
+bool exposure_finish(const plain_start& start, const decimal_field& length,
                      exposure& out) {
-    const auto [day, month, year, hour, minute, second] = date_time;
+    const int day = start.day, month = start.month, year = start.year;
+    const int hour = start.hour, minute = start.minute, second = start.second;
     if (!is_real_date(2000 + year, month, day)) return false;
 
     // Years 2000 to 2099: a leap year is one that divides by 4.
@@ -220,22 +193,19 @@ bool exposure_finish(const int (&date_time)[6], const decimal_field& length,
 }  // namespace
 
 bool exposure_read(std::string_view line, exposure& out) {
-    int date_time[6];
+    plain_start start;
     decimal_field length;
-    switch (plain_read(line, date_time, length, out)) {
-    case plain_reading::exposure: return exposure_finish(date_time, length, out);
-    case plain_reading::not_exposure: return false;
-    case plain_reading::not_plain: break;
-    }
-    return general_read(line, date_time, length, out) &&
-           exposure_finish(date_time, length, out);
+    if (plain_read(line, start, length, out))
+        return exposure_finish(start, length, out);
+    return general_read(line, start, length, out) &&
+           exposure_finish(start, length, out);
 }
 
 bool exposure_read_general(std::string_view line, exposure& out) {
-    int date_time[6];
+    plain_start start;
     decimal_field length;
-    return general_read(line, date_time, length, out) &&
-           exposure_finish(date_time, length, out);
+    return general_read(line, start, length, out) &&
+           exposure_finish(start, length, out);
 }
 
 }  // namespace lumdat
