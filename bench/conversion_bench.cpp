@@ -5,12 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "aavso_report.hpp"
 #include "conversion_run.hpp"
 #include "fast_reduce.hpp"
-#include "night_lines.hpp"
-#include "night_plot.hpp"
-#include "night_summary.hpp"
+#include "line_fields.hpp"
+#include "night_exposures.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
 
@@ -51,12 +49,25 @@ void report_lines_each(benchmark::State& state) {
 }
 BENCHMARK(report_lines_each);
 
+void line_fields_read_each(benchmark::State& state) {
+    lumdat::line_fields fields;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        lumdat::line_fields_read(lines[i++ % 4], fields);
+        benchmark::DoNotOptimize(fields);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(line_fields_read_each);
+
 void report_numbers_fast_each(benchmark::State& state) {
+    lumdat::line_fields fields[4];
+    for (int i = 0; i < 4; ++i) lumdat::line_fields_read(lines[i], fields[i]);
     lumdat::report_numbers numbers;
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(lumdat::report_numbers_fast(
-            lines[i++ % 4], true, 10000, numbers));
+            fields[i++ % 4], true, 10000, numbers));
         benchmark::DoNotOptimize(numbers);
     }
     state.SetItemsProcessed(state.iterations());
@@ -93,12 +104,12 @@ std::string run_input() {
 // A whole run in memory.
 void lines_convert_per_line(benchmark::State& state) {
     const std::string input = run_input();
-    const lumdat::run_values values;
+    const lumdat::run_request request;
     for (auto _ : state) {
         text_buffer in(input);
         discard_buffer std_out, vsnet_out;
         benchmark::DoNotOptimize(
-            lumdat::lines_convert(in, std_out, vsnet_out, values));
+            lumdat::lines_convert(in, std_out, vsnet_out, request));
     }
     state.SetItemsProcessed(state.iterations() * lines_per_run);
 }
@@ -108,28 +119,25 @@ BENCHMARK(lines_convert_per_line)->Unit(benchmark::kMillisecond)->UseRealTime();
 // argument: 1 the summary, 2 the picture, 4 the AAVSO report.
 void night_outputs_per_line(benchmark::State& state) {
     const std::string input = run_input();
-    const lumdat::run_values values;
-    lumdat::aavso_settings settings;
-    settings.star_name = settings.observer_code = "CASRZ";
-    settings.colour_code = "Rc";
-    settings.software = "lumdat2std";
+    const lumdat::run_request request;
+    lumdat::night_request night;
+    night.summary = state.range(0) & 1;
+    night.plot = state.range(0) & 2;
+    night.aavso = state.range(0) & 4;
+    night.titles = {"CASRZ", "Rc", "Abc"};
+    night.aavso_texts.star_name = night.aavso_texts.observer_code = "CASRZ";
+    night.aavso_texts.colour_code = "Rc";
+    night.aavso_texts.software = "lumdat2std";
     for (auto _ : state) {
-        lumdat::night_lines night;
-        lumdat::night_summary summary(night, "Rc");
-        lumdat::night_plot plot(night, {"CASRZ", "Rc", "Abc"});
-        lumdat::aavso_report aavso(night, settings);
-        std::vector<lumdat::record_observer*> observers;
-        discard_buffer in_memory[5];
-        if (state.range(0) & 1) observers.push_back(&summary);
-        if (state.range(0) & 2) observers.push_back(&plot);
-        if (state.range(0) & 4) observers.push_back(&aavso);
-        for (std::size_t i = 0; i < observers.size(); ++i)
-            observers[i]->report_open(in_memory[2 + i]);
+        lumdat::night_exposures exposures(night);
+        discard_buffer in_memory[4];
+        const std::vector<lumdat::further_report*> files = exposures.further_reports();
+        for (std::size_t i = 0; i < files.size(); ++i) files[i]->out = &in_memory[2 + i];
         text_buffer in(input);
         benchmark::DoNotOptimize(lumdat::lines_convert(
-            in, in_memory[0], in_memory[1], values, {}, observers));
-        for (lumdat::record_observer* o : observers) o->report_close();
-        if (state.range(0) & 1) benchmark::DoNotOptimize(summary.text());
+            in, in_memory[0], in_memory[1], request, {}, &exposures));
+        exposures.run_close();
+        if (night.summary) benchmark::DoNotOptimize(exposures.summary_text());
     }
     state.SetItemsProcessed(state.iterations() * lines_per_run);
 }

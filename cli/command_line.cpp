@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "aavso_report.hpp"
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
-#include "night_lines.hpp"
-#include "night_plot.hpp"
-#include "night_summary.hpp"
+#include "night_exposures.hpp"
 #include "report_paths.hpp"
 
 #ifndef LUMDAT_VERSION
@@ -81,12 +78,9 @@ struct options {
     std::optional<std::string> std_report;
     std::optional<std::string> vsnet_report;
     bool quiet = false;
-    bool summary = false;
-    bool plot = false;
+    night_request night;
     std::optional<std::string> plot_path;
-    bool aavso = false;
     std::optional<std::string> aavso_path;
-    aavso_settings aavso_texts;  // the texts typed for the AAVSO report
     std::vector<std::string> inputs;
 };
 
@@ -129,7 +123,8 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     bool check_star = false;
     const flag flags[] = {
         {"--check-star", &check_star}, {"--quiet", &o.quiet}, {"-q", &o.quiet},
-        {"--summary", &o.summary},     {"--plot", &o.plot},   {"--aavso", &o.aavso},
+        {"--summary", &o.night.summary}, {"--plot", &o.night.plot},
+        {"--aavso", &o.night.aavso},
     };
 
     bool options_end = false;
@@ -186,41 +181,51 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     run_request& r = o.request;
     r.reference_is_comparison = !check_star;
     for (auto [option, target] :
-         {std::pair{&ref_mag, &r.reference_magnitude},
-          std::pair{&star, &r.star_name}, std::pair{&observer, &r.observer_code},
+         {std::pair{&star, &r.star_name}, std::pair{&observer, &r.observer_code},
           std::pair{&color, &r.colour_code}})
         if (option->given) *target = option->value;
     if (std_path.given) o.std_report = std_path.value;
     if (vsnet_path.given) o.vsnet_report = vsnet_path.value;
     if (plot_path.given) o.plot_path = plot_path.value;
     if (aavso_path.given) o.aavso_path = aavso_path.value;
-    o.plot = o.plot || plot_path.given;
-    o.aavso = o.aavso || aavso_path.given;
+    night_request& night = o.night;
+    night.plot = night.plot || plot_path.given;
+    night.aavso = night.aavso || aavso_path.given;
+    night.titles = {r.star_name, r.colour_code, r.observer_code};
 
-    if (!o.aavso) {
-        if (aavso_name.given || aavso_observer.given || comp_label.given ||
-            check_label.given || chart.given)
-            return usage_error(err,
-                               "--aavso-name, --aavso-observer, --comp-label, "
-                               "--check-label and --chart need --aavso or "
-                               "--aavso-path");
-        return {};
-    }
+    if (!night.aavso && (aavso_name.given || aavso_observer.given ||
+                         comp_label.given || check_label.given || chart.given))
+        return usage_error(err,
+                           "--aavso-name, --aavso-observer, --comp-label, "
+                           "--check-label and --chart need --aavso or "
+                           "--aavso-path");
     // Refused AAVSO texts are told before any input is converted.
-    aavso_settings& a = o.aavso_texts;
-    a.star_name = aavso_name.given ? aavso_name.value : r.star_name;
-    a.observer_code =
-        aavso_observer.given ? aavso_observer.value : r.observer_code;
-    a.colour_code = r.colour_code;
-    if (comp_label.given) a.comparison_label = comp_label.value;
-    if (check_label.given) a.check_label = check_label.value;
-    if (chart.given) a.chart = chart.value;
-    a.software = std::string(program) + " " + LUMDAT_VERSION;
-    a.reference_is_comparison = r.reference_is_comparison;
-    try {
-        aavso_settings_check(a);
-    } catch (const conversion_error& e) {
-        return usage_error(err, e.detail());
+    if (night.aavso) {
+        aavso_settings& a = night.aavso_texts;
+        a.star_name = aavso_name.given ? aavso_name.value : r.star_name;
+        a.observer_code =
+            aavso_observer.given ? aavso_observer.value : r.observer_code;
+        a.colour_code = r.colour_code;
+        if (comp_label.given) a.comparison_label = comp_label.value;
+        if (check_label.given) a.check_label = check_label.value;
+        if (chart.given) a.chart = chart.value;
+        a.software = std::string(program) + " " + LUMDAT_VERSION;
+        a.reference_is_comparison = r.reference_is_comparison;
+        try {
+            aavso_settings_check(a);
+        } catch (const conversion_error& e) {
+            return usage_error(err, e.detail());
+        }
+    }
+    // A refused reference magnitude fails every input: said once, before
+    // any input is converted.
+    if (ref_mag.given) {
+        try {
+            r.reference = reference_magnitude_read(ref_mag.value);
+        } catch (const conversion_error& e) {
+            err << program << ": " << e.what() << "\n";
+            return {false, 1};
+        }
     }
     return {};
 }
@@ -249,51 +254,32 @@ int input_convert(options& o, const std::string& input,
     request.std_path = o.std_report.value_or(derived.std_path);
     request.vsnet_path = o.vsnet_report.value_or(derived.vsnet_path);
 
-    // The night's further outputs, made from the same lines, read once for
-    // all of them.
-    night_lines lines;
-    std::optional<night_summary> summary;
-    std::optional<night_plot> plot;
-    std::optional<aavso_report> aavso;
-    std::vector<extra_report> extras;
-    if (o.summary) {
-        summary.emplace(lines, request.colour_code);
-        extras.push_back({&*summary, {}, "summary"});
-    }
-    if (o.plot) {
-        plot.emplace(lines, plot_titles{request.star_name, request.colour_code,
-                                        request.observer_code});
-        extras.push_back(
-            {&*plot, o.plot_path.value_or(report_path_derive(input, "svg")),
-             "SVG plot"});
-    }
-    if (o.aavso) {
-        aavso.emplace(lines, o.aavso_texts);
-        extras.push_back(
-            {&*aavso,
-             o.aavso_path.value_or(report_path_derive(input, "aavso.txt")),
-             "AAVSO report"});
-    }
+    // The night's further outputs, made from the same lines.
+    night_request night = o.night;
+    night.plot_path = o.plot_path.value_or(report_path_derive(input, "svg"));
+    night.aavso_path = o.aavso_path.value_or(report_path_derive(input, "aavso.txt"));
+    const bool further = night.summary || night.plot || night.aavso;
+    night_exposures exposures(std::move(night));
     try {
-        const run_result result = conversion_run(request, progress, extras);
+        const run_result result =
+            conversion_run(request, progress, further ? &exposures : nullptr);
         if (result.stopped) {
             err << program << ": " << input
                 << ": interrupted; reports left as they were\n";
             return 130;
         }
-        if (!o.quiet || o.summary) {
+        if (!o.quiet || o.night.summary) {
             out << input << ": " << result.lines
                 << (result.lines == 1 ? " line -> " : " lines -> ")
                 << request.std_path << ", " << request.vsnet_path;
-            std::vector<const std::string*> further;
-            for (const extra_report& extra : extras)
-                if (!extra.path.empty()) {
-                    out << ", " << extra.path;
-                    further.push_back(&extra.path);
-                }
-            out << left_out_note(lines.other_count(), further) << "\n";
+            std::vector<const std::string*> files;
+            for (const further_report* file : exposures.further_reports()) {
+                out << ", " << file->path;
+                files.push_back(&file->path);
+            }
+            out << left_out_note(exposures.other_count(), files) << "\n";
         }
-        if (summary) out << summary->text();
+        if (o.night.summary) out << exposures.summary_text();
         return 0;
     } catch (const conversion_error& e) {
         err << program << ": " << e.what() << "\n";
@@ -321,13 +307,6 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
     const run_progress progress = [](std::uint64_t) {
         return interrupted == 0;
     };
-    // A refused reference magnitude fails every input: say it once.
-    try {
-        run_values_make(o.request);
-    } catch (const conversion_error& e) {
-        err << program << ": " << e.what() << "\n";
-        return 1;
-    }
     int status = 0;
     for (const std::string& input : o.inputs) {
         if (interrupted != 0) {

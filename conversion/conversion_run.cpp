@@ -13,7 +13,6 @@
 #include "file_channels.hpp"
 #include "line_reader.hpp"
 #include "record_reduce.hpp"
-#include "reference_magnitude.hpp"
 #include "report_buffer.hpp"
 #include "report_lines.hpp"
 
@@ -68,22 +67,16 @@ void outputs_check(const std::string& input_path,
 
 }  // namespace
 
-run_values run_values_make(const run_request& request) {
-    return {request.reference_is_comparison,
-            reference_magnitude_read(request.reference_magnitude),
-            request.star_name, request.colour_code, request.observer_code};
-}
-
 namespace {
 
-// One ordinary line, from its text to both of its report lines: everything
-// in one body, so that its numbers can stay in registers.
+// One ordinary line, from its fields to both of its report lines:
+// everything in one body, so that its numbers can stay in registers.
 [[gnu::flatten]] bool ordinary_line_convert(
-    std::string_view line, bool reference_is_comparison,
+    const line_fields& fields, bool reference_is_comparison,
     std::int64_t reference_thousandths, report_numbers& numbers,
     const line_texts& texts, report_buffer& std_buffer,
     report_buffer& vsnet_buffer) {
-    if (!report_numbers_fast(line, reference_is_comparison,
+    if (!report_numbers_fast(fields, reference_is_comparison,
                              reference_thousandths, numbers))
         return false;
     std_buffer.line_add<std_line_write>(numbers, texts);
@@ -94,41 +87,39 @@ namespace {
 }  // namespace
 
 run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
-                         std::streambuf& vsnet_report, const run_values& values,
-                         const run_progress& progress,
-                         std::span<record_observer* const> observers) {
+                         std::streambuf& vsnet_report, const run_request& request,
+                         const run_progress& progress, record_observer* observer) {
     run_result result;
     line_reader reader(input, line_columns_used);
     report_buffer std_buffer(std_report, "std report");
     report_buffer vsnet_buffer(vsnet_report, "vsnet report");
-    const line_texts texts(values.star_name, values.colour_code,
-                           values.observer_code);
+    const line_texts texts(request.star_name, request.colour_code,
+                           request.observer_code);
 
     // Ordinary lines are worked out in whole numbers, with the same result;
     // the others take the general way.
-    const std::optional<std::int64_t> reference_thousandths =
-        reference_thousandths_get(values.reference_magnitude);
+    const reference_magnitude& reference = request.reference;
+    const bool is_comparison = request.reference_is_comparison;
+    line_fields fields;
     report_numbers numbers;
 
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
-        if (!reference_thousandths ||
-            !ordinary_line_convert(line, values.reference_is_comparison,
-                                   *reference_thousandths, numbers, texts,
-                                   std_buffer, vsnet_buffer)) {
+        line_fields_read(line, fields);
+        if (!reference.thousandths ||
+            !ordinary_line_convert(fields, is_comparison, *reference.thousandths,
+                                   numbers, texts, std_buffer, vsnet_buffer)) {
             try {
                 numbers = report_numbers_make(
-                    record_reduce(line, values.reference_is_comparison,
-                                  values.reference_magnitude));
+                    record_reduce(line, is_comparison, reference.value));
             } catch (const conversion_error& e) {
                 throw conversion_error({}, number, e.code(), e.detail());
             }
             std_buffer.line_add<std_line_write>(numbers, texts);
             vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         }
-        for (record_observer* o : observers)
-            o->record_take(number, line, numbers);
+        if (observer) observer->record_take(number, fields, numbers);
         result.lines = number;
         if (number % progress_interval == 0 && progress && !progress(number)) {
             result.stopped = true;
@@ -142,14 +133,15 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
 
 run_result conversion_run(const run_request& request,
                           const run_progress& progress,
-                          std::span<const extra_report> extras) {
-    const run_values values = run_values_make(request);
+                          record_observer* observer) {
     input_channel input(request.input_path);
 
+    const std::vector<further_report*> further =
+        observer ? observer->further_reports() : std::vector<further_report*>{};
     std::vector<output_name> outputs = {{&request.std_path, "std report"},
                                         {&request.vsnet_path, "vsnet report"}};
-    for (const extra_report& extra : extras)
-        if (!extra.path.empty()) outputs.push_back({&extra.path, extra.role});
+    for (const further_report* report : further)
+        outputs.push_back({&report->path, report->role});
     outputs_check(request.input_path, outputs);
 
     // Opened in this order, so that a missing input is told before an empty
@@ -158,22 +150,15 @@ run_result conversion_run(const run_request& request,
     for (const output_name& output : outputs)
         channels.push_back(
             std::make_unique<report_channel>(*output.path, output.role));
+    for (std::size_t i = 0; i < further.size(); ++i)
+        further[i]->out = channels[2 + i].get();
 
-    // Every extra report sees the lines; those with a file write to their
-    // channels, in order.
-    std::vector<record_observer*> observers, writers;
-    for (const extra_report& extra : extras) {
-        observers.push_back(extra.maker);
-        if (!extra.path.empty()) writers.push_back(extra.maker);
-    }
     run_result result;
     try {
-        for (std::size_t i = 0; i < writers.size(); ++i)
-            writers[i]->report_open(*channels[2 + i]);
-        result = lines_convert(input, *channels[0], *channels[1], values,
-                               progress, observers);
+        result = lines_convert(input, *channels[0], *channels[1], request,
+                               progress, observer);
         if (result.stopped) return result;
-        for (record_observer* writer : writers) writer->report_close();
+        if (observer) observer->run_close();
     } catch (const conversion_error& e) {
         if (!e.path().empty()) throw;
         throw conversion_error(request.input_path, e.line(), e.code(),

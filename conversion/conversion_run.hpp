@@ -3,11 +3,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <streambuf>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "line_fields.hpp"
+#include "reference_magnitude.hpp"
 #include "report_lines.hpp"
 
 namespace lumdat {
@@ -19,24 +20,11 @@ struct run_request {
     std::string std_path;
     std::string vsnet_path;
     bool reference_is_comparison = true;  // false: the check star
-    std::string reference_magnitude = "10.0";  // as typed
+    reference_magnitude reference;        // by reference_magnitude_read
     std::string star_name = "CASRZ";
     std::string colour_code = "Rc";
     std::string observer_code = "Abc";
 };
-
-// The values every line of a run is converted with.
-struct run_values {
-    bool reference_is_comparison = true;
-    double reference_magnitude = 10.0;
-    std::string star_name = "CASRZ";
-    std::string colour_code = "Rc";
-    std::string observer_code = "Abc";
-};
-
-// Returns the request's values, its reference magnitude read by
-// reference_magnitude_read. Throws conversion_error when that is refused.
-run_values run_values_make(const run_request& request);
 
 // Told the number of lines converted so far, every few thousand lines;
 // returns false to ask the run to stop. Called on the run's thread.
@@ -45,30 +33,30 @@ using run_progress = std::function<bool(std::uint64_t lines)>;
 // The number of lines between two calls of a run's progress hook.
 inline constexpr std::uint64_t progress_interval = 4096;
 
-// Sees every line a run converts (its first line_columns_used bytes) with
-// the numbers its report lines were written with, in input order, on the
-// run's thread; a further report made from the same lines implements it.
+// A file written from a run's lines besides the two reports: landing
+// together with them, at `path`. `role` names it in messages ("AAVSO
+// report").
+struct further_report {
+    std::string path;
+    std::string role;
+    std::streambuf* out = nullptr;  // set by the run before the first line
+};
+
+// Sees every line a run converts, with its fields and the numbers its
+// report lines were written with, in input order, on the run's thread.
 class record_observer {
 public:
     virtual ~record_observer() = default;
-    // Takes the file the observer's report is written to, before the first
-    // line; an observer whose report has no file is not given one.
-    virtual void report_open(std::streambuf& out) { (void)out; }
-    // Takes line `number` (from 1) and the numbers of its report lines.
-    virtual void record_take(std::uint64_t number, std::string_view line,
+    // Returns the files the observer writes; a run opens each before the
+    // first line and sets its `out`.
+    virtual std::vector<further_report*> further_reports() { return {}; }
+    // Takes line `number` (from 1), its fields and the numbers of its
+    // report lines.
+    virtual void record_take(std::uint64_t number, const line_fields& fields,
                              const report_numbers& numbers) = 0;
-    // Finishes the report once every line is converted; not called when the
-    // run stops or fails, whose files are thrown away.
-    virtual void report_close() {}
-};
-
-// A further report of a run: made by `maker`, written to `path` (none when
-// empty), and landing together with the std and vsnet reports. `role`
-// names it in messages ("AAVSO report").
-struct extra_report {
-    record_observer* maker = nullptr;
-    std::string path;
-    std::string role;
+    // Finishes the further reports once every line is converted; not
+    // called when the run stops or fails, whose files are thrown away.
+    virtual void run_close() {}
 };
 
 // What a run did.
@@ -78,23 +66,23 @@ struct run_result {
 };
 
 // Converts every line of `input` to one line of `std_report` and one of
-// `vsnet_report`, each ended by CR LF, and shows each to `observers`. Stops
-// early when `progress` returns false. Throws conversion_error (with the
-// line number, without a path) when a line cannot be converted or a stream
-// fails.
+// `vsnet_report`, each ended by CR LF, with the values of `request` (its
+// paths are not used), and shows each to `observer`. Stops early when
+// `progress` returns false. Throws conversion_error (with the line number,
+// without a path) when a line cannot be converted or a stream fails.
 run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
-                         std::streambuf& vsnet_report, const run_values& values,
+                         std::streambuf& vsnet_report, const run_request& request,
                          const run_progress& progress = {},
-                         std::span<record_observer* const> observers = {});
+                         record_observer* observer = nullptr);
 
-// Performs one whole run: checks the reference magnitude, opens the input,
-// then the std report, then the vsnet report (and the extra reports), and
-// converts. Every report is written to a temporary beside it; only when the
-// whole input converted are all of them made durable and moved into place
-// together. On failure or stop, files already at those paths stay as they
-// were. Throws conversion_error.
+// Performs one whole run: opens the input, then the std report, then the
+// vsnet report (and the observer's further reports), and converts. Every
+// report is written to a temporary beside it; only when the whole input
+// converted are all of them made durable and moved into place together. On
+// failure or stop, files already at those paths stay as they were. Throws
+// conversion_error.
 run_result conversion_run(const run_request& request,
                           const run_progress& progress = {},
-                          std::span<const extra_report> extras = {});
+                          record_observer* observer = nullptr);
 
 }  // namespace lumdat

@@ -11,59 +11,23 @@
 // just below 10).
 #include "fast_reduce.hpp"
 
-#include <cmath>
-
 #include "month_days.hpp"
-#include "plain_fields.hpp"
 
 namespace lumdat {
-namespace {
 
-// The length of `month` (1 to 12) of the two-digit `year`; for whole years
-// the same as month_length_get, without its floating-point remainder.
-int month_length(int month, int year) {
-    if (month == 2 && year % 4 == 0) return 29;
-    return month_days[static_cast<std::size_t>(month)];
-}
-
-}  // namespace
-
-std::optional<std::int64_t> reference_thousandths_get(double magnitude) {
-    if (!(std::fabs(magnitude) <= 1e6)) return std::nullopt;
-    const std::int64_t count = std::llround(magnitude * 1000);
-    // The double must be the one its count of thousandths reads as.
-    if (static_cast<double>(count) / 1000 != magnitude) return std::nullopt;
-    return count;
-}
-
-bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
+bool report_numbers_fast(const line_fields& f, bool reference_is_comparison,
                          std::int64_t reference_thousandths,
                          report_numbers& n) {
-    if (line.size() < two_decimal_length) return false;
-    const char* const text = line.data();
-    plain_start start;
-    if (!plain_start_read(text, start)) return false;
-    int day = start.day, month = start.month, year = start.year;
-    int hour = start.hour, minute = start.minute;
-    const int second = start.second, exposure = start.exposure;
+    if (!f.is_plain) return false;
+    int day = f.day.units, month = f.month.units, year = f.year.units;
+    int hour = f.hour.units, minute = f.minute.units;
+    const int second = f.second.units, exposure = f.exposure.units;
 
     // Magnitudes, in units of their last decimal.
-    const bool two_decimals = has_two_decimals(line);
-    if (!two_decimals && line.size() < three_decimal_length) return false;
-    std::int64_t reference = 0, variable = 0;
-    const bool read =
-        two_decimals
-            ? magnitude_units_read<6, 2>(
-                  text + (reference_is_comparison ? two_decimal_fields[1]
-                                                  : two_decimal_fields[0]),
-                  reference) &&
-                  magnitude_units_read<6, 2>(text + two_decimal_fields[2], variable)
-            : magnitude_units_read<7, 3>(
-                  text + (reference_is_comparison ? three_decimal_fields[1]
-                                                  : three_decimal_fields[0]),
-                  reference) &&
-                  magnitude_units_read<7, 3>(text + three_decimal_fields[2], variable);
-    if (!read) return false;
+    const bool two_decimals = f.two_decimals;
+    const std::int64_t reference =
+        (reference_is_comparison ? f.comparison : f.check).units;
+    const std::int64_t variable = f.variable.units;
     // In thousandths.
     const std::int64_t magnitude = (variable - reference) * (two_decimals ? 10 : 1) +
                                    reference_thousandths;
@@ -93,7 +57,7 @@ bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
             month = 12;
             year -= 1;
         }
-        day = month_length(month, year);
+        day = month_length_get(month, year);
     }
 
     // Mid-exposure, in half seconds.
@@ -113,7 +77,7 @@ bool report_numbers_fast(std::string_view line, bool reference_is_comparison,
     n.ut_day = std::int64_t{day} * 100000 + (ut_half_seconds * 125 + 108) / 216;
     n.vsnet_year = 2000 + year;
     n.vsnet_month = month;
-    const std::int64_t length = month_length(month, year);
+    const std::int64_t length = month_length_get(month, year);
     if (n.ut_day >= (length + 1) * 100000) {
         n.ut_day -= length * 100000;
         if (month == 12) {

@@ -15,7 +15,14 @@ inline constexpr std::array<std::int16_t, 13> month_days = {
 int month_slot_find(double month);
 
 // Returns the length of a month 1 to 12 of the two-digit `year`: the table's
-// value, 29 for February when the year divides by 4.
+// value, 29 for February when the year divides by 4. For 00 to 99 that is
+// the calendar's rule.
 int month_length_get(int month, double year);
+
+// The same for a whole year.
+inline int month_length_get(int month, int year) {
+    if (month == 2 && year % 4 == 0) return 29;
+    return month_days[static_cast<std::size_t>(month)];
+}
 
 }  // namespace lumdat

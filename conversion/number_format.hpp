@@ -1,18 +1,20 @@
-// The number patterns of the report lines.
+// How numbers are written: the reports' number patterns and one digit
+// writer for every number lumdat2std writes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <string_view>
+
+#include "powers_of_ten.hpp"
 
 namespace lumdat {
 
-// A report's number pattern: "#0.00" writes at least one digit before the
-// point and two after it; "#" places write a digit only when it counts.
+// A number pattern: "#0.00" writes at least one digit before the point and
+// two after it; "#" places write a digit only when it counts.
 struct number_pattern {
     int integer_digits;   // digits always written before the point
-    int fraction_digits;  // digits after the point; none: no point
+    int fraction_digits;  // digits after the point (0 to 9); none: no point
 };
 
 inline constexpr number_pattern four_digits{4, 0};        // "0000"
@@ -34,31 +36,54 @@ inline constexpr double number_limit = 1e12;
 // |value| must be at most number_limit.
 std::int64_t decimal_units(double value, int decimals);
 
-// The same by way of the value's 15-digit decimal text, for every value;
-// decimal_units takes a faster way wherever the result cannot differ.
-std::int64_t decimal_units_exact(double value, int decimals);
-
-// Writes the count `units` of units of the pattern's last decimal, laid out
-// by `pattern`: "-" when negative, the digits before the point filled with
-// zeros to the pattern's count (none for "#.00" below 1), the point and the
-// decimals. Returns the end.
-char* units_write(char* out, std::int64_t units, number_pattern pattern);
-
 // "00" to "99", for writing two digits at a time.
 inline constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536"
     "37383940414243444546474849505152535455565758596061626364656667686970717273"
     "7475767778798081828384858687888990919293949596979899";
 
-// Writes `value` (0 to 99) as two digits at `out`; returns the end.
-inline char* pair_put(char* out, std::uint32_t value) {
-    std::memcpy(out, digit_pairs + 2 * value, 2);
-    return out + 2;
+// Returns the number of decimal digits of `value`; 0 for 0.
+inline int digits_count(std::uint64_t value) {
+    // 1233 / 4096 is just below log10(2): `lower` is the number of digits
+    // less one, or one less than that.
+    const int lower = std::bit_width(value) * 1233 >> 12;
+    return lower + (value >= whole_tens[static_cast<std::size_t>(lower)] ? 1 : 0);
 }
 
-// Returns `value` written by `pattern` ("0000", "00", "00 ", "#.00",
-// "#.000", "00.00000", "#0.00", "#0.000"); characters after the digits
-// (the blank of "00 ") follow as they stand.
-std::string number_format(double value, std::string_view pattern);
+// Writes the last `width` decimal digits of `value`, zero-filled on the
+// left, so that they end at `end`: two at a time, from the last.
+[[gnu::always_inline]] inline void digits_write(char* end, std::uint64_t value,
+                                                int width) {
+    for (; width >= 2; width -= 2) {
+        end -= 2;
+        std::memcpy(end, digit_pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (width == 1) end[-1] = static_cast<char>('0' + value % 10);
+}
+
+// Writes the count `units` of units of the pattern's last decimal, laid out
+// by `pattern`: "-" when negative, the digits before the point filled with
+// zeros to the pattern's count (none for "#.00" below 1), the point and the
+// decimals. Returns the end; at most 22 characters. Inlined, so that a
+// constant pattern's divisions become products.
+[[gnu::always_inline]] inline char* units_write(char* out, std::int64_t units,
+                                                number_pattern pattern) {
+    if (units < 0) *out++ = '-';
+    const std::uint64_t count = units < 0 ? 0 - static_cast<std::uint64_t>(units)
+                                          : static_cast<std::uint64_t>(units);
+    const int fraction = pattern.fraction_digits;
+    const std::uint64_t unit = whole_tens[static_cast<std::size_t>(fraction)];
+    const std::uint64_t integer = count / unit;
+    const int counted = digits_count(integer);
+    const int integer_width =
+        counted > pattern.integer_digits ? counted : pattern.integer_digits;
+    char* end = out + integer_width;
+    digits_write(end, integer, integer_width);
+    if (fraction == 0) return end;
+    *end++ = '.';
+    digits_write(end + fraction, count % unit, fraction);
+    return end + fraction;
+}
 
 }  // namespace lumdat

@@ -20,7 +20,4 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
 obs_record record_reduce(std::string_view line, bool reference_is_comparison,
                          std::string_view reference_magnitude_text);
 
-// The columns past which no field of a line reaches.
-inline constexpr std::size_t line_columns_used = 60;
-
 }  // namespace lumdat

@@ -41,9 +41,17 @@ bool is_plain_decimal(std::string_view text) {
     return digit_seen;
 }
 
+// The count of thousandths `magnitude` stands for, when it is one.
+std::optional<std::int64_t> thousandths_get(double magnitude) {
+    const std::int64_t count = std::llround(magnitude * 1000);
+    // The double must be the one its count of thousandths reads as.
+    if (static_cast<double>(count) / 1000 != magnitude) return std::nullopt;
+    return count;
+}
+
 }  // namespace
 
-double reference_magnitude_read(std::string_view text) {
+reference_magnitude reference_magnitude_read(std::string_view text) {
     if (!is_plain_decimal(text))
         throw conversion_error({}, 0, EINVAL,
                                "reference magnitude " + text_quote(text) +
@@ -54,7 +62,7 @@ double reference_magnitude_read(std::string_view text) {
         throw conversion_error({}, 0, ERANGE,
                                "reference magnitude " + text_quote(text) +
                                    " is out of range");
-    return value;
+    return {value, thousandths_get(value)};
 }
 
 }  // namespace lumdat

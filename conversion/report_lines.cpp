@@ -21,56 +21,6 @@ int calendar_month_get(double month) {
     return whole == month ? whole : 0;
 }
 
-// The writers of the report patterns. Each writes the values a report
-// line usually holds directly and hands any other to units_write.
-
-char* two_digits_put(char* p, std::int64_t value) {
-    if (value >= 0 && value < 100)
-        return pair_put(p, static_cast<std::uint32_t>(value));
-    return units_write(p, value, two_digits);
-}
-
-char* four_digits_put(char* p, std::int64_t value) {
-    if (value >= 0 && value < 10000) {
-        const auto whole = static_cast<std::uint32_t>(value);
-        return pair_put(pair_put(p, whole / 100), whole % 100);
-    }
-    return units_write(p, value, four_digits);
-}
-
-// A magnitude in units of 0.01 or 0.001, with `lead` digits at least
-// before the point (0 for "#.00", 1 for "#0.00").
-template <int decimals, int lead>
-char* magnitude_put(char* p, std::int64_t value) {
-    constexpr std::uint32_t unit = decimals == 2 ? 100 : 1000;
-    if (value < 0 || value >= 100 * unit)
-        return units_write(p, value, {lead, decimals});
-    const std::uint32_t integer = static_cast<std::uint32_t>(value) / unit;
-    const std::uint32_t fraction = static_cast<std::uint32_t>(value) % unit;
-    if (integer >= 10)
-        p = pair_put(p, integer);
-    else if (integer != 0 || lead != 0)
-        *p++ = static_cast<char>('0' + integer);
-    *p++ = '.';
-    if constexpr (decimals == 2) return pair_put(p, fraction);
-    *p++ = static_cast<char>('0' + fraction / 100);
-    return pair_put(p, fraction % 100);
-}
-
-// A UT day in units of 1e-5 day.
-char* ut_day_put(char* p, std::int64_t value) {
-    if (value < 0 || value >= 10000000)
-        return units_write(p, value, ut_day_pattern);
-    const auto count = static_cast<std::uint32_t>(value);
-    const std::uint32_t fraction = count % 100000;
-    p = pair_put(p, count / 100000);
-    *p++ = '.';
-    p = pair_put(p, fraction / 1000);
-    p = pair_put(p, fraction / 10 % 100);
-    *p++ = static_cast<char>('0' + fraction % 10);
-    return p;
-}
-
 template <typename maker>
 std::string line_make(const obs_record& record, std::string_view star_name,
                       std::string_view colour_code,
@@ -163,29 +113,29 @@ line_texts::line_texts(std::string_view star_name,
 char* std_line_write(char* out, const report_numbers& n,
                      const line_texts& texts) {
     char* p = texts.std_before.put(out);
-    p = four_digits_put(p, n.year);
-    p = two_digits_put(p, n.month);
-    p = two_digits_put(p, n.day);
-    p = two_digits_put(p, n.hour);
-    p = two_digits_put(p, n.minute);
-    p = two_digits_put(p, n.second);
+    p = units_write(p, n.year, four_digits);
+    p = units_write(p, n.month, two_digits);
+    p = units_write(p, n.day, two_digits);
+    p = units_write(p, n.hour, two_digits);
+    p = units_write(p, n.minute, two_digits);
+    p = units_write(p, n.second, two_digits);
     *p++ = ' ';
-    p = n.decimals == 2 ? magnitude_put<2, 0>(p, n.magnitude)
-                        : magnitude_put<3, 0>(p, n.magnitude);
+    p = n.decimals == 2 ? units_write(p, n.magnitude, std_magnitude_2)
+                        : units_write(p, n.magnitude, std_magnitude_3);
     return texts.std_after.put(p);
 }
 
 char* vsnet_line_write(char* out, const report_numbers& n,
                        const line_texts& texts) {
     char* p = texts.vsnet_before.put(out);
-    p = four_digits_put(p, n.vsnet_year);
-    p = two_digits_put(p, n.vsnet_month);
-    p = ut_day_put(p, n.ut_day);
+    p = units_write(p, n.vsnet_year, four_digits);
+    p = units_write(p, n.vsnet_month, two_digits);
+    p = units_write(p, n.ut_day, ut_day_pattern);
     // One more blank right-aligns magnitudes below 10 with the others.
     std::memcpy(p, "    ", 4);
     p += n.magnitude_below_ten ? 4 : 3;
-    p = n.decimals == 2 ? magnitude_put<2, 1>(p, n.magnitude)
-                        : magnitude_put<3, 1>(p, n.magnitude);
+    p = n.decimals == 2 ? units_write(p, n.magnitude, vsnet_magnitude_2)
+                        : units_write(p, n.magnitude, vsnet_magnitude_3);
     return texts.vsnet_after.put(p);
 }
 

@@ -1,4 +1,5 @@
-// libFuzzer target: field_read and number_format against slow, plain versions.
+// libFuzzer target: field_read, and the rounding and writing of numbers, against
+// slow, plain versions.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -177,7 +178,12 @@ void number_check(double value) {
     // The report patterns are asked to write no other values.
     if (!std::isfinite(value) || std::fabs(value) > number_limit) return;
     for (std::string_view pattern : patterns) {
-        const std::string got = number_format(value, pattern);
+        const pattern_parts parts = pattern_split(pattern);
+        char text[64];
+        const std::string got =
+            std::string(text, units_write(text, decimal_units(value, parts.decimals),
+                                          {parts.required, parts.decimals})) +
+            std::string(parts.trailing);
         const std::string expected = number_format_slow(value, pattern);
         if (got != expected)
             violation_report("number_format differs", value, pattern, got,
@@ -187,19 +193,15 @@ void number_check(double value) {
         const std::string expected = units_slow(value, fraction);
         const std::string context =
             "fraction digits " + std::to_string(fraction);
-        // The fast rounding and the exact one, each against the slow one,
-        // with the value's sign unless the count is zero.
-        const std::int64_t fast = decimal_units(value, fraction);
-        const std::int64_t exact = decimal_units_exact(value, fraction);
-        if (count_text(fast) != expected)
+        // The rounding against the slow one, with the value's sign unless
+        // the count is zero.
+        const std::int64_t units = decimal_units(value, fraction);
+        if (count_text(units) != expected)
             violation_report("decimal_units differs", value, context,
-                             count_text(fast), expected);
-        if (count_text(exact) != expected)
-            violation_report("decimal_units_exact differs", value, context,
-                             count_text(exact), expected);
-        if (fast != exact || (fast != 0 && (fast < 0) != (value < 0)))
+                             count_text(units), expected);
+        if (units != 0 && (units < 0) != (value < 0))
             violation_report("the rounding's sign differs", value, context,
-                             std::to_string(fast), std::to_string(exact));
+                             std::to_string(units), expected);
     }
 }
 

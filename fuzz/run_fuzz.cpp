@@ -14,9 +14,10 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
-#include "exposure_read.hpp"
 #include "fast_reduce.hpp"
 #include "field_read.hpp"
+#include "fields_by_columns.hpp"
+#include "line_fields.hpp"
 #include "line_reader.hpp"
 #include "record_reduce.hpp"
 #include "reference_magnitude.hpp"
@@ -219,15 +220,15 @@ void run_way(const fuzz_case& c) {
     double expected_reference = 0;
     const bool accepted = reference_is_accepted(typed.reference,
                                                 expected_reference);
-    run_values values;
+    run_request request;
+    request.reference_is_comparison = typed.comparison;
+    request.star_name = typed.star;
+    request.colour_code = typed.colour;
+    request.observer_code = typed.observer;
     try {
-        values = run_values_make({{}, {}, {}, typed.comparison,
-                                  typed.reference, typed.star, typed.colour,
-                                  typed.observer});
+        request.reference = reference_magnitude_read(typed.reference);
         check(accepted, "a reference magnitude that is none was accepted");
-        check(values.reference_magnitude == expected_reference ||
-                  (std::isnan(values.reference_magnitude) &&
-                   std::isnan(expected_reference)),
+        check(request.reference.value == expected_reference,
               "the reference magnitude reads another value");
     } catch (const conversion_error& e) {
         check(!accepted, "a plain reference magnitude was refused");
@@ -243,24 +244,23 @@ void run_way(const fuzz_case& c) {
     // What the run must do, built from the general reduction of each line
     // alone; where the whole-number way takes a line, its numbers must be
     // the general way's.
-    const std::optional<std::int64_t> thousandths =
-        reference_thousandths_get(values.reference_magnitude);
+    const double reference = request.reference.value;
+    const bool is_comparison = request.reference_is_comparison;
+    const std::optional<std::int64_t> thousandths = request.reference.thousandths;
     const line_texts texts(typed.star, typed.colour, typed.observer);
     std::vector<char> line_room(texts.line_room);
     std::string std_expected, vsnet_expected;
     std::uint64_t failing_line = 0;  // whose month is none
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        // The night's outputs read a line at its fields' places where it can,
-        // and must find what their general readers find.
-        exposure plain, general;
-        const bool is_exposure = exposure_read(lines[i], plain);
-        check(is_exposure == exposure_read_general(lines[i], general) &&
-                  (!is_exposure || plain == general),
-              "an exposure read at its places differs", i + 1);
+        // A line's fields are read at their places where it can, and must
+        // be what each field's columns say.
+        line_fields fields;
+        line_fields_read(lines[i], fields);
+        check(test::fields_agree(lines[i], fields),
+              "a line's fields differ from their columns", i + 1);
         obs_record record;
         try {
-            record = record_reduce(lines[i], values.reference_is_comparison,
-                                   values.reference_magnitude);
+            record = record_reduce(lines[i], is_comparison, reference);
         } catch (const conversion_error& e) {
             check(e.detail().find("(01 to 12)") != std::string::npos,
                   "record_reduce failed for another reason", i + 1);
@@ -269,8 +269,7 @@ void run_way(const fuzz_case& c) {
         }
         const report_numbers numbers = report_numbers_make(record);
         if (report_numbers fast; thousandths) {
-            if (report_numbers_fast(lines[i], values.reference_is_comparison,
-                                    *thousandths, fast))
+            if (report_numbers_fast(fields, is_comparison, *thousandths, fast))
                 check(fast == numbers,
                       "the whole-number way differs from the general way",
                       i + 1);
@@ -305,7 +304,7 @@ void run_way(const fuzz_case& c) {
     };
     run_result result;
     try {
-        result = lines_convert(in, std_report, vsnet_report, values, progress);
+        result = lines_convert(in, std_report, vsnet_report, request, progress);
     } catch (const conversion_error& e) {
         check(e.path().empty(), "lines_convert named a path");
         check(failing_line != 0, "lines_convert failed on a good input",

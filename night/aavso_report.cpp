@@ -3,8 +3,7 @@
 
 #include "calendar.hpp"
 #include "conversion_error.hpp"
-#include "fixed_point.hpp"
-#include "report_lines.hpp"
+#include "number_format.hpp"
 
 namespace lumdat {
 namespace {
@@ -65,9 +64,8 @@ const std::string& other_label(const aavso_settings& s) {
 
 }  // namespace
 
-aavso_report::aavso_report(night_lines& lines, aavso_settings settings)
-    : lines_(lines),
-      settings_(std::move(settings)),
+aavso_report::aavso_report(aavso_settings settings)
+    : settings_(std::move(settings)),
       name_(settings_.star_name + ","),
       after_magnitude_(",na," + std::string(filter_code_get(settings_.colour_code)) +
                        ",NO,STD," + reference_label(settings_) + ","),
@@ -77,7 +75,7 @@ aavso_report::aavso_report(night_lines& lines, aavso_settings settings)
       line_max_(name_.size() + after_magnitude_.size() + after_reference_.size() +
                 line_end_.size() + text_piece_slack + 4 * 25) {}
 
-void aavso_report::report_open(std::streambuf& out) {
+void aavso_report::open(std::streambuf& out) {
     text_.emplace(out, "AAVSO report");
     text_->append("#TYPE=EXTENDED\r\n#OBSCODE=" + settings_.observer_code +
                   "\r\n#SOFTWARE=" + settings_.software +
@@ -86,32 +84,24 @@ void aavso_report::report_open(std::streambuf& out) {
                   "AMASS,GROUP,CHART,NOTES\r\n");
 }
 
-void aavso_report::record_take(std::uint64_t number, std::string_view line,
-                               const report_numbers& numbers) {
-    const exposure* const e = lines_.take(number, line, numbers);
-    if (e == nullptr || !text_) return;
+void aavso_report::line_write(std::int64_t julian_date, const line_fields& fields,
+                              const report_numbers& numbers) {
     const bool comparison = settings_.reference_is_comparison;
-    const decimal_field& reference = comparison ? e->comparison : e->check;
-    const decimal_field& other = comparison ? e->check : e->comparison;
-    const bool negative = numbers.magnitude < 0;
+    const decimal_field& reference = comparison ? fields.comparison : fields.check;
+    const decimal_field& other = comparison ? fields.check : fields.comparison;
     char* p = text_->room(line_max_);
     p = name_.put(p);
-    p = julian_date_write(p, julian_date_make(e->instant));
+    p = julian_date_write(p, julian_date);
     *p++ = ',';
-    p = fixed_point_write(
-        p, negative,
-        static_cast<std::uint64_t>(negative ? -numbers.magnitude : numbers.magnitude),
-        numbers.decimals);
+    p = units_write(p, numbers.magnitude, {1, numbers.decimals});
     p = after_magnitude_.put(p);
-    p = decimal_write(p, reference);
+    p = units_write(p, reference.units, {1, reference.decimals});
     p = after_reference_.put(p);
-    p = decimal_write(p, other);
+    p = units_write(p, other.units, {1, other.decimals});
     p = line_end_.put(p);
     text_->advance(p);
 }
 
-void aavso_report::report_close() {
-    if (text_) text_->flush();
-}
+void aavso_report::close() { text_->flush(); }
 
 }  // namespace lumdat

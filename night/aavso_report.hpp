@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_run.hpp"
-#include "night_lines.hpp"
+#include "line_fields.hpp"
 #include "report_buffer.hpp"
+#include "report_lines.hpp"
 
 namespace lumdat {
 
@@ -39,24 +39,24 @@ inline constexpr std::string_view filter_colour_codes =
 // the delimiter "," or a line end, or starts with "#".
 void aavso_settings_check(const aavso_settings& settings);
 
-// Makes the AAVSO report from a run's lines as they are converted: the
-// header, then one line per exposure (lines that are not exposures are left
-// out), each ended by CR LF.
-class aavso_report : public record_observer {
+// Writes the AAVSO report of a night as its lines come: the header, then
+// one line per exposure, each ended by CR LF.
+class aavso_report {
 public:
     // `settings` must have passed aavso_settings_check.
-    aavso_report(night_lines& lines, aavso_settings settings);
+    explicit aavso_report(aavso_settings settings);
 
     // Writes the header to `out`, where the lines follow.
-    void report_open(std::streambuf& out) override;
-    // Writes the line of line `number` when it is an exposure.
-    void record_take(std::uint64_t number, std::string_view line,
-                     const report_numbers& numbers) override;
+    void open(std::streambuf& out);
+    // Writes the line of an exposure whose mid-exposure Julian Date is
+    // `julian_date` (units of 0.00001 day), with its line's fields and the
+    // numbers its reports were written with.
+    void line_write(std::int64_t julian_date, const line_fields& fields,
+                    const report_numbers& numbers);
     // Hands the last lines to the file.
-    void report_close() override;
+    void close();
 
 private:
-    night_lines& lines_;
     aavso_settings settings_;
     // The texts around the numbers, the same on every line.
     text_piece name_;             // NAME and its delimiter

@@ -1,10 +1,7 @@
-// The civil calendar and the Julian Date, in whole numbers.
+// Dates and the Julian Date of the night's outputs.
 #include "calendar.hpp"
 
-#include <cstdio>
-
-#include "fixed_point.hpp"
-#include "month_days.hpp"
+#include "number_format.hpp"
 
 namespace lumdat {
 namespace {
@@ -14,49 +11,17 @@ namespace {
 constexpr std::int64_t julian_scale_numerator = 5;
 constexpr std::int64_t julian_scale_denominator = 864;
 
-bool is_leap_year(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Floor division, for days and eras before the epoch.
-std::int64_t floor_divide(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 }  // namespace
 
-bool is_real_date(int year, int month, int day) {
-    if (month < 1 || month > 12 || day < 1) return false;
-    const int length = month_days[static_cast<std::size_t>(month)] +
-                       (month == 2 && is_leap_year(year) ? 1 : 0);
-    return day <= length;
-}
-
-// The inverse of days_from_civil, in the same eras.
-civil_date civil_from_days(std::int64_t days) {
-    const std::int64_t shifted = days + 719468;
-    const std::int64_t era = floor_divide(shifted, 146097);
-    const std::int64_t day_of_era = shifted - era * 146097;  // 0 to 146096
-    const std::int64_t year_of_era =
-        (day_of_era - day_of_era / 1460 + day_of_era / 36524 -
-         day_of_era / 146096) / 365;
-    const std::int64_t day_of_year =
-        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;
-    civil_date date;
-    date.day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
-    date.month = static_cast<int>(month_from_march < 10 ? month_from_march + 3
-                                                        : month_from_march - 9);
-    date.year = static_cast<int>(year_of_era + era * 400 +
-                                 (date.month <= 2 ? 1 : 0));
-    return date;
-}
-
-std::string civil_date_text(const civil_date& date) {
+std::string date_text(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date{day};
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d",
-                                     date.year, date.month, date.day);
-    return std::string(text, static_cast<std::size_t>(length));
+    char* p = units_write(text, static_cast<int>(date.year()), four_digits);
+    *p++ = '-';
+    p = units_write(p, static_cast<unsigned>(date.month()), two_digits);
+    *p++ = '-';
+    p = units_write(p, static_cast<unsigned>(date.day()), two_digits);
+    return std::string(text, p);
 }
 
 std::int64_t julian_date_make(std::int64_t instant) {
@@ -70,11 +35,7 @@ std::int64_t julian_date_make(std::int64_t instant) {
 }
 
 char* julian_date_write(char* out, std::int64_t units) {
-    const bool negative = units < 0;
-    return fixed_point_write(
-        out, negative,
-        negative ? 0u - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units),
-        5);
+    return units_write(out, units, {1, 5});
 }
 
 }  // namespace lumdat

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "calendar.hpp"
 #include "number_format.hpp"
@@ -20,12 +19,12 @@ std::string figure_line(std::string_view label, const std::string& text) {
 
 std::string time_text(std::int64_t seconds) {
     char text[32];
-    const int length = std::snprintf(
-        text, sizeof text, "%02lld:%02lld:%02lld",
-        static_cast<long long>(seconds / 3600),
-        static_cast<long long>(seconds / 60 % 60),
-        static_cast<long long>(seconds % 60));
-    return std::string(text, static_cast<std::size_t>(length));
+    char* p = units_write(text, seconds / 3600, two_digits);
+    *p++ = ':';
+    p = units_write(p, seconds / 60 % 60, two_digits);
+    *p++ = ':';
+    p = units_write(p, seconds % 60, two_digits);
+    return std::string(text, p);
 }
 
 // `thousandths` written "#0.00" or "#0.000" by `decimals`; with two, a
@@ -43,18 +42,21 @@ std::string magnitude_text(std::int64_t thousandths, int decimals) {
 std::string moment_text(const exposure& e) {
     constexpr std::int64_t unit = instant_units_per_second;
     const std::int64_t ut = (e.instant + unit / 2) / unit;  // seconds since 1970
-    const std::int64_t local = ut + 9 * 3600 - e.night_day * 86400;
+    const std::int64_t local =
+        ut + 9 * 3600 - e.night_day.time_since_epoch().count() * 86400;
     const std::int64_t ut_day = ut / 86400;
-    return time_text(local) + " local, " + civil_date_text(civil_from_days(ut_day)) +
-           " " + time_text(ut - ut_day * 86400) + " UT";
+    return time_text(local) + " local, " +
+           date_text(std::chrono::sys_days{std::chrono::days{ut_day}}) + " " +
+           time_text(ut - ut_day * 86400) + " UT";
 }
 
 }  // namespace
 
 void night_figures::add(std::uint64_t number, const exposure& e,
-                        std::int64_t magnitude_units, int decimals) {
-    const magnitude m{magnitude_units, decimals};
-    const double difference = decimal_value(e.check) - decimal_value(e.comparison);
+                        const line_fields& fields, const report_numbers& numbers) {
+    const magnitude m{numbers.magnitude, numbers.decimals};
+    const double difference =
+        decimal_value(fields.check) - decimal_value(fields.comparison);
     if (++count_ == 1) {
         first_ = e;
         brightest_ = faintest_ = m;
@@ -85,12 +87,9 @@ std::string night_figures::text(std::uint64_t other_lines,
                                 std::string_view colour_code) const {
     std::string text;
     if (count_ > 0) {
-        const civil_date first = civil_from_days(first_.night_day);
-        const civil_date last = civil_from_days(last_.night_day);
-        std::string night = civil_date_text(first);
-        if (last.year != first.year || last.month != first.month ||
-            last.day != first.day)
-            night += " to " + civil_date_text(last);
+        std::string night = date_text(first_.night_day);
+        if (last_.night_day != first_.night_day)
+            night += " to " + date_text(last_.night_day);
         text += figure_line("night date", night);
     }
     text += figure_line("exposures", std::to_string(count_));
@@ -108,15 +107,14 @@ std::string night_figures::text(std::uint64_t other_lines,
             magnitude_text(faintest_.thousandths() - brightest_.thousandths(),
                            range_decimals));
     const auto n = static_cast<double>(count_);
-    std::string difference = "mean " + number_format(difference_shift_ +
-                                                         difference_sum_ / n,
-                                                     "#0.000");
+    std::string difference =
+        "mean " + magnitude_text(decimal_units(difference_shift_ + difference_sum_ / n, 3), 3);
     if (count_ > 1) {
         const double squares =
             difference_squares_ - difference_sum_ * difference_sum_ / n;
-        difference += ", standard deviation " +
-                      number_format(std::sqrt(std::max(squares, 0.0) / (n - 1)),
-                                    "#0.000");
+        difference +=
+            ", standard deviation " +
+            magnitude_text(decimal_units(std::sqrt(std::max(squares, 0.0) / (n - 1)), 3), 3);
     }
     text += figure_line("check - comp", difference);
     if (count_ > 1)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "exposure_read.hpp"
+#include "report_lines.hpp"
 
 namespace lumdat {
 
@@ -15,11 +16,10 @@ namespace lumdat {
 // consecutive magnitudes.
 class night_figures {
 public:
-    // Adds exposure `e` of line `number`, whose reports give its calibrated
-    // magnitude as `magnitude` units of its last decimal, `decimals` (2 or
-    // 3).
-    void add(std::uint64_t number, const exposure& e, std::int64_t magnitude,
-             int decimals);
+    // Adds exposure `e` of line `number`, with the line's fields and the
+    // numbers its reports were written with.
+    void add(std::uint64_t number, const exposure& e, const line_fields& fields,
+             const report_numbers& numbers);
 
     // Returns the figures as lines of text, each indented by two blanks and
     // ended by "\n", with `other_lines` lines that are not exposures and

@@ -6,8 +6,7 @@
 #include <cmath>
 
 #include "calendar.hpp"
-#include "fixed_point.hpp"
-#include "large_memory.hpp"
+#include "number_format.hpp"
 #include "plot_axis.hpp"
 #include "report_buffer.hpp"
 #include "xml_text.hpp"
@@ -23,6 +22,13 @@ constexpr double area_right = 782;
 constexpr double tick_labels_y = 452;
 constexpr double time_label_y = 484;
 
+// The smallest and largest values of a night's points.
+struct night_bounds {
+    std::int64_t julian_date_low = 0, julian_date_high = 0;
+    double magnitude_low = 0, magnitude_high = 0;
+    double difference_low = 0, difference_high = 0;
+};
+
 // One of the two panels, one above the other.
 struct panel {
     double top;
@@ -31,12 +37,22 @@ struct panel {
     const char* colour;  // of its points
     const char* radius;  // of its points
     int ticks_wanted;
-    double (*value)(const night_point&);  // what it draws of a point
+    double night_point::*value;  // what it draws of a point
 };
-constexpr panel upper_panel = {48,        304, "magnitude", "#1f5fa8",
-                               "3.5",     6,   point_magnitude};
-constexpr panel lower_panel = {336,       434, "check \xE2\x88\x92 comp", "#b4432c",
-                               "3",       3,   point_difference};
+constexpr panel upper_panel = {48,    304, "magnitude", "#1f5fa8",
+                               "3.5", 6,   &night_point::magnitude};
+constexpr panel lower_panel = {336, 434, "check \xE2\x88\x92 comp", "#b4432c",
+                               "3", 3,   &night_point::difference};
+
+// 10^0 to 10^-7 (not all exactly), for values that are only drawn: a
+// multiplication is quicker than a division.
+constexpr double inverse_tens[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
+
+// Returns the hours from `day_start` to `julian_date` (both Julian Dates in
+// units of 0.00001 day), as a number to draw.
+double julian_date_hours(std::int64_t julian_date, std::int64_t day_start) {
+    return static_cast<double>(julian_date - day_start) * 24e-5;
+}
 
 // A place in the picture as text: whole pixels and tenths are all a picture
 // this size needs, and a whole pixel has no decimal ("78", not "78.0").
@@ -44,9 +60,10 @@ std::string place_text(double place) {
     const long tenths = std::lround(place * 10);
     const auto size = static_cast<std::uint64_t>(std::labs(tenths));
     char text[32];
+    const auto sign = tenths < 0 ? -1 : 1;
     const char* const end =
-        size % 10 == 0 ? fixed_point_write(text, tenths < 0, size / 10, 0)
-                       : fixed_point_write(text, tenths < 0, size, 1);
+        size % 10 == 0 ? units_write(text, sign * static_cast<std::int64_t>(size / 10), {1, 0})
+                       : units_write(text, sign * static_cast<std::int64_t>(size), {1, 1});
     return std::string(static_cast<const char*>(text), end);
 }
 
@@ -133,7 +150,7 @@ void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
 // being written again: on a long night most would. Made for each panel, so
 // that what it draws of a point is worked out in place.
 template <const panel& p>
-void points_write(report_buffer& text, const night_points& points,
+void points_write(report_buffer& text, const std::vector<night_point>& points,
                   const axis_map& time, const axis_map& values,
                   std::int64_t day_start) {
     // Places within the picture are not negative: rounding half up is
@@ -144,52 +161,46 @@ void points_write(report_buffer& text, const night_points& points,
     const long top = tenths(p.top);
     const long rows = tenths(p.bottom) - top + 1;
     const auto words = static_cast<std::size_t>(columns * rows + 63) / 64;
-    const large_memory bitmap = large_memory_allocate(words * 8);
-    const auto drawn = reinterpret_cast<std::uint64_t*>(bitmap.get());
-    std::fill_n(drawn, words, std::uint64_t{0});
+    std::vector<std::uint64_t> drawn(words);
 
     const std::string start = std::string("<circle r=\"") + p.radius + "\" cx=\"";
     text.append(std::string("<g fill=\"") + p.colour + "\">\n");
-    points.for_each([&](const night_point& point) {
+    for (const night_point& point : points) {
         const long x = tenths(time.place(julian_date_hours(point.julian_date, day_start)));
-        const long y = tenths(values.place(p.value(point)));
+        const long y = tenths(values.place(point.*(p.value)));
         // Every place lies inside the panel, by the ranges' margins.
-        if (x < left || x >= left + columns || y < top || y >= top + rows) return;
+        if (x < left || x >= left + columns || y < top || y >= top + rows) continue;
         // Column by column: the points come in time order, so that the bits
         // looked at one after the other lie close together.
         const auto cell = static_cast<std::size_t>((x - left) * rows + (y - top));
         const std::uint64_t bit = std::uint64_t{1} << (cell % 64);
-        if (drawn[cell / 64] & bit) return;
+        if (drawn[cell / 64] & bit) continue;
         drawn[cell / 64] |= bit;
         char* c = text.room(start.size() + 80);
         c = std::copy(start.begin(), start.end(), c);
-        c = fixed_point_write(c, false, static_cast<std::uint64_t>(x), 1);
+        c = units_write(c, x, {1, 1});
         c = std::copy_n("\" cy=\"", 6, c);
-        c = fixed_point_write(c, false, static_cast<std::uint64_t>(y), 1);
+        c = units_write(c, y, {1, 1});
         c = std::copy_n("\"/>\n", 4, c);
         text.advance(c);
-    });
+    }
     text.append("</g>\n");
 }
 
 }  // namespace
 
-night_plot::night_plot(night_lines& lines, plot_titles titles)
-    : lines_(lines), titles_(std::move(titles)) {}
-
-void night_plot::report_open(std::streambuf& out) {
-    out_ = &out;
-    lines_.points_keep();
-}
-
-void night_plot::record_take(std::uint64_t number, std::string_view line,
+night_point night_point_make(std::int64_t julian_date, const line_fields& fields,
                              const report_numbers& numbers) {
-    lines_.take(number, line, numbers);
+    const auto value = [](std::int64_t units, int decimals) {
+        return static_cast<double>(units) * inverse_tens[decimals & 7];
+    };
+    return {julian_date, value(numbers.magnitude, numbers.decimals),
+            value(fields.check.units, fields.check.decimals) -
+                value(fields.comparison.units, fields.comparison.decimals)};
 }
 
-void night_plot::report_close() {
-    if (out_ == nullptr) return;
-    const night_points& points = lines_.points();
+void night_plot_write(std::streambuf& out, const std::vector<night_point>& points,
+                      std::chrono::sys_days night_day, const plot_titles& titles) {
     const bool empty = points.size() == 0;
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -205,26 +216,37 @@ void night_plot::report_close() {
     svg += "<text x=\"" + place_text(picture_width / 2.0) +
            "\" y=\"28\" text-anchor=\"middle\" font-size=\"17\" "
            "font-weight=\"bold\">";
-    xml_text_append(svg, titles_.star_name);
-    if (!empty)
-        svg += "  \xC2\xB7  night of " +
-               civil_date_text(civil_from_days(lines_.first_night_day()));
+    xml_text_append(svg, titles.star_name);
+    if (!empty) svg += "  \xC2\xB7  night of " + date_text(night_day);
     svg += "  \xC2\xB7  ";
-    xml_text_append(svg, titles_.colour_code);
+    xml_text_append(svg, titles.colour_code);
     svg += "  \xC2\xB7  observer ";
-    xml_text_append(svg, titles_.observer_code);
+    xml_text_append(svg, titles.observer_code);
     svg += "</text>\n";
 
     // Time in hours after 0 h UT of the first exposure's date. A Julian
     // Date's day begins at noon, so 0 h UT is a half.
     const std::int64_t day_start =
-        (points.first().julian_date - 50000) / 100000 * 100000 + 50000;
-    const civil_date ut_date =
-        civil_from_days((day_start - julian_date_epoch) / 100000);
+        ((empty ? 0 : points.front().julian_date) - 50000) / 100000 * 100000 + 50000;
+    const std::chrono::sys_days ut_date{
+        std::chrono::days{(day_start - julian_date_epoch) / 100000}};
 
     // The ranges: the values' own, with a margin so that no point sits on a
     // frame; brighter is up, the smallest magnitude at the top.
-    const night_bounds& b = points.bounds();
+    night_bounds b;
+    if (!empty) {
+        const night_point& first = points.front();
+        b = {first.julian_date, first.julian_date, first.magnitude,
+             first.magnitude,   first.difference,  first.difference};
+    }
+    for (const night_point& point : points) {
+        b.julian_date_low = std::min(b.julian_date_low, point.julian_date);
+        b.julian_date_high = std::max(b.julian_date_high, point.julian_date);
+        b.magnitude_low = std::min(b.magnitude_low, point.magnitude);
+        b.magnitude_high = std::max(b.magnitude_high, point.magnitude);
+        b.difference_low = std::min(b.difference_low, point.difference);
+        b.difference_high = std::max(b.difference_high, point.difference);
+    }
     const axis_map time(axis_range_pad(julian_date_hours(b.julian_date_low, day_start),
                                        julian_date_hours(b.julian_date_high, day_start),
                                        0.03, 0.5),
@@ -238,20 +260,20 @@ void night_plot::report_close() {
 
     panel_frame_append(svg, upper_panel, time, time_ticks, magnitudes,
                        axis_ticks_make(magnitudes.range, upper_panel.ticks_wanted),
-                       false, titles_.colour_code);
+                       false, titles.colour_code);
     panel_frame_append(svg, lower_panel, time, time_ticks, differences,
                        axis_ticks_make(differences.range, lower_panel.ticks_wanted),
                        true, {});
     svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
            place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">" +
-           (empty ? "UT (hours)" : "UT on " + civil_date_text(ut_date) + " (hours)") +
+           (empty ? "UT (hours)" : "UT on " + date_text(ut_date) + " (hours)") +
            "</text>\n";
     if (empty)
         svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
                place_text((upper_panel.top + upper_panel.bottom) / 2) +
                "\" text-anchor=\"middle\" font-size=\"15\">no exposures</text>\n";
 
-    report_buffer text(*out_, "SVG plot");
+    report_buffer text(out, "SVG plot");
     text.append(svg);
     points_write<upper_panel>(text, points, time, magnitudes, day_start);
     points_write<lower_panel>(text, points, time, differences, day_start);

@@ -2,14 +2,14 @@
 // minus the comparison star against UT.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <streambuf>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "calendar.hpp"
-#include "conversion_run.hpp"
-#include "night_lines.hpp"
+#include "line_fields.hpp"
+#include "report_lines.hpp"
 
 namespace lumdat {
 
@@ -20,27 +20,25 @@ struct plot_titles {
     std::string observer_code;
 };
 
-// Makes an 800 x 500 SVG picture of a run's exposures (lines that are not
-// exposures are left out): the calibrated magnitude against UT above,
-// brighter upwards, and the check star minus the comparison star below.
-class night_plot : public record_observer {
-public:
-    night_plot(night_lines& lines, plot_titles titles);
-
-    // Takes the file the picture is written to, and asks the night's lines
-    // to keep the exposures.
-    void report_open(std::streambuf& out) override;
-    // Hands line `number` and its numbers to the night's lines.
-    void record_take(std::uint64_t number, std::string_view line,
-                     const report_numbers& numbers) override;
-    // Writes the picture. A point that would fall exactly on one already
-    // drawn in its panel (the same place to a tenth of a pixel) is drawn once.
-    void report_close() override;
-
-private:
-    night_lines& lines_;
-    plot_titles titles_;
-    std::streambuf* out_ = nullptr;
+// What the picture draws of one exposure.
+struct night_point {
+    std::int64_t julian_date = 0;  // of mid-exposure, units of 0.00001 day
+    double magnitude = 0;   // the calibrated magnitude as the reports write it
+    double difference = 0;  // the check star's magnitude less the comparison's
 };
+
+// Returns the point of an exposure whose mid-exposure Julian Date is
+// `julian_date`, with its line's fields and the numbers its reports were
+// written with.
+night_point night_point_make(std::int64_t julian_date, const line_fields& fields,
+                             const report_numbers& numbers);
+
+// Writes an 800 x 500 SVG picture of a night's exposures `points` to `out`:
+// the calibrated magnitude against UT above, brighter upwards, and the check
+// star minus the comparison star below. `night_day` is the first exposure's
+// night date. A point that would fall exactly on one already drawn in its
+// panel (the same place to a tenth of a pixel) is drawn once.
+void night_plot_write(std::streambuf& out, const std::vector<night_point>& points,
+                      std::chrono::sys_days night_day, const plot_titles& titles);
 
 }  // namespace lumdat

@@ -46,9 +46,11 @@ axis_ticks axis_ticks_make(const axis_range& range, int wanted) {
 }
 
 std::string axis_label_make(const axis_ticks& ticks, std::int64_t index) {
-    std::string pattern = "#0";
-    if (ticks.decimals > 0) pattern += "." + std::string(static_cast<std::size_t>(ticks.decimals), '0');
-    return number_format(static_cast<double>(index) * ticks.step, pattern);
+    char text[32];
+    const char* const end =
+        units_write(text, decimal_units(static_cast<double>(index) * ticks.step, ticks.decimals),
+                    {1, ticks.decimals});
+    return std::string(static_cast<const char*>(text), end);
 }
 
 }  // namespace lumdat

@@ -13,6 +13,7 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "reference_magnitude.hpp"
 #include "run_fixture.hpp"
 
 namespace lumdat {
@@ -42,11 +43,11 @@ std::string lines_make(int count) {
     return input;
 }
 
-// The two reports lines_convert makes of `input` with `values`.
+// The two reports lines_convert makes of `input` with `request`'s values.
 std::pair<std::string, std::string> reports_make(const std::string& input,
-                                                 const run_values& values = {}) {
+                                                 const run_request& request = {}) {
     std::stringbuf in(input), std_report, vsnet_report;
-    lines_convert(in, std_report, vsnet_report, values);
+    lines_convert(in, std_report, vsnet_report, request);
     return {std_report.str(), vsnet_report.str()};
 }
 
@@ -69,7 +70,7 @@ TEST(ConversionRun, WritesOneLineToEachReportPerInputLine) {
 TEST(ConversionRun, TypedValuesGoIntoEveryLine) {
     run_fixture t;
     t.request.reference_is_comparison = false;
-    t.request.reference_magnitude = " 11.07\t";
+    t.request.reference = reference_magnitude_read(" 11.07\t");
     t.request.star_name = "RZCAS";
     t.request.colour_code = "V";
     t.request.observer_code = "Xyz";
@@ -177,9 +178,9 @@ TEST(ConversionRun, ReferenceMagnitudeIsAPlainDecimalNumber) {
     };
     for (const reference_case& c : cases) {
         SCOPED_TRACE(c.typed);
-        run_fixture t;
-        t.request.reference_magnitude = c.typed;
         if (c.magnitude) {
+            run_fixture t;
+            t.request.reference = reference_magnitude_read(c.typed);
             conversion_run(t.request);
             EXPECT_EQ(file_read(t.request.std_path),
                       std::string("CASRZ 20040722261505 ") + c.magnitude +
@@ -187,13 +188,12 @@ TEST(ConversionRun, ReferenceMagnitudeIsAPlainDecimalNumber) {
             continue;
         }
         try {
-            conversion_run(t.request);
-            ADD_FAILURE() << "the run did not fail";
+            reference_magnitude_read(c.typed);
+            ADD_FAILURE() << "the magnitude was taken";
         } catch (const conversion_error& e) {
             EXPECT_EQ(std::string(e.what()),
                       std::string("reference magnitude ") + c.refusal);
         }
-        t.nothing_changed_expect(sample_line + "\r\n");
     }
 }
 
@@ -311,40 +311,38 @@ TEST(ConversionRun, FailuresNameTheirCauseAndReplaceNothing) {
     }
 }
 
-// Counts the lines it is shown and writes their numbers as its report.
+// Writes the number and the variable star's magnitude field of each line
+// it is shown as its further report.
 class line_counter : public record_observer {
 public:
-    void report_open(std::streambuf& out) override { out_ = &out; }
-    void record_take(std::uint64_t number, std::string_view,
+    explicit line_counter(std::string path) : file_{std::move(path), "line list"} {}
+    std::vector<further_report*> further_reports() override { return {&file_}; }
+    void record_take(std::uint64_t number, const line_fields& fields,
                      const report_numbers&) override {
-        numbers_ += std::to_string(number) + "\n";
+        lines_ += std::to_string(number) + " " + std::to_string(fields.variable.units) + "\n";
     }
-    void report_close() override {
-        out_->sputn(numbers_.data(), static_cast<std::streamsize>(numbers_.size()));
+    void run_close() override {
+        file_.out->sputn(lines_.data(), static_cast<std::streamsize>(lines_.size()));
     }
 
 private:
-    std::streambuf* out_ = nullptr;
-    std::string numbers_;
+    further_report file_;
+    std::string lines_;
 };
 
-TEST(ConversionRun, ExtraReportsLandTogetherWithTheTwo) {
+TEST(ConversionRun, FurtherReportsLandTogetherWithTheTwo) {
     run_fixture t(sample_line + "\r\n" + sample_line + "\r\n");
-    line_counter counter;
-    const extra_report extras[] = {{&counter, t.folder / "input.lines",
-                                    "line list"}};
-    conversion_run(t.request, {}, extras);
-    EXPECT_EQ(file_read(t.folder / "input.lines"), "1\n2\n");
+    line_counter counter(t.folder / "input.lines");
+    conversion_run(t.request, {}, &counter);
+    EXPECT_EQ(file_read(t.folder / "input.lines"), "1 -1023\n2 -1023\n");
     EXPECT_EQ(file_read(t.request.std_path),
               sample_std_line + "\r\n" + sample_std_line + "\r\n");
 
     // One that cannot be made fails the run before anything lands.
     run_fixture failing;
-    line_counter unused;
-    const extra_report blocked[] = {
-        {&unused, failing.folder / "missing/input.lines", "line list"}};
+    line_counter blocked(failing.folder / "missing/input.lines");
     try {
-        conversion_run(failing.request, {}, blocked);
+        conversion_run(failing.request, {}, &blocked);
         ADD_FAILURE() << "the run did not fail";
     } catch (const conversion_error& e) {
         EXPECT_EQ(std::string(e.what()),

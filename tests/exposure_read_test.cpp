@@ -1,5 +1,5 @@
-// Tests of the strict reading of input lines as exposures, the calendar and
-// the Julian Date.
+// Tests of input lines taken as exposures, and of their Julian Date.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -7,7 +7,6 @@
 
 #include "calendar.hpp"
 #include "exposure_read.hpp"
-#include "fixed_point.hpp"
 #include "line_make.hpp"
 
 namespace lumdat {
@@ -20,6 +19,13 @@ std::string line_at(const std::string& start) {
     return line_make(start, "-8.12", "-9.10", "-10.23");
 }
 
+// Reads `line` as an exposure.
+bool exposure_read(const std::string& line, exposure& e) {
+    line_fields fields;
+    line_fields_read(line, fields);
+    return exposure_read(fields, e);
+}
+
 // Returns the Julian Date text of line `line`'s exposure, or "not an
 // exposure".
 std::string julian_date_of(const std::string& line) {
@@ -30,45 +36,6 @@ std::string julian_date_of(const std::string& line) {
 }
 
 // ---- The calendar and the Julian Date ----------------------------------
-
-TEST(Calendar, DaysCountOneByOneOverTheWholeCentury) {
-    // Every real date of 1999-12-31 to 2100-01-01 follows the one before by
-    // one day, and comes back from its day number.
-    std::int64_t previous = days_from_civil({1999, 12, 31});
-    int leap_days = 0;
-    for (int year = 2000; year <= 2100; ++year)
-        for (int month = 1; month <= 12; ++month)
-            for (int day = 1; day <= 31; ++day) {
-                if (!is_real_date(year, month, day)) continue;
-                if (year == 2100 && !(month == 1 && day == 1)) continue;
-                const std::int64_t days = days_from_civil({year, month, day});
-                ASSERT_EQ(days, previous + 1) << year << "-" << month << "-" << day;
-                const civil_date back = civil_from_days(days);
-                ASSERT_EQ(back.year, year);
-                ASSERT_EQ(back.month, month);
-                ASSERT_EQ(back.day, day);
-                leap_days += month == 2 && day == 29;
-                previous = days;
-            }
-    EXPECT_EQ(leap_days, 25);  // 2000, 2004, ..., 2096
-    EXPECT_EQ(days_from_civil({1970, 1, 1}), 0);
-    EXPECT_EQ(days_from_civil({2000, 1, 1}), 10957);
-}
-
-TEST(Calendar, RealDates) {
-    const struct {
-        int year, month, day;
-        bool real;
-    } cases[] = {
-        {2004, 2, 29, true},  {2000, 2, 29, true},  {2001, 2, 29, false},
-        {2100, 2, 29, false}, {2003, 2, 28, true},  {2004, 4, 31, false},
-        {2004, 12, 31, true}, {2004, 13, 1, false}, {2004, 0, 1, false},
-        {2004, 1, 0, false},  {2004, 1, 32, false}, {2004, 6, 30, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(is_real_date(c.year, c.month, c.day), c.real)
-            << c.year << "-" << c.month << "-" << c.day;
-}
 
 TEST(JulianDate, OfMidExposureInUt) {
     // Expected values from Python's datetime (UT = local - 9 h), rounded to
@@ -107,14 +74,16 @@ TEST(JulianDate, RoundsHalfAwayFromZeroInWholeUnits) {
     // 0.00001 day is 172.8 instant units: a tie needs 86.4 units beyond a
     // whole count, first met at 432 units (2.16 s). Before noon the tie is
     // at ...99997.5: away from zero is up, as the Julian Date is positive.
-    const std::int64_t noon = (days_from_civil({2000, 1, 1}) * 86400 + 43200) *
-                              instant_units_per_second;
+    using namespace std::chrono;
+    const std::int64_t noon =
+        (sys_days{2000y / 1 / 1}.time_since_epoch().count() * 86400 + 43200) *
+        instant_units_per_second;
     const struct {
         std::int64_t offset;
         std::int64_t units;
     } cases[] = {{0, 245154500000}, {86, 245154500000}, {87, 245154500001},
                  {431, 245154500002}, {432, 245154500003}, {-432, 245154499998},
-                 {instant_units_per_day, 245154600000}};
+                 {86400 * instant_units_per_second, 245154600000}};
     for (const auto& c : cases)
         EXPECT_EQ(julian_date_make(noon + c.offset), c.units) << c.offset;
     EXPECT_EQ(julian_date_make(0), 244058750000);  // 1970-01-01 00:00 UT
@@ -168,123 +137,6 @@ TEST(ExposureRead, OnlyLinesWithValidFieldsAreExposures) {
     for (const auto& c : cases) {
         exposure e;
         EXPECT_EQ(exposure_read(c.line, e), c.is_exposure) << c.name;
-    }
-}
-
-TEST(ExposureRead, KeepsTheMagnitudesAsWritten) {
-    const struct {
-        std::string line;
-        const char* check;
-        const char* comparison;
-        const char* variable;
-    } cases[] = {
-        {line_at("23/07/04 02:14:50 030"), "-8.12", "-9.10", "-10.23"},
-        {line_make("23/07/04 02:14:50 030", "-8.123", "-9.100", "-10.234", true),
-         "-8.123", "-9.100", "-10.234"},
-        {line_make("23/07/04 02:14:50 030", "+8.1", "-.5", "10"), "8.1", "-0.5", "10"},
-        {line_make("23/07/04 02:14:50 030", "-0.00", "007.", "9"), "0.00", "7", "9"},
-    };
-    for (const auto& c : cases) {
-        exposure e;
-        ASSERT_TRUE(exposure_read(c.line, e)) << c.line;
-        char text[32];
-        EXPECT_EQ(std::string(text, decimal_write(text, e.check)), c.check);
-        EXPECT_EQ(std::string(text, decimal_write(text, e.comparison)), c.comparison);
-        EXPECT_EQ(std::string(text, decimal_write(text, e.variable)), c.variable);
-    }
-}
-
-TEST(ExposureRead, FieldsAtTheirPlacesReadAsTheGeneralReadersReadThem) {
-    // The photometry program's lines, and lines that are almost its own,
-    // over the calendar's and the clock's ends: both routes find the same.
-    const char* days[] = {"00", "01", "28", "29", "30", "31", "32", " 1", "1 "};
-    const char* months[] = {"00", "01", "02", "04", "12", "13", " 2"};
-    const char* years[] = {"00", "01", "04", "99", " 4"};
-    const char* times[] = {"00:00:00", "09:59:59", "10:00:00", "23:59:59",
-                           "24:00:00", "12:60:00", "12:00:60", " 9:05:07",
-                           "1a:00:00"};
-    const char* exposures[] = {"000", "030", "999", " 30", "2.5", "-30"};
-    const struct {
-        const char* check;
-        const char* comparison;
-        const char* variable;
-        bool three_decimals;
-    } magnitudes[] = {
-        {"-8.12", "-9.10", "-10.23", false},
-        {"-8.123", "-9.100", "-10.234", true},
-        {"8.12", "19.10", "0.05", false},
-        {"-0.00", "0.00", "-0.01", false},
-        {"+8.12", "-9.1", "-.23", false},
-        {"-8.12", "-9.10", "-1.234", false},
-        {"-8.1 2", "- 9.10", "10", false},
-        {"-8.12", "-9.10", "-10.23", true},
-        {"-8.123", "-9.100", "-10.234", false},
-    };
-    int differences = 0;
-    for (const char* day : days)
-        for (const char* month : months)
-            for (const char* year : years)
-                for (const char* time : times)
-                    for (const char* length : exposures)
-                        for (const auto& m : magnitudes) {
-                            const std::string line = line_make(
-                                std::string(day) + "/" + month + "/" + year +
-                                    " " + time + " " + length,
-                                m.check, m.comparison, m.variable,
-                                m.three_decimals);
-                            exposure plain, general;
-                            const bool is_plain = exposure_read(line, plain);
-                            if (is_plain == exposure_read_general(line, general) &&
-                                (!is_plain || plain == general))
-                                continue;
-                            if (++differences <= 10) ADD_FAILURE() << line;
-                        }
-    EXPECT_EQ(differences, 0);
-}
-
-TEST(DecimalRead, StrictNumbers) {
-    const struct {
-        const char* text;
-        bool is_number;
-        std::int32_t units;
-        int decimals;
-    } cases[] = {
-        {" -9.10", true, -910, 2}, {"\t3\t", true, 3, 0},  {"+.5", true, 5, 1},
-        {"7.", true, 7, 0},        {"-0", true, 0, 0},      {"123456789", true, 123456789, 0},
-        {"", false, 0, 0},         {"  ", false, 0, 0},     {"-", false, 0, 0},
-        {".", false, 0, 0},        {"+-1", false, 0, 0},    {"1 2", false, 0, 0},
-        {"1e3", false, 0, 0},      {"1,5", false, 0, 0},    {"1234567890", false, 0, 0},
-        {"1.2.", false, 0, 0},     {"- 1", false, 0, 0},
-    };
-    for (const auto& c : cases) {
-        decimal_field field;
-        ASSERT_EQ(decimal_read(c.text, field), c.is_number) << '"' << c.text << '"';
-        if (!c.is_number) continue;
-        EXPECT_EQ(field.units, c.units) << c.text;
-        EXPECT_EQ(field.decimals, c.decimals) << c.text;
-    }
-}
-
-TEST(FixedPointWrite, SignDigitsAndPoint) {
-    const struct {
-        bool negative;
-        std::uint64_t units;
-        int decimals;
-        const char* text;
-    } cases[] = {
-        {false, 0, 0, "0"},          {true, 0, 2, "0.00"},
-        {true, 910, 2, "-9.10"},     {false, 5, 1, "0.5"},
-        {false, 5, 3, "0.005"},      {false, 8870, 3, "8.870"},
-        {false, 10000, 2, "100.00"}, {false, 123456789, 9, "0.123456789"},
-        {false, 245154500003, 5, "2451545.00003"},
-        {true, 9223372036854775807u, 0, "-9223372036854775807"},
-        {false, 9223372036854775807u, 9, "9223372036.854775807"},
-    };
-    for (const auto& c : cases) {
-        char text[48];
-        EXPECT_EQ(std::string(text, fixed_point_write(text, c.negative, c.units,
-                                                      c.decimals)),
-                  c.text);
     }
 }
 

@@ -1,18 +1,29 @@
 // Tests of the whole-number way for ordinary lines against the general way.
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fast_reduce.hpp"
+#include "line_fields.hpp"
 #include "line_make.hpp"
+#include "reference_magnitude.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
 
 namespace lumdat {
 namespace {
+
+// The whole-number way's numbers for `line`, from its fields.
+bool numbers_fast(const std::string& line, bool comparison,
+                  std::int64_t reference_thousandths, report_numbers& numbers) {
+    line_fields fields;
+    line_fields_read(line, fields);
+    return report_numbers_fast(fields, comparison, reference_thousandths, numbers);
+}
 
 // The general way's numbers for `line`.
 report_numbers numbers_general(const std::string& line, bool comparison,
@@ -49,8 +60,8 @@ TEST(FastReduce, AgreesWithTheGeneralWayOverTheCalendarAndTheClock) {
                                               second, exposure),
                                     "-8.12", "-9.10", "-10.23");
                                 report_numbers fast;
-                                const bool taken = report_numbers_fast(
-                                    line, true, 10000, fast);
+                                const bool taken =
+                                    numbers_fast(line, true, 10000, fast);
                                 if (taken &&
                                     fast == numbers_general(line, true, 10.0))
                                     continue;
@@ -67,44 +78,44 @@ TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
         const char* variable;
         bool three_decimals;
         bool comparison_reference;
-        double reference;
+        const char* reference;  // as typed
         bool taken;  // the whole-number way takes the line
     };
     const magnitude_case cases[] = {
-        {"-8.12", "-9.10", "-10.23", false, true, 10.0, true},
-        {"-8.12", "-9.10", "-10.23", false, false, 10.0, true},
-        {"-8.123", "-9.100", "-10.234", true, true, 10.0, true},
-        {"8.10", "9.00", "-0.50", false, true, 11.07, true},
-        {"8.1", "9.00", "-0.50", false, false, 11.07, false},  // not its shape
-        {"-8.12", "-9.10", "-10.23", false, true, -999999.999, true},
-        {"-8.12", "-9.10", "-18.23", false, true, 10.0, true},   // below 1
-        {"-8.12", "-9.10", "-20.23", false, true, 10.0, true},   // negative
-        {"-8.12", "-9.10", "-9.11", false, true, 10.0, true},    // 9.99
-        {"-8.12", "-9.10", "-9.104", false, true, 10.0, false},  // 3 decimals
-        {"-8.12", "-0.00", "-10.23", false, true, 10.0, false},  // minus zero
-        {"-8.12", "-9.1 ", "-10.23", false, true, 10.0, false},  // one decimal
-        {"-8.12", "-9.10", "-10.23", false, true, -0.0, true},
-        {"-8.12", "-9.10", "-9.10", false, true, 10.0, false},   // exactly 10
-        {"-8.12", "-9.10", "-10.23", false, true, 10.005, false},  // a tie
-        {"-8.12", "-9.10", "-10.23", false, true, 10.0001, false},
-        {"-8.12", "-9.10", "-10.2x", false, true, 10.0, false},
-        {"-8.12", "+9.10", "-10.23", false, true, 10.0, false},
-        {"-8.12", "- 9.1", "-10.23", false, true, 10.0, false},
+        {"-8.12", "-9.10", "-10.23", false, true, "10.0", true},
+        {"-8.12", "-9.10", "-10.23", false, false, "10.0", true},
+        {"-8.123", "-9.100", "-10.234", true, true, "10.0", true},
+        {"8.10", "9.00", "-0.50", false, true, "11.07", true},
+        {"8.1", "9.00", "-0.50", false, false, "11.07", false},  // not its shape
+        {"-8.12", "-9.10", "-10.23", false, true, "-999999.999", true},
+        {"-8.12", "-9.10", "-18.23", false, true, "10.0", true},   // below 1
+        {"-8.12", "-9.10", "-20.23", false, true, "10.0", true},   // negative
+        {"-8.12", "-9.10", "-9.11", false, true, "10.0", true},    // 9.99
+        {"-8.12", "-9.10", "-9.104", false, true, "10.0", false},  // 3 decimals
+        {"-8.12", "-0.00", "-10.23", false, true, "10.0", false},  // minus zero
+        {"-8.12", "-9.1 ", "-10.23", false, true, "10.0", false},  // one decimal
+        {"-8.12", "-9.10", "-10.23", false, true, "-0.0", true},
+        {"-8.12", "-9.10", "-9.10", false, true, "10.0", false},   // exactly 10
+        {"-8.12", "-9.10", "-10.23", false, true, "10.005", false},  // a tie
+        {"-8.12", "-9.10", "-10.23", false, true, "10.0001", false},
+        {"-8.12", "-9.10", "-10.2x", false, true, "10.0", false},
+        {"-8.12", "+9.10", "-10.23", false, true, "10.0", false},
+        {"-8.12", "- 9.1", "-10.23", false, true, "10.0", false},
     };
     const std::string start = "23/07/04 02:14:50 030";
     for (const magnitude_case& c : cases) {
         const std::string line = test::line_make(
             start, c.check, c.comparison, c.variable, c.three_decimals);
-        SCOPED_TRACE(line + " R " + std::to_string(c.reference));
-        const auto thousandths = reference_thousandths_get(c.reference);
+        SCOPED_TRACE(line + " R " + c.reference);
+        const reference_magnitude reference = reference_magnitude_read(c.reference);
         report_numbers fast;
         const bool taken =
-            thousandths && report_numbers_fast(line, c.comparison_reference,
-                                               *thousandths, fast);
+            reference.thousandths && numbers_fast(line, c.comparison_reference,
+                                                  *reference.thousandths, fast);
         EXPECT_EQ(taken, c.taken);
         if (taken) {
             EXPECT_TRUE(fast == numbers_general(line, c.comparison_reference,
-                                                c.reference));
+                                                reference.value));
         }
     }
 }
@@ -126,7 +137,7 @@ TEST(FastReduce, TakesTheLinesOfTheSampleNightAndOfThePhotometryProgram) {
     for (const std::string& line : lines) {
         for (const bool comparison : {true, false}) {
             report_numbers fast;
-            ASSERT_TRUE(report_numbers_fast(line, comparison, 11070, fast))
+            ASSERT_TRUE(numbers_fast(line, comparison, 11070, fast))
                 << line;
             EXPECT_TRUE(fast == numbers_general(line, comparison, 11.07)) << line;
         }
@@ -148,17 +159,21 @@ TEST(FastReduce, DeclinesLinesOutOfTheOrdinary) {
     };
     for (const char* line : lines) {
         report_numbers numbers;
-        EXPECT_FALSE(report_numbers_fast(line, true, 10000, numbers)) << line;
+        EXPECT_FALSE(numbers_fast(line, true, 10000, numbers)) << line;
     }
 }
 
 TEST(FastReduce, ReferenceMagnitudeAsThousandths) {
-    EXPECT_EQ(reference_thousandths_get(10.0), 10000);
-    EXPECT_EQ(reference_thousandths_get(11.07), 11070);
-    EXPECT_EQ(reference_thousandths_get(-0.005), -5);
-    EXPECT_EQ(reference_thousandths_get(1e6), 1000000000);
-    EXPECT_EQ(reference_thousandths_get(10.0005), std::nullopt);
-    EXPECT_EQ(reference_thousandths_get(1e6 + 1), std::nullopt);
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> thousandths;
+    } cases[] = {
+        {"10.0", 10000},        {"11.07", 11070},     {"-0.005", -5},
+        {"1000000", 1000000000}, {"10.0000", 10000},  {"10.0005", std::nullopt},
+        {"0.1", 100},           {" 1 2 . 5 ", 12500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reference_magnitude_read(c.text).thousandths, c.thousandths) << c.text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Tests of the night's further outputs: the points kept, the AAVSO report,
-// the summary's figures and the SVG picture.
+// Tests of the night's further outputs: the AAVSO report, the summary's
+// figures and the SVG picture.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <regex>
@@ -15,10 +16,9 @@
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
 #include "line_make.hpp"
-#include "night_lines.hpp"
+#include "night_exposures.hpp"
 #include "night_plot.hpp"
-#include "night_points.hpp"
-#include "night_summary.hpp"
+#include "reference_magnitude.hpp"
 #include "plot_axis.hpp"
 #include "temp_folder.hpp"
 #include "xml_text.hpp"
@@ -31,47 +31,6 @@ using test::line_make;
 // A two-decimal line with the README's magnitudes and the given start.
 std::string line_at(const std::string& start) {
     return line_make(start, "-8.12", "-9.10", "-10.23");
-}
-
-// ---- The points kept -------------------------------------------------------
-
-TEST(NightPoints, KeepEveryPointExactly) {
-    // Changes that fit in two bytes and changes that do not, either way;
-    // every decimal count a field can have.
-    const night_point points[] = {
-        {245154500000, 8870, 2, {-812, 2}, {-910, 2}},
-        {245154500035, 8866, 3, {-8123, 3}, {-9100, 3}},
-        {245154500035, -1130, 2, {-812, 2}, {-910, 2}},
-        {245154532803, 2000000000, 3, {9999999, 0}, {-999999, 6}},
-        {245154532803, 0, 2, {5, 1}, {-5, 1}},
-        {248806912505, -32769, 3, {32767, 4}, {-32768, 5}},
-        {245154350000, 32768, 2, {0, 0}, {0, 0}},
-    };
-    night_points kept;
-    for (const night_point& p : points) kept.push_back(p);
-    ASSERT_EQ(kept.size(), std::size(points));
-    std::size_t i = 0;
-    kept.for_each([&](const night_point& p) {
-        ASSERT_LT(i, std::size(points));
-        const night_point& q = points[i++];
-        EXPECT_EQ(p.julian_date, q.julian_date) << i;
-        EXPECT_EQ(p.magnitude, q.magnitude) << i;
-        EXPECT_EQ(p.magnitude_decimals, q.magnitude_decimals) << i;
-        EXPECT_EQ(p.check.units, q.check.units) << i;
-        EXPECT_EQ(p.check.decimals, q.check.decimals) << i;
-        EXPECT_EQ(p.comparison.units, q.comparison.units) << i;
-        EXPECT_EQ(p.comparison.decimals, q.comparison.decimals) << i;
-    });
-    EXPECT_EQ(i, std::size(points));
-    EXPECT_EQ(kept.first().julian_date, 245154500000);
-    const night_bounds& b = kept.bounds();
-    EXPECT_EQ(b.julian_date_low, 245154350000);
-    EXPECT_EQ(b.julian_date_high, 248806912505);
-    EXPECT_DOUBLE_EQ(b.magnitude_low, -32.769);
-    EXPECT_DOUBLE_EQ(b.magnitude_high, 2000000);
-    // Check minus comparison: 0.98, 0.977, 0.98, 9999999.999999, 1, 3.60438, 0.
-    EXPECT_DOUBLE_EQ(b.difference_low, 0);
-    EXPECT_DOUBLE_EQ(b.difference_high, 9999999 + 0.999999);
 }
 
 // ---- The AAVSO report ---------------------------------------------------
@@ -144,26 +103,29 @@ struct night_made {
     std::string svg;
     std::string aavso;
     std::uint64_t others = 0;
+    std::string vsnet;
+    std::string std_report;
 };
 
 night_made night_make(const std::string& input, const aavso_settings& settings,
                       const std::string& reference_magnitude = "10.0") {
-    run_values values;
-    values.reference_is_comparison = settings.reference_is_comparison;
-    values.reference_magnitude = std::stod(reference_magnitude);
-    values.colour_code = settings.colour_code;
-    night_lines lines;
-    night_summary summary(lines, settings.colour_code);
-    night_plot plot(lines, {"CASRZ", settings.colour_code, "Abc"});
-    aavso_report aavso(lines, settings);
-    record_observer* const observers[] = {&summary, &plot, &aavso};
+    run_request request;
+    request.reference_is_comparison = settings.reference_is_comparison;
+    request.reference = reference_magnitude_read(reference_magnitude);
+    request.colour_code = settings.colour_code;
+    night_request night;
+    night.summary = night.plot = night.aavso = true;
+    night.titles = {"CASRZ", settings.colour_code, "Abc"};
+    night.aavso_texts = settings;
+    night_exposures exposures(night);
     std::stringbuf in(input), std_report, vsnet_report, svg, aavso_text;
-    plot.report_open(svg);
-    aavso.report_open(aavso_text);
-    lines_convert(in, std_report, vsnet_report, values, {}, observers);
-    plot.report_close();
-    aavso.report_close();
-    return {summary.text(), svg.str(), aavso_text.str(), lines.other_count()};
+    const std::vector<further_report*> files = exposures.further_reports();
+    files.at(0)->out = &svg;
+    files.at(1)->out = &aavso_text;
+    lines_convert(in, std_report, vsnet_report, request, {}, &exposures);
+    exposures.run_close();
+    return {exposures.summary_text(), svg.str(), aavso_text.str(),
+            exposures.other_count(), vsnet_report.str(), std_report.str()};
 }
 
 const std::string aavso_header =
@@ -248,7 +210,12 @@ std::vector<std::string> random_lines(std::size_t count, unsigned sequence) {
     std::vector<std::string> lines;
     while (lines.size() < count) {
         const int year = pick(0, 99), month = pick(1, 12), day = pick(1, 31);
-        if (!is_real_date(2000 + year, month, day)) continue;
+        using namespace std::chrono;
+        if (!year_month_day{std::chrono::year{2000 + year},
+                            std::chrono::month{static_cast<unsigned>(month)},
+                            std::chrono::day{static_cast<unsigned>(day)}}
+                 .ok())
+            continue;
         char start[32];
         std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d:%02d %s", day,
                       month, year, pick(0, 23), pick(0, 59), pick(0, 59),
@@ -270,17 +237,10 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
     const auto lines = random_lines(3000, 20040722);
     std::string input;
     for (const std::string& line : lines) input += line + "\r\n";
-    run_values values;
-    night_lines taken;
-    aavso_report aavso(taken, settings_sample());
-    record_observer* const observers[] = {&aavso};
-    std::stringbuf in(input), std_report, vsnet_report, aavso_text;
-    aavso.report_open(aavso_text);
-    lines_convert(in, std_report, vsnet_report, values, {}, observers);
-    aavso.report_close();
-    EXPECT_EQ(taken.other_count(), 0u);
+    const night_made made = night_make(input, settings_sample());
+    EXPECT_EQ(made.others, 0u);
 
-    std::istringstream aavso_lines(aavso_text.str()), vsnet_lines(vsnet_report.str());
+    std::istringstream aavso_lines(made.aavso), vsnet_lines(made.vsnet);
     std::string a, v;
     for (int i = 0; i < 7; ++i) std::getline(aavso_lines, a);
     std::size_t count = 0;
@@ -288,10 +248,13 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
     while (std::getline(aavso_lines, a) && std::getline(vsnet_lines, v)) {
         ++count;
         // CASRZ   YYYYMMDD.ddddd   [ ]MAGRc   Abc.VSOLJ
-        const civil_date date{std::stoi(v.substr(8, 4)), std::stoi(v.substr(12, 2)),
-                              std::stoi(v.substr(14, 2))};
+        const std::chrono::year_month_day date{
+            std::chrono::year{std::stoi(v.substr(8, 4))},
+            std::chrono::month{static_cast<unsigned>(std::stoi(v.substr(12, 2)))},
+            std::chrono::day{static_cast<unsigned>(std::stoi(v.substr(14, 2)))}};
         const std::int64_t vsnet_units =
-            julian_date_epoch + days_from_civil(date) * 100000 +
+            julian_date_epoch +
+            std::chrono::sys_days{date}.time_since_epoch().count() * 100000 +
             std::stoll(v.substr(17, 5));
         std::string vsnet_magnitude = v.substr(22);
         vsnet_magnitude = vsnet_magnitude.substr(vsnet_magnitude.find_first_not_of(' '));
@@ -423,19 +386,14 @@ TEST(NightSummary, NightDateAndLocalTimeAsTheStdReportWritesThem) {
     // Read from the line itself, they agree with the std report's, which
     // come from the core's record, on any valid line.
     for (const std::string& line : random_lines(500, 1115)) {
-        run_values values;
-        night_lines taken;
-        night_summary summary(taken, "Rc");
-        record_observer* const observers[] = {&summary};
-        std::stringbuf in(line), std_report, vsnet_report;
-        lines_convert(in, std_report, vsnet_report, values, {}, observers);
-        const std::string std_line = std_report.str();  // CASRZ YYYYMMDDhhmmss ...
+        const night_made made = night_make(line, settings_sample());
+        const std::string& std_line = made.std_report;  // CASRZ YYYYMMDDhhmmss ...
         const std::string expected =
             "  night date      " + std_line.substr(6, 4) + "-" + std_line.substr(10, 2) +
             "-" + std_line.substr(12, 2) + "\n" + "  exposures       1\n" +
             "  other lines     0\n" + "  first exposure  " + std_line.substr(14, 2) +
             ":" + std_line.substr(16, 2) + ":" + std_line.substr(18, 2) + " local, ";
-        EXPECT_EQ(summary.text().substr(0, expected.size()), expected) << line;
+        EXPECT_EQ(made.summary.substr(0, expected.size()), expected) << line;
     }
 }
 

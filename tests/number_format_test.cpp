@@ -1,4 +1,4 @@
-// Tests of the report lines' number patterns.
+// Tests of how numbers are rounded and written.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -12,74 +12,85 @@ namespace {
 
 struct format_case {
     double value;
-    const char* pattern;
+    number_pattern pattern;
     const char* text;
 };
 
+// `value` rounded to the pattern's decimals and written by it, as the
+// reports write a value of the general way.
+std::string written(double value, number_pattern pattern) {
+    char text[64];
+    return std::string(text, units_write(text, decimal_units(value, pattern.fraction_digits),
+                                         pattern));
+}
+
 TEST(NumberFormat, WritesEachPattern) {
     const format_case cases[] = {
-        {2004, "0000", "2004"},
-        {1999, "0000", "1999"},
-        {7, "00", "07"},
-        {26, "00", "26"},
-        {134, "00", "134"},
-        {-1, "00", "-01"},
-        {5, "00 ", "05 "},
-        {5.4, "00 ", "05 "},
-        {8.87, "#.00", "8.87"},
-        {0.87, "#.00", ".87"},
-        {12.3456, "#.00", "12.35"},
-        {0, "#.00", ".00"},
-        {-0.87, "#.00", "-.87"},
-        {8.866, "#.000", "8.866"},
-        {22.7188079, "00.00000", "22.71881"},
-        {5.5, "00.00000", "05.50000"},
-        {32.020833, "00.00000", "32.02083"},
-        {-0.375, "00.00000", "-00.37500"},
-        {0.87, "#0.00", "0.87"},
-        {9.996, "#0.00", "10.00"},
-        {-1.13, "#0.00", "-1.13"},
-        {8.866, "#0.000", "8.866"},
-        {1e11, "#0.00", "100000000000.00"},
-        {1e-20, "#0.00", "0.00"},
+        {2004, four_digits, "2004"},
+        {1999, four_digits, "1999"},
+        {7, two_digits, "07"},
+        {26, two_digits, "26"},
+        {134, two_digits, "134"},
+        {-1, two_digits, "-01"},
+        {5, two_digits, "05"},
+        {5.4, two_digits, "05"},
+        {8.87, std_magnitude_2, "8.87"},
+        {0.87, std_magnitude_2, ".87"},
+        {12.3456, std_magnitude_2, "12.35"},
+        {0, std_magnitude_2, ".00"},
+        {-0.87, std_magnitude_2, "-.87"},
+        {8.866, std_magnitude_3, "8.866"},
+        {22.7188079, ut_day_pattern, "22.71881"},
+        {5.5, ut_day_pattern, "05.50000"},
+        {32.020833, ut_day_pattern, "32.02083"},
+        {-0.375, ut_day_pattern, "-00.37500"},
+        {0.87, vsnet_magnitude_2, "0.87"},
+        {9.996, vsnet_magnitude_2, "10.00"},
+        {-1.13, vsnet_magnitude_2, "-1.13"},
+        {8.866, vsnet_magnitude_3, "8.866"},
+        {1e11, vsnet_magnitude_2, "100000000000.00"},
+        {1e-20, vsnet_magnitude_2, "0.00"},
     };
     for (const format_case& c : cases)
-        EXPECT_EQ(number_format(c.value, c.pattern), c.text)
-            << c.value << " with \"" << c.pattern << "\"";
+        EXPECT_EQ(written(c.value, c.pattern), c.text)
+            << c.value << " with " << c.pattern.integer_digits << "."
+            << c.pattern.fraction_digits;
 }
 
 TEST(NumberFormat, RoundsHalfAwayFromZeroAfterFifteenDigits) {
     const format_case cases[] = {
-        {4.5, "00 ", "05 "},   // an odd exposure's half second
-        {59.5, "00 ", "60 "},  // the pattern itself does not carry
-        {0.5, "00", "01"},
-        {-2.5, "00", "-03"},
-        {8.865, "#.00", "8.87"},   // held as 8.86499999...
-        {1.005, "#0.00", "1.01"},  // held as 1.00499999...
-        {2.675, "#0.00", "2.68"},
-        {0.125, "#0.00", "0.13"},  // an exact binary tie
-        {-8.865, "#.00", "-8.87"},
-        {9.995, "#0.00", "10.00"},
-        {0.0005, "#0.000", "0.001"},
-        {22.718805, "00.00000", "22.71881"},
-        {0.999995, "00.00000", "01.00000"},
-        {123456789012.3456789, "0000", "123456789012"},
-        {8.8649999999, "#.00", "8.86"},  // well below the tie
+        {4.5, two_digits, "05"},   // an odd exposure's half second
+        {59.5, two_digits, "60"},  // the pattern itself does not carry
+        {0.5, two_digits, "01"},
+        {-2.5, two_digits, "-03"},
+        {8.865, std_magnitude_2, "8.87"},   // held as 8.86499999...
+        {1.005, vsnet_magnitude_2, "1.01"},  // held as 1.00499999...
+        {2.675, vsnet_magnitude_2, "2.68"},
+        {0.125, vsnet_magnitude_2, "0.13"},  // an exact binary tie
+        {-8.865, std_magnitude_2, "-8.87"},
+        {9.995, vsnet_magnitude_2, "10.00"},
+        {0.0005, vsnet_magnitude_3, "0.001"},
+        {22.718805, ut_day_pattern, "22.71881"},
+        {0.999995, ut_day_pattern, "01.00000"},
+        {123456789012.3456789, four_digits, "123456789012"},
+        {8.8649999999, std_magnitude_2, "8.86"},  // well below the tie
     };
     for (const format_case& c : cases)
-        EXPECT_EQ(number_format(c.value, c.pattern), c.text)
-            << c.value << " with \"" << c.pattern << "\"";
+        EXPECT_EQ(written(c.value, c.pattern), c.text)
+            << c.value << " with " << c.pattern.integer_digits << "."
+            << c.pattern.fraction_digits;
 }
 
 TEST(NumberFormat, NegativeValueThatRoundsToZeroHasNoSign) {
     const format_case cases[] = {
-        {-0.001, "#.00", ".00"},  {-0.004, "#0.00", "0.00"},
-        {-0.0, "#0.000", "0.000"}, {-0.4, "00 ", "00 "},
-        {-0.000001, "00.00000", "00.00000"},
+        {-0.001, std_magnitude_2, ".00"},  {-0.004, vsnet_magnitude_2, "0.00"},
+        {-0.0, vsnet_magnitude_3, "0.000"}, {-0.4, two_digits, "00"},
+        {-0.000001, ut_day_pattern, "00.00000"},
     };
     for (const format_case& c : cases)
-        EXPECT_EQ(number_format(c.value, c.pattern), c.text)
-            << c.value << " with \"" << c.pattern << "\"";
+        EXPECT_EQ(written(c.value, c.pattern), c.text)
+            << c.value << " with " << c.pattern.integer_digits << "."
+            << c.pattern.fraction_digits;
 }
 
 TEST(NumberFormat, CountsOfUnitsRoundLikeTheirText) {
@@ -101,7 +112,6 @@ TEST(NumberFormat, CountsOfUnitsRoundLikeTheirText) {
     };
     for (const units_case& c : cases) {
         EXPECT_EQ(decimal_units(c.value, c.decimals), c.units) << c.value;
-        EXPECT_EQ(decimal_units_exact(c.value, c.decimals), c.units) << c.value;
     }
 }
 

@@ -260,7 +260,8 @@ void main_window::ok_click() {
     run_request request = request_make();
     // Refused here, before anything is written or any control changes.
     try {
-        reference_magnitude_read(request.reference_magnitude);
+        request.reference =
+            reference_magnitude_read(text_bytes(reference_magnitude_edit_));
         if (input_is_missing(input_path_edit_->text()))
             throw conversion_error({}, 0, ENOENT, "no input file given");
     } catch (const conversion_error& error) {
@@ -373,7 +374,6 @@ run_request main_window::request_make() const {
     request.std_path = path_bytes(std_path_edit_->text());
     request.vsnet_path = path_bytes(vsnet_path_edit_->text());
     request.reference_is_comparison = comparison_button_->isChecked();
-    request.reference_magnitude = text_bytes(reference_magnitude_edit_);
     request.star_name = text_bytes(star_name_edit_);
     request.colour_code = text_bytes(colour_edit_);
     request.observer_code = text_bytes(observer_edit_);

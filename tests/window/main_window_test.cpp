@@ -29,6 +29,7 @@
 #include "file_list.hpp"
 #include "folder_list.hpp"
 #include "main_window.hpp"
+#include "reference_magnitude.hpp"
 
 namespace lumdat {
 namespace {
@@ -1174,7 +1175,7 @@ void main_window_test::run_matches_core() {
     request.std_path = path("core.std").toStdString();
     request.vsnet_path = path("core.vst").toStdString();
     request.reference_is_comparison = false;
-    request.reference_magnitude = "11.07";
+    request.reference = reference_magnitude_read("11.07");
     QCOMPARE(conversion_run(request).lines, std::uint64_t(500));
     const QByteArray core_std = file_read(path("core.std"));
     QCOMPARE(core_std.count('\n'), 500);
