@@ -4,8 +4,11 @@
 # ratio of the medians of nine rounds and the converter's peak memory.
 # The default folder is on tmpfs (/dev/shm), where writing a file to the
 # disk costs nothing, so the figure is the program's own cost.
-# Usage: bench/speed.sh [--dir DIR] [--busy] [--extras] [BUILD_DIR] [LINES]
+# Usage: bench/speed.sh [--dir DIR] [--rising] [--busy] [--extras] [BUILD_DIR] [LINES]
 #   --dir DIR  work in DIR (for instance a folder on the project's disk)
+#   --rising   a night of a real camera instead: times rising by 31 s from
+#              exposure to exposure (over days, months and years), magnitudes
+#              of a slow curve with small noise
 #   --busy     keep the other core busy (yes > /dev/null) while timing
 #   --extras   also time the run with --summary --plot --aavso against it,
 #              and copying the two files it adds (their bytes alone)
@@ -15,10 +18,12 @@ cd "$(dirname "$0")/.."
 base=/dev/shm
 busy=false
 extras=false
+rising=false
 while [ $# -gt 0 ]; do
   case $1 in
     --dir) base=$2; shift 2 ;;
     --busy) busy=true; shift ;;
+    --rising) rising=true; shift ;;
     --extras) extras=true; shift ;;
     *) break ;;
   esac
@@ -40,6 +45,29 @@ cleanup() {
 }
 trap cleanup EXIT
 input="$work/night.txt"
+if $rising; then
+# Exposures every 31 s from 2004-01-01 20:00 local, both layouts, the
+# variable on a slow wave with noise of a few hundredths.
+awk -v n="$lines" 'BEGIN {
+  split("31 29 31 30 31 30 31 31 30 31 30 31", length_of)
+  srand(1115); y = 4; mo = 1; d = 1; t = 72000
+  for (i = 0; i < n; i++) {
+    h = int(t / 3600); m = int(t / 60) % 60; s = t % 60
+    v = -10.2 + 0.4 * sin(i / 300) + (rand() - 0.5) * 0.04
+    c = -9.10 + (rand() - 0.5) * 0.02; k = -8.12 + (rand() - 0.5) * 0.02
+    if (i % 2)
+      printf "%02d/%02d/%02d %02d:%02d:%02d 030 %12.2f %11.2f %10.2f\r\n", d, mo, y, h, m, s, k, c, v
+    else
+      printf "%02d/%02d/%02d %02d:%02d:%02d 030 %13.3f %12.3f %11.3f\r\n", d, mo, y, h, m, s, k, c, v
+    t += 31
+    if (t >= 86400) {
+      t -= 86400; d++
+      if (d > length_of[mo] + (mo == 2 && y % 4 == 0)) { d = 1; mo++ }
+      if (mo > 12) { mo = 1; y++ }
+    }
+  }
+}' > "$input"
+else
 # A long night of exposures, both magnitude layouts, odd and even exposures.
 awk -v n="$lines" 'BEGIN {
   for (i = 0; i < n; i++) {
@@ -52,6 +80,7 @@ awk -v n="$lines" 'BEGIN {
       printf "%02d/11/04 %02d:%02d:%02d %03d        -8.123      -9.100      %7.3f\r\n", d, h, m, s, 60, v
   }
 }' > "$input"
+fi
 size=$(stat -c %s "$input")
 if $busy; then
   yes > /dev/null &
@@ -96,4 +125,6 @@ if $extras; then
     "$with" "$(calc "$with / $convert")" "$(calc "$peak / 1024")"
   printf 'dd copy of the AAVSO report and the picture: %.3f s (median of 9): the run without and their bytes alone make %.2f times\n' \
     "$added" "$(calc "($convert + $added) / $convert")"
+  printf 'with all three against the run without and that copy: %.2f\n' \
+    "$(calc "$with / ($convert + $added)")"
 fi

@@ -21,12 +21,15 @@ bool whole_get(const decimal_field& field, int lowest, int highest, int& out) {
 }  // namespace
 
 bool exposure_read(const line_fields& f, exposure& out) {
-    int day, month, year, hour, minute, second;
-    if (!f.is_clean || !whole_get(f.day, 1, 31, day) ||
-        !whole_get(f.month, 1, 12, month) || !whole_get(f.year, 0, 99, year) ||
-        !whole_get(f.hour, 0, 23, hour) || !whole_get(f.minute, 0, 59, minute) ||
-        !whole_get(f.second, 0, 59, second) || f.exposure.units < 0 ||
-        f.exposure.decimals > 2)
+    // A plain line's are whole numbers in their ranges already.
+    int day = f.day.units, month = f.month.units, year = f.year.units;
+    int hour = f.hour.units, minute = f.minute.units, second = f.second.units;
+    if (!f.is_plain &&
+        (!f.is_clean || !whole_get(f.day, 1, 31, day) ||
+         !whole_get(f.month, 1, 12, month) || !whole_get(f.year, 0, 99, year) ||
+         !whole_get(f.hour, 0, 23, hour) || !whole_get(f.minute, 0, 59, minute) ||
+         !whole_get(f.second, 0, 59, second) || f.exposure.units < 0 ||
+         f.exposure.decimals > 2))
         return false;
     using namespace std::chrono;
     const year_month_day date{std::chrono::year{2000 + year},

@@ -59,7 +59,7 @@ private:
     std::uint64_t others_ = 0;
     std::chrono::sys_days first_night_day_{};
     night_figures figures_;
-    std::vector<night_point> points_;
+    night_points points_;
 };
 
 }  // namespace lumdat

@@ -150,7 +150,7 @@ void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
 // being written again: on a long night most would. Made for each panel, so
 // that what it draws of a point is worked out in place.
 template <const panel& p>
-void points_write(report_buffer& text, const std::vector<night_point>& points,
+void points_write(report_buffer& text, const night_points& points,
                   const axis_map& time, const axis_map& values,
                   std::int64_t day_start) {
     // Places within the picture are not negative: rounding half up is
@@ -161,7 +161,7 @@ void points_write(report_buffer& text, const std::vector<night_point>& points,
     const long top = tenths(p.top);
     const long rows = tenths(p.bottom) - top + 1;
     const auto words = static_cast<std::size_t>(columns * rows + 63) / 64;
-    std::vector<std::uint64_t> drawn(words);
+    std::vector<std::uint64_t, huge_page_allocator<std::uint64_t>> drawn(words);
 
     const std::string start = std::string("<circle r=\"") + p.radius + "\" cx=\"";
     text.append(std::string("<g fill=\"") + p.colour + "\">\n");
@@ -199,7 +199,7 @@ night_point night_point_make(std::int64_t julian_date, const line_fields& fields
                 value(fields.comparison.units, fields.comparison.decimals)};
 }
 
-void night_plot_write(std::streambuf& out, const std::vector<night_point>& points,
+void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const plot_titles& titles) {
     const bool empty = points.size() == 0;
     std::string svg =

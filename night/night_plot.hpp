@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "huge_page_allocator.hpp"
 #include "line_fields.hpp"
 #include "report_lines.hpp"
 
@@ -27,6 +28,9 @@ struct night_point {
     double difference = 0;  // the check star's magnitude less the comparison's
 };
 
+// The points of a night, in input order.
+using night_points = std::vector<night_point, huge_page_allocator<night_point>>;
+
 // Returns the point of an exposure whose mid-exposure Julian Date is
 // `julian_date`, with its line's fields and the numbers its reports were
 // written with.
@@ -38,7 +42,7 @@ night_point night_point_make(std::int64_t julian_date, const line_fields& fields
 // star minus the comparison star below. `night_day` is the first exposure's
 // night date. A point that would fall exactly on one already drawn in its
 // panel (the same place to a tenth of a pixel) is drawn once.
-void night_plot_write(std::streambuf& out, const std::vector<night_point>& points,
+void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const plot_titles& titles);
 
 }  // namespace lumdat
