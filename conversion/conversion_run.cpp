@@ -69,15 +69,18 @@ void outputs_check(const std::string& input_path,
 
 namespace {
 
-// One ordinary line, from its fields to both of its report lines:
-// everything in one body, so that its numbers can stay in registers.
+// One line read into `fields`, and when it is ordinary, converted to both
+// of its report lines: everything in one body, so that its numbers can stay
+// in registers.
 [[gnu::flatten]] bool ordinary_line_convert(
-    const line_fields& fields, bool reference_is_comparison,
-    std::int64_t reference_thousandths, report_numbers& numbers,
+    std::string_view line, line_fields& fields, bool reference_is_comparison,
+    const std::optional<std::int64_t>& reference_thousandths, report_numbers& numbers,
     const line_texts& texts, report_buffer& std_buffer,
     report_buffer& vsnet_buffer) {
-    if (!report_numbers_fast(fields, reference_is_comparison,
-                             reference_thousandths, numbers))
+    line_fields_read(line, fields);
+    if (!reference_thousandths ||
+        !report_numbers_fast(fields, reference_is_comparison,
+                             *reference_thousandths, numbers))
         return false;
     std_buffer.line_add<std_line_write>(numbers, texts);
     vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
@@ -106,9 +109,7 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
-        line_fields_read(line, fields);
-        if (!reference.thousandths ||
-            !ordinary_line_convert(fields, is_comparison, *reference.thousandths,
+        if (!ordinary_line_convert(line, fields, is_comparison, reference.thousandths,
                                    numbers, texts, std_buffer, vsnet_buffer)) {
             try {
                 numbers = report_numbers_make(

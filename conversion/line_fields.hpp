@@ -1,6 +1,7 @@
 // The fields of an input line, read once for every use of the line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -45,7 +46,123 @@ struct line_fields {
 // The columns past which no field of a line reaches.
 inline constexpr std::size_t line_columns_used = 60;
 
+// Reads every field of `line` by decimal_read into `out`; false when one
+// is not a number. line_fields_read's way for a line that is not plain.
+bool line_fields_read_general(std::string_view line, line_fields& out);
+
+// The reading of a plain line, inline where lines are read: nearly every
+// line is one.
+namespace line_fields_detail {
+
+// The columns (from 0) where the check, comparison and variable star's
+// magnitude fields begin in each layout, their widths, and the length a
+// line needs to hold them.
+inline constexpr std::size_t two_decimal_fields[] = {28, 40, 51};
+inline constexpr std::size_t three_decimal_fields[] = {28, 41, 53};
+inline constexpr std::size_t two_decimal_width = 6;
+inline constexpr std::size_t three_decimal_width = 7;
+inline constexpr std::size_t two_decimal_length = 57;
+inline constexpr std::size_t three_decimal_length = 60;
+
+// The two digits at `text` as a number, or -1 when they are not digits.
+[[gnu::always_inline]] inline int two_digits_read(const char* text) {
+    const unsigned tens = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+    const unsigned ones = static_cast<unsigned char>(text[1]) - unsigned{'0'};
+    if (tens > 9 || ones > 9) return -1;
+    return static_cast<int>(tens * 10 + ones);
+}
+
+// Reads the first 21 columns of a line of at least that length,
+// "dd/mm/yy hh:mm:ss eee", when every field is all digits (the separators
+// are not looked at) and the date and time are in their ranges.
+[[gnu::always_inline]] inline bool plain_start_read(const char* text,
+                                                    line_fields& out) {
+    const int day = two_digits_read(text + 0);
+    const int month = two_digits_read(text + 3);
+    const int year = two_digits_read(text + 6);
+    const int hour = two_digits_read(text + 9);
+    const int minute = two_digits_read(text + 12);
+    const int second = two_digits_read(text + 15);
+    const int hundreds = two_digits_read(text + 18);
+    const unsigned ones = static_cast<unsigned char>(text[20]) - unsigned{'0'};
+    // A field that is not two digits reads as -1, out of every range.
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 ||
+        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59 || hundreds < 0 || ones > 9)
+        return false;
+    out.day = {day, 0};
+    out.month = {month, 0};
+    out.year = {year, 0};
+    out.hour = {hour, 0};
+    out.minute = {minute, 0};
+    out.second = {second, 0};
+    out.exposure = {hundreds * 10 + static_cast<int>(ones), 0};
+    return true;
+}
+
+// The magnitude field `width` wide at `text`, when it has the shape the
+// photometry program writes: blanks, an optional minus, digits, the point,
+// the layout's `decimals` decimals, blanks. False for any other text, and
+// for a minus zero.
+template <std::size_t width, int decimals>
+[[gnu::always_inline]] inline bool plain_magnitude_read(const char* text,
+                                                        decimal_field& out) {
+    std::size_t end = width;
+    while (end > decimals + 1 && text[end - 1] == ' ') --end;
+    const std::size_t point = end - 1 - decimals;
+    std::int32_t fraction = 0;
+    bool plain = text[point] == '.';
+    for (std::size_t i = point + 1; i < end; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        plain = plain && digit < 10;
+        fraction = fraction * 10 + static_cast<std::int32_t>(digit);
+    }
+    std::size_t i = point;
+    std::int32_t integer = 0, scale = 1;
+    while (i > 0 && static_cast<unsigned char>(text[i - 1] - '0') < 10) {
+        integer += (text[i - 1] - '0') * scale;
+        scale *= 10;
+        --i;
+    }
+    const bool minus = i > 0 && text[i - 1] == '-';
+    i -= minus;
+    while (i > 0 && text[i - 1] == ' ') --i;
+    // A minus zero is not plain: the general way keeps its sign.
+    if (!plain || scale == 1 || i != 0 || (minus && integer == 0 && fraction == 0))
+        return false;
+    const std::int32_t units = integer * (decimals == 2 ? 100 : 1000) + fraction;
+    out = {minus ? -units : units, decimals};
+    return true;
+}
+
+// Reads a line of the shape the photometry program writes; false for any
+// other line.
+[[gnu::always_inline]] inline bool plain_read(std::string_view line,
+                                              line_fields& out) {
+    if (line.size() < two_decimal_length) return false;
+    const char* const text = line.data();
+    if (!plain_start_read(text, out)) return false;
+    out.two_decimals = line[34] == ' ';
+    if (out.two_decimals) {
+        const auto& at = two_decimal_fields;
+        return plain_magnitude_read<two_decimal_width, 2>(text + at[0], out.check) &&
+               plain_magnitude_read<two_decimal_width, 2>(text + at[1], out.comparison) &&
+               plain_magnitude_read<two_decimal_width, 2>(text + at[2], out.variable);
+    }
+    if (line.size() < three_decimal_length) return false;
+    const auto& at = three_decimal_fields;
+    return plain_magnitude_read<three_decimal_width, 3>(text + at[0], out.check) &&
+           plain_magnitude_read<three_decimal_width, 3>(text + at[1], out.comparison) &&
+           plain_magnitude_read<three_decimal_width, 3>(text + at[2], out.variable);
+}
+
+}  // namespace line_fields_detail
+
 // Reads the fields of `line` into `out`.
-void line_fields_read(std::string_view line, line_fields& out);
+[[gnu::always_inline]] inline void line_fields_read(std::string_view line,
+                                                    line_fields& out) {
+    out.is_plain = line_fields_detail::plain_read(line, out);
+    out.is_clean = out.is_plain || line_fields_read_general(line, out);
+}
 
 }  // namespace lumdat

@@ -75,11 +75,22 @@ inline int digits_count(std::uint64_t value) {
     const int fraction = pattern.fraction_digits;
     const std::uint64_t unit = whole_tens[static_cast<std::size_t>(fraction)];
     const std::uint64_t integer = count / unit;
-    const int counted = digits_count(integer);
-    const int integer_width =
-        counted > pattern.integer_digits ? counted : pattern.integer_digits;
-    char* end = out + integer_width;
-    digits_write(end, integer, integer_width);
+    // Most numbers fill the pattern's digits before the point, or one more:
+    // their width is then a constant where the pattern is one, and the
+    // digits are written without a loop.
+    const int least = pattern.integer_digits;
+    char* end;
+    if (integer < whole_tens[static_cast<std::size_t>(least)]) {
+        end = out + least;
+        digits_write(end, integer, least);
+    } else if (integer < whole_tens[static_cast<std::size_t>(least + 1)]) {
+        end = out + least + 1;
+        digits_write(end, integer, least + 1);
+    } else {
+        const int width = digits_count(integer);
+        end = out + width;
+        digits_write(end, integer, width);
+    }
     if (fraction == 0) return end;
     *end++ = '.';
     digits_write(end + fraction, count % unit, fraction);
