@@ -16,6 +16,7 @@
 namespace lumdat {
 namespace {
 
+// The hook tests set with file_fault_set; empty in a real run.
 file_fault& fault_hook() {
     static file_fault hook;
     return hook;
