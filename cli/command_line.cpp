@@ -2,10 +2,13 @@
 #include "command_line.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "conversion_error.hpp"
@@ -53,6 +56,8 @@ constexpr std::string_view usage_text =
     "  --comp-label LABEL    comparison star label (default na)\n"
     "  --check-label LABEL   check star label (default na)\n"
     "  --chart ID            chart id (default na)\n"
+    "  --no-clobber          convert an input only when none of the files it\n"
+    "                        would write exists yet\n"
     "  -q, --quiet           print nothing on success but the summary\n"
     "      --help            show this help and exit\n"
     "      --version         show the version and exit\n"
@@ -70,14 +75,20 @@ constexpr std::string_view usage_text =
     "\n"
     "Example: lumdat2std --summary --plot --aavso --chart X27145AB night1.txt\n"
     "\n"
+    "Reports are written whole: a report is replaced only once the input has\n"
+    "converted, together with the others; an interrupted or failed run leaves\n"
+    "them as they were. A write-protected report is never replaced.\n"
+    "\n"
     "Exit status: 0 when every input converted, 1 when any failed, 2 for a\n"
-    "usage error (a refused AAVSO text or colour code included).\n";
+    "usage error (a refused AAVSO text or colour code included), 130 when\n"
+    "interrupted (SIGINT, SIGTERM or SIGHUP).\n";
 
 struct options {
     run_request request;
     std::optional<std::string> std_report;
     std::optional<std::string> vsnet_report;
     bool quiet = false;
+    bool no_clobber = false;  // refuse an input whose outputs exist
     night_request night;
     std::optional<std::string> plot_path;
     std::optional<std::string> aavso_path;
@@ -124,7 +135,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     const flag flags[] = {
         {"--check-star", &check_star}, {"--quiet", &o.quiet}, {"-q", &o.quiet},
         {"--summary", &o.night.summary}, {"--plot", &o.night.plot},
-        {"--aavso", &o.night.aavso},
+        {"--aavso", &o.night.aavso},     {"--no-clobber", &o.no_clobber},
     };
 
     bool options_end = false;
@@ -242,6 +253,22 @@ std::string left_out_note(std::uint64_t others,
     return note + ")";
 }
 
+// Refuses, with --no-clobber, a run that would replace any file. Throws
+// conversion_error naming the first that exists.
+void clobber_check(const run_request& request, night_exposures& exposures) {
+    std::vector<std::pair<const std::string*, std::string>> outputs = {
+        {&request.std_path, "std report"}, {&request.vsnet_path, "vsnet report"}};
+    for (const further_report* file : exposures.further_reports())
+        outputs.emplace_back(&file->path, file->role);
+    for (const auto& [path, role] : outputs) {
+        struct stat existing {};
+        if (::lstat(path->c_str(), &existing) == 0)
+            throw conversion_error(*path, 0, EEXIST,
+                                   "the " + role +
+                                       " exists; --no-clobber keeps it");
+    }
+}
+
 // Converts `input` to its reports and the further outputs asked for, and
 // says so on `out`, or what failed on `err`. Returns 0, 1 when the input
 // failed, or 130 when the run was interrupted.
@@ -261,6 +288,7 @@ int input_convert(options& o, const std::string& input,
     const bool further = night.summary || night.plot || night.aavso;
     night_exposures exposures(std::move(night));
     try {
+        if (o.no_clobber) clobber_check(request, exposures);
         const run_result result =
             conversion_run(request, progress, further ? &exposures : nullptr);
         if (result.stopped) {
@@ -292,8 +320,8 @@ int input_convert(options& o, const std::string& input,
 }  // namespace
 
 void interrupt_handlers_install() {
-    std::signal(SIGINT, interrupt_note);
-    std::signal(SIGTERM, interrupt_note);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, interrupt_note);
 }
 
 int command_line_run(int argc, const char* const* argv, std::ostream& out,

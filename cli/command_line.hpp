@@ -12,8 +12,8 @@ namespace lumdat {
 int command_line_run(int argc, const char* const* argv, std::ostream& out,
                      std::ostream& err);
 
-// Makes SIGINT and SIGTERM stop a run cleanly (temporaries removed,
-// earlier reports kept) instead of killing the program mid-write.
+// Makes SIGINT, SIGTERM and SIGHUP stop a run cleanly (temporaries
+// removed, earlier reports kept) instead of killing the program mid-write.
 void interrupt_handlers_install();
 
 }  // namespace lumdat

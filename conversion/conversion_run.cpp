@@ -145,6 +145,10 @@ run_result conversion_run(const run_request& request,
         outputs.push_back({&report->path, report->role});
     outputs_check(request.input_path, outputs);
 
+    // A report that may not be replaced stops the run before any is made.
+    for (const output_name& output : outputs)
+        if (!output.path->empty()) report_target_check(*output.path, output.role);
+
     // Opened in this order, so that a missing input is told before an empty
     // report name.
     std::vector<std::unique_ptr<report_channel>> channels;

@@ -2,16 +2,31 @@
 #include "file_channels.hpp"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "conversion_error.hpp"
 
 namespace lumdat {
 namespace {
+
+// The hook tests set with file_fault_set; empty in a real run.
+file_fault& fault_hook() {
+    static file_fault hook;
+    return hook;
+}
+
+// The error number a test makes `step` fail with, or 0.
+int fault_at(file_step step, const std::string& path) {
+    const file_fault& hook = fault_hook();
+    return hook ? hook(step, path) : 0;
+}
 
 // A name in the report's folder, hidden, that no other run will pick.
 std::string temporary_name_make(const std::string& path) {
@@ -36,6 +51,8 @@ std::string folder_of(const std::string& path) {
 
 // Writes a folder's entries (the names just moved into it) to the disk.
 void folder_sync(const std::string& folder) {
+    if (const int code = fault_at(file_step::folder_sync, folder))
+        throw system_error_make(folder, code, "cannot sync folder");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw system_error_make(folder, errno, "cannot sync folder");
     // Some file systems cannot sync a folder and say so; nothing to do then.
@@ -87,18 +104,46 @@ input_channel::int_type input_channel::underflow() {
     return traits_type::to_int_type(single_);
 }
 
+void report_target_check(const std::string& path, const std::string& role) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0) return;
+    if (S_ISDIR(existing.st_mode))
+        throw system_error_make(path, EISDIR, "cannot create " + role);
+    // The superuser may write any file: a report without a write bit is
+    // protected from it too.
+    const bool is_protected =
+        (existing.st_mode & 0222) == 0 ||
+        (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+         (errno == EACCES || errno == EPERM));
+    if (is_protected)
+        throw conversion_error(path, 0, EACCES, "the report is write-protected");
+}
+
 report_channel::report_channel(std::string path, std::string role)
     : path_(std::move(path)), role_(std::move(role)) {
     if (path_.empty())
         throw conversion_error({}, 0, ENOENT,
                                "no file name given for the " + role_);
+    report_target_check(path_, role_);
     struct stat existing {};
     if (::stat(path_.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            throw system_error_make(path_, EISDIR, "cannot create " + role_);
         replaces_ = true;
         mode_ = existing.st_mode & 07777;
     }
+    // An unnamed file vanishes with the process, however it ends; it gets
+    // a name only when the reports land.
+    int code = fault_at(file_step::unnamed_create, path_);
+    if (code == 0) {
+        do {
+            fd_ = ::open(folder_of(path_).c_str(),
+                         O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ >= 0) return;
+        code = errno;
+    }
+    // File systems without unnamed files refuse them in one of these ways.
+    if (code != EOPNOTSUPP && code != EISDIR && code != EINVAL)
+        throw system_error_make(path_, code, "cannot create " + role_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporary_name_make(path_);
         fd_ = ::open(temporary_.c_str(),
@@ -106,7 +151,7 @@ report_channel::report_channel(std::string path, std::string role)
         if (fd_ >= 0) return;
         if (errno != EEXIST && errno != EINTR) break;
     }
-    const int code = errno;
+    code = errno;
     temporary_.clear();
     throw system_error_make(path_, code, "cannot create " + role_);
 }
@@ -116,7 +161,9 @@ report_channel::~report_channel() { discard(); }
 void report_channel::discard() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    // Once moved, the temporary's name is gone or holds an earlier report.
+    if (!temporary_.empty() && placed_ == placing::none)
+        ::unlink(temporary_.c_str());
     temporary_.clear();
 }
 
@@ -143,34 +190,146 @@ report_channel::int_type report_channel::overflow(int_type c) {
     return c;
 }
 
-void report_channel::durable_close() {
-    if (replaces_ && ::fchmod(fd_, mode_) != 0)
-        throw system_error_make(path_, errno, "cannot write " + role_);
-    if (::fsync(fd_) != 0)
-        throw system_error_make(path_, errno, "cannot write " + role_);
+void report_channel::durable_write() {
+    int code = fault_at(file_step::sync, path_);
+    if (code == 0 && replaces_ && ::fchmod(fd_, mode_) != 0) code = errno;
+    if (code == 0 && ::fsync(fd_) != 0) code = errno;
+    if (code != 0) throw system_error_make(path_, code, "cannot write " + role_);
+}
+
+void report_channel::name_give() {
+    if (temporary_.empty()) {
+        const std::string file = "/proc/self/fd/" + std::to_string(fd_);
+        int code = EEXIST;
+        for (int attempt = 0; attempt < 100 && code == EEXIST; ++attempt) {
+            std::string name = temporary_name_make(path_);
+            code = fault_at(file_step::link, path_);
+            if (code != 0) break;
+            if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                temporary_ = std::move(name);
+                break;
+            }
+            code = errno;
+            // Without /proc, only a privileged process can name the file.
+            if (code == ENOENT &&
+                ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+                temporary_ = std::move(name);
+                break;
+            }
+        }
+        if (temporary_.empty())
+            throw system_error_make(path_, code, "cannot replace " + role_);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         throw system_error_make(path_, errno, "cannot write " + role_);
 }
 
-void report_channel::move_into_place() {
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
-        throw system_error_make(path_, errno, "cannot replace " + role_);
-    temporary_.clear();
+void report_channel::move_into_place(bool& exchange) {
+    const char* from = temporary_.c_str();
+    const char* to = path_.c_str();
+    int code = 0;
+    if (exchange) {
+        // Exchanged, an earlier report stays under the temporary's name
+        // until every report is in place. A report made or removed by
+        // someone else since the run began changes the way once.
+        bool is_there = replaces_;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const file_step step =
+                is_there ? file_step::exchange : file_step::rename;
+            code = fault_at(step, path_);
+            if (code == 0 &&
+                ::renameat2(AT_FDCWD, from, AT_FDCWD, to,
+                            is_there ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+                placed_ = is_there ? placing::exchanged : placing::created;
+                if (!is_there) temporary_.clear();
+                return;
+            }
+            if (code == 0) code = errno;
+            if (code != (is_there ? ENOENT : EEXIST)) break;
+            is_there = !is_there;
+        }
+        if (code != EINVAL && code != ENOSYS)
+            throw system_error_make(path_, code, "cannot replace " + role_);
+        exchange = false;
+    }
+    code = fault_at(file_step::rename, path_);
+    if (code == 0 && ::rename(from, to) == 0) {
+        placed_ = placing::renamed;
+        temporary_.clear();
+        return;
+    }
+    throw system_error_make(path_, code != 0 ? code : errno,
+                            "cannot replace " + role_);
+}
+
+std::string report_channel::put_back() noexcept {
+    const placing placed = std::exchange(placed_, placing::none);
+    if (placed == placing::none) return {};
+    // A plain rename has already removed the report it replaced.
+    if (placed == placing::renamed && replaces_) return {};
+    int code = fault_at(file_step::put_back, path_);
+    if (placed == placing::exchanged) {
+        // Moving the earlier report back also drops the new one.
+        if (code == 0 && ::rename(temporary_.c_str(), path_.c_str()) == 0) {
+            temporary_.clear();
+            return {};
+        }
+        std::string kept = "the earlier " + role_ + " is kept as " + temporary_;
+        temporary_.clear();
+        return kept;
+    }
+    if (code == 0 && ::unlink(path_.c_str()) == 0) return {};
+    return "the new " + role_ + " stays at " + path_;
 }
 
 void reports_land(std::span<report_channel* const> reports) {
-    // All written and closed before any is moved, so that a failure here
-    // leaves every earlier report in place, and the moves put a complete
-    // set of reports on the disk.
-    for (report_channel* report : reports) report->durable_close();
+    // All written to the disk and named before any is moved, so that a
+    // failure here leaves every earlier report in place, and the moves put a
+    // complete set of reports on the disk.
+    for (report_channel* report : reports) report->durable_write();
+    for (report_channel* report : reports) report->name_give();
+    bool exchange = true;
+    std::size_t moved = 0;
+    try {
+        for (; moved < reports.size(); ++moved)
+            reports[moved]->move_into_place(exchange);
+    } catch (const conversion_error& e) {
+        std::string left;
+        for (std::size_t i = moved; i-- > 0;)
+            if (std::string kept = reports[i]->put_back(); !kept.empty())
+                left += "; " + kept;
+        if (left.empty()) throw;
+        throw conversion_error(e.path(), e.line(), e.code(), e.detail() + left);
+    }
+
+    // Every report is in place: the earlier ones can go.
+    std::string unremoved_path, unremoved;
+    int unremoved_code = 0;
     std::set<std::string> folders;
     for (report_channel* report : reports) {
-        report->move_into_place();
         folders.insert(folder_of(report->path_));
+        if (report->placed_ != report_channel::placing::exchanged) continue;
+        int code = fault_at(file_step::remove, report->path_);
+        if (code == 0 && ::unlink(report->temporary_.c_str()) != 0) code = errno;
+        if (code != 0 && unremoved_code == 0) {
+            unremoved_path = report->path_;
+            unremoved_code = code;
+            unremoved = "the earlier " + report->role_ + " is kept as " +
+                        report->temporary_;
+        }
+        report->temporary_.clear();
     }
     for (const std::string& folder : folders) folder_sync(folder);
+    if (unremoved_code != 0)
+        throw conversion_error(
+            unremoved_path, 0, unremoved_code,
+            "replaced, but cannot remove the earlier report: " +
+                std::string(std::strerror(unremoved_code)) + "; " + unremoved);
 }
+
+void file_fault_set(file_fault fault) { fault_hook() = std::move(fault); }
 
 }  // namespace lumdat

@@ -1,6 +1,7 @@
 // The run's files: the input it reads and the reports it replaces whole.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <streambuf>
 #include <string>
@@ -26,9 +27,16 @@ private:
     char single_ = 0;
 };
 
-// A report, written to a temporary file beside its path; reports_land moves
-// it into place. Until then the file at the path is untouched; destroying a
-// report that has not landed removes its temporary.
+// Refuses, before anything is written, a report that cannot be made at
+// `path`: a folder, or an existing file the user may not write (one with no
+// write permission bit counts as such for every user). Throws
+// conversion_error; `role` names the report ("std report").
+void report_target_check(const std::string& path, const std::string& role);
+
+// A report, written to an unnamed file in its folder (a hidden temporary
+// beside its path where the file system has no unnamed files); reports_land
+// moves it into place. Until then the file at the path is untouched;
+// destroying a report that has not landed removes its temporary.
 class report_channel : public std::streambuf {
 public:
     // `role` names the report in messages ("std report").
@@ -46,26 +54,60 @@ protected:
 private:
     friend void reports_land(std::span<report_channel* const> reports);
 
-    // Gives the temporary the mode of the report it replaces, writes it to
-    // the disk and closes it.
-    void durable_close();
-    // Moves the closed temporary over the report's path.
-    void move_into_place();
+    // How the report came to its path while landing.
+    enum class placing { none, exchanged, created, renamed };
+
+    // Gives the file the mode of the report it replaces and writes it to
+    // the disk.
+    void durable_write();
+    // Gives an unnamed file its temporary name, and closes it.
+    void name_give();
+    // Moves the named temporary to the report's path; with `exchange`, the
+    // report it replaces stays under the temporary's name. `exchange` is
+    // cleared when the file system refuses exchanges.
+    void move_into_place(bool& exchange);
+    // Undoes move_into_place; returns what it could not undo ("the earlier
+    // std report is kept as ..."), or nothing.
+    std::string put_back() noexcept;
     void discard() noexcept;
 
     std::string path_;
     std::string role_;
-    std::string temporary_;
+    std::string temporary_;  // empty while the file has no name
     int fd_ = -1;
     bool replaces_ = false;  // a file stood at the path when the run began
     unsigned mode_ = 0;      // that file's permission bits
+    placing placed_ = placing::none;
 };
 
-// Lands a run's reports as one: every temporary is written to the disk and
-// closed, then each is moved over its report, then the folders that hold
-// them are written to the disk. A failure before the first move leaves every
-// earlier report as it was and removes the temporaries. Throws
-// conversion_error.
+// Lands a run's reports as one: every file is written to the disk and
+// named, then each is exchanged with the report it replaces (or moved to
+// its path), and only when all are in place are the earlier reports removed
+// and the folders written to the disk. A failure before all are in place
+// puts every earlier report back, byte for byte, and removes the
+// temporaries. Throws conversion_error.
 void reports_land(std::span<report_channel* const> reports);
+
+// The steps of making and landing a report at which tests make the file
+// layer fail.
+enum class file_step {
+    unnamed_create,  // opening an unnamed file in the report's folder
+    sync,            // giving the file its mode and writing it to the disk
+    link,            // naming the unnamed file
+    exchange,        // exchanging it with the report it replaces
+    rename,          // moving it to a path where no report stands
+    put_back,        // undoing an exchange or a move after a failure
+    remove,          // removing an earlier report once all are in place
+    folder_sync,     // writing a folder to the disk
+};
+
+// Called before each step with the report's path (the folder's for
+// folder_sync); returns 0 to let the step go on, or the error number the
+// step fails with.
+using file_fault = std::function<int(file_step step, const std::string& path)>;
+
+// Makes the file layer call `fault` before each step, for tests; an empty
+// function ends that.
+void file_fault_set(file_fault fault);
 
 }  // namespace lumdat

@@ -1,10 +1,14 @@
 // Tests of runs that meet faults: failing writes, odd input.
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -113,6 +117,99 @@ TEST(FaultRun, WriteFailingMidwayKeepsTheEarlierReports) {
         t.request.vsnet_path + ": cannot write vsnet report: File too large";
     EXPECT_TRUE(result.message == std_failed || result.message == vsnet_failed)
         << result.message;
+    t.nothing_changed_expect(input);
+}
+
+// Sees the lines and writes nothing: a further report that lands with the
+// two.
+class silent_report : public record_observer {
+public:
+    explicit silent_report(std::string path) : file_{std::move(path), "line list"} {}
+    std::vector<further_report*> further_reports() override { return {&file_}; }
+    void record_take(std::uint64_t, const line_fields&, const report_numbers&) override {}
+
+private:
+    further_report file_;
+};
+
+TEST(FaultRun, WriteProtectedReportStopsTheRunBeforeAnythingIsWritten) {
+    const std::string old_extra = "old line list\n";
+    struct protected_case {
+        const char* name;
+        std::string file;  // the report made write-protected
+        unsigned mode;
+    };
+    const protected_case cases[] = {
+        {"std report, read-only for all", "input.std", 0444},
+        {"vsnet report, read-only for all", "input.vst", 0444},
+        {"further report, no permission at all", "input.lines", 0},
+    };
+    for (const protected_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_fixture t;
+        t.folder.file_write("input.lines", old_extra);
+        const std::string target = t.folder / c.file;
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        silent_report lines(t.folder / "input.lines");
+        try {
+            conversion_run(t.request, {}, &lines);
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const conversion_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      target + ": the report is write-protected");
+        }
+        t.nothing_changed_expect(line + "\r\n");
+        EXPECT_EQ(file_read(t.folder / "input.lines"), old_extra);
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(t.folder.entries(),
+                  (std::vector<std::string>{"input.lines", "input.std",
+                                            "input.txt", "input.vst"}));
+    }
+}
+
+// Sets or clears the immutable attribute of `path`; false where the file
+// system or the user does not allow it.
+bool immutable_set(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+TEST(FaultRun, ReportsLandAllOrNoneWhenTheSecondCannotBeReplaced) {
+    // The earlier vsnet report is made immutable while the run goes, after
+    // the run has checked it: only its replacement fails, after the std
+    // report's.
+    std::string input;
+    for (int i = 0; i < 5000; ++i) input += line + "\r\n";
+    run_fixture t(input);
+    bool made_immutable = false, tried = false;
+    const run_progress make_immutable = [&](std::uint64_t) {
+        if (!tried) made_immutable = immutable_set(t.request.vsnet_path, true);
+        tried = true;
+        return true;
+    };
+    std::string message;
+    try {
+        conversion_run(t.request, make_immutable);
+    } catch (const conversion_error& e) {
+        message = e.what();
+    }
+    if (made_immutable) {
+        ASSERT_TRUE(immutable_set(t.request.vsnet_path, false));
+    }
+    if (!made_immutable)
+        GTEST_SKIP() << "the immutable attribute cannot be set here";
+
+    EXPECT_EQ(message, t.request.vsnet_path +
+                           ": cannot replace vsnet report: Operation not "
+                           "permitted");
     t.nothing_changed_expect(input);
 }
 

@@ -12,11 +12,13 @@ namespace lumdat::test {
 
 class temp_folder {
 public:
-    temp_folder() {
+    // A folder in `base` (the system's folder for temporary files unless
+    // told).
+    explicit temp_folder(const std::filesystem::path& base =
+                             std::filesystem::temp_directory_path()) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("lumdat-test-" + std::to_string(random()) +
-                 std::to_string(random()));
+        path_ = base / ("lumdat-test-" + std::to_string(random()) +
+                        std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~temp_folder() {

@@ -21,7 +21,9 @@
 #include <QUrl>
 #include <QtTest>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
@@ -97,6 +99,22 @@ bool file_write(const QString& path, const QByteArray& bytes) {
 QStringList temporaries_find(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral(".*.tmp-*")},
                                   QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The number of unnamed files this process has open in `folder`: a run's
+// reports until they land.
+int unnamed_files_count(const QString& folder) {
+    const std::string prefix = QFile::encodeName(folder).toStdString() + "/#";
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string target =
+            std::filesystem::read_symlink(fd.path(), error).string();
+        count += !error && target.rfind(prefix, 0) == 0 &&
+                 target.ends_with(" (deleted)");
+    }
+    return count;
 }
 
 // The texts a list widget shows, top to bottom.
@@ -1322,8 +1340,8 @@ void main_window_test::run_close() {
     box_closer closer;
     QSignalSpy ended(form_.get(), &main_window::run_end);
     QTest::mouseClick(control<QPushButton>("ok_button"), Qt::LeftButton);
-    // Under way: both temporaries are there.
-    QTRY_COMPARE(temporaries_find(root_path_).size(), 2);
+    // Under way: both reports are being written.
+    QTRY_COMPARE(unnamed_files_count(root_path_), 2);
     QVERIFY(form_->is_running());
     QVERIFY(!form_->close());
     QTRY_VERIFY_WITH_TIMEOUT(!form_->isVisible(), 10'000);
