@@ -236,6 +236,9 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
 
     eclipse_minimum result;
     result.time = reference + (centre - step * c1 / (2 * c2));
+    // A shallow parabola over noise can put its vertex anywhere; beyond the
+    // points it times nothing.
+    if (!(result.time >= t.front() && result.time <= t.back())) refuse(no_minimum);
     result.points = x.size();
     result.pairs = static_cast<std::size_t>(f.pairs);
     result.resampled = even.resampled;
