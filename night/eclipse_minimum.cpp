@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +104,64 @@ std::ptrdiff_t smallest_at(const std::vector<double>& sums) {
     return std::min_element(sums.begin(), sums.end()) - sums.begin();
 }
 
+// Step 5 of the method: the times of the fold positions (from
+// `reference`) on a straight line through the times of the whole indices
+// they span, and the line's step per index.
+struct fold_times {
+    std::vector<double> folds;
+    double step = 0;
+};
+
+fold_times fold_times_make(const std::vector<double>& t, const folds& f, int foldings,
+                           double reference) {
+    const std::ptrdiff_t last = f.first + foldings - 1;
+    const std::ptrdiff_t low = f.first / 2, high = (last + 1) / 2;
+    const double count = static_cast<double>(high - low + 1);
+    double index_mean = 0, time_mean = 0;
+    for (std::ptrdiff_t i = low; i <= high; ++i) {
+        index_mean += static_cast<double>(i) / count;
+        time_mean += (t[static_cast<std::size_t>(i)] - reference) / count;
+    }
+    double across = 0, square = 0;
+    for (std::ptrdiff_t i = low; i <= high; ++i) {
+        const double di = static_cast<double>(i) - index_mean;
+        across += di * (t[static_cast<std::size_t>(i)] - reference - time_mean);
+        square += di * di;
+    }
+    fold_times times;
+    times.step = across / square;
+    for (std::ptrdiff_t p = f.first; p <= last; ++p)
+        times.folds.push_back(time_mean +
+                              times.step * (static_cast<double>(p) / 2 - index_mean));
+    return times;
+}
+
+// The least-squares parabola s = c0 + c1 u + c2 u^2 (step 7 of the method).
+struct parabola {
+    double c0 = 0, c1 = 0, c2 = 0;
+};
+
+parabola parabola_fit(std::span<const double> u, std::span<const double> s) {
+    double a[5] = {}, r[3] = {};  // sums of u^k and of s u^k
+    for (std::size_t k = 0; k < u.size(); ++k) {
+        double power = 1;
+        for (int e = 0; e < 5; ++e, power *= u[k]) {
+            a[e] += power;
+            if (e < 3) r[e] += s[k] * power;
+        }
+    }
+    // Cramer's rule on the 3 x 3 normal equations.
+    const auto det = [](double a1, double b1, double c1, double a2, double b2,
+                        double c2, double a3, double b3, double c3) {
+        return a1 * (b2 * c3 - c2 * b3) - b1 * (a2 * c3 - c2 * a3) +
+               c1 * (a2 * b3 - b2 * a3);
+    };
+    const double d = det(a[0], a[1], a[2], a[1], a[2], a[3], a[2], a[3], a[4]);
+    return {det(r[0], a[1], a[2], r[1], a[2], a[3], r[2], a[3], a[4]) / d,
+            det(a[0], r[0], a[2], a[1], r[1], a[3], a[2], r[2], a[4]) / d,
+            det(a[0], a[1], r[0], a[1], a[2], r[1], a[2], a[3], r[2]) / d};
+}
+
 // Kwee and van Woerden's error of a parabola c0 + c1 u + c2 u^2 (step 8 of
 // the method); none where the quantity under the root is negative.
 std::optional<double> kvw_error(double c0, double c1, double c2, std::ptrdiff_t pairs) {
@@ -138,9 +195,9 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
         if (i > 0 && !(times[i] > times[i - 1]))
             refuse("the times do not rise at point " + std::to_string(i + 1));
     }
-    const auto [faintest, brightest] =
+    const auto [lowest, highest] =
         std::minmax_element(magnitudes.begin(), magnitudes.end());
-    if (*faintest == *brightest)
+    if (*lowest == *highest)
         refuse("the light curve is flat: there is no minimum to time");
 
     const even_points even = even_points_make(times, magnitudes);
@@ -171,29 +228,9 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
         "its faintest point";
     if (smallest == 0 || smallest == foldings - 1) refuse(no_minimum);
 
-    // Step 5: the times of the fold positions from a straight line through
-    // the times of the whole indices they span. Times are taken from t[m]
-    // for precision, as step 2 takes them from t0.
+    // Step 2 takes times from t0 for precision; they are taken from t[m].
     const double reference = t[static_cast<std::size_t>(m)];
-    const std::ptrdiff_t last = f.first + foldings - 1;
-    double index_mean = 0, time_mean = 0;
-    const std::ptrdiff_t low = f.first / 2, high = (last + 1) / 2;
-    for (std::ptrdiff_t i = low; i <= high; ++i) {
-        index_mean += static_cast<double>(i);
-        time_mean += t[static_cast<std::size_t>(i)] - reference;
-    }
-    index_mean /= static_cast<double>(high - low + 1);
-    time_mean /= static_cast<double>(high - low + 1);
-    double across = 0, square = 0;
-    for (std::ptrdiff_t i = low; i <= high; ++i) {
-        const double di = static_cast<double>(i) - index_mean;
-        across += di * (t[static_cast<std::size_t>(i)] - reference - time_mean);
-        square += di * di;
-    }
-    const double step = across / square;
-    std::vector<double> fold_times;
-    for (std::ptrdiff_t p = f.first; p <= last; ++p)
-        fold_times.push_back(time_mean + step * (static_cast<double>(p) / 2 - index_mean));
+    const fold_times times_of = fold_times_make(t, f, foldings, reference);
 
     // Step 6: keep the S values balanced about the smallest.
     std::ptrdiff_t keep_first = 0, keep_end = foldings;
@@ -203,35 +240,21 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
         if (right >= left + 2) keep_end = foldings - (right - (left + 1));
     }
 
-    // Step 7: the parabola S = c0 + c1 u + c2 u^2, fitted in u = (time -
-    // centre) / step so that the normal equations stay well conditioned.
-    // Then T = centre - step c1 / (2 c2); the quantity under the error's
-    // root changes by step^2 only, so the error is step times the error in u.
-    double centre = 0;
-    for (std::ptrdiff_t k = keep_first; k < keep_end; ++k)
-        centre += fold_times[static_cast<std::size_t>(k)];
-    centre /= static_cast<double>(keep_end - keep_first);
-    double u_sums[5] = {}, su_sums[3] = {};
-    for (std::ptrdiff_t k = keep_first; k < keep_end; ++k) {
-        const double u = (fold_times[static_cast<std::size_t>(k)] - centre) / step;
-        const double s = f.sums[static_cast<std::size_t>(k)];
-        double power = 1;
-        for (int e = 0; e < 5; ++e, power *= u) {
-            u_sums[e] += power;
-            if (e < 3) su_sums[e] += s * power;
-        }
-    }
-    // Cramer's rule on the 3 x 3 normal equations.
-    const auto det = [](double a, double b, double c, double d, double e,
-                        double g, double h, double i, double j) {
-        return a * (e * j - g * i) - b * (d * j - g * h) + c * (d * i - e * h);
+    // Step 7, fitted in u = (time - centre) / step so that the normal
+    // equations stay well conditioned: then T = centre - step c1 / (2 c2),
+    // and as the quantity under the error's root only changes by step^2,
+    // the error is step times the error in u.
+    const auto keep = [keep_first, keep_end](const std::vector<double>& all) {
+        return std::span(all).subspan(static_cast<std::size_t>(keep_first),
+                                      static_cast<std::size_t>(keep_end - keep_first));
     };
-    const double* a = u_sums;
-    const double* r = su_sums;
-    const double d = det(a[0], a[1], a[2], a[1], a[2], a[3], a[2], a[3], a[4]);
-    const double c0 = det(r[0], a[1], a[2], r[1], a[2], a[3], r[2], a[3], a[4]) / d;
-    const double c1 = det(a[0], r[0], a[2], a[1], r[1], a[3], a[2], r[2], a[4]) / d;
-    const double c2 = det(a[0], a[1], r[0], a[1], a[2], r[1], a[2], a[3], r[2]) / d;
+    double centre = 0;
+    for (double time : keep(times_of.folds)) centre += time;
+    centre /= static_cast<double>(keep_end - keep_first);
+    const double step = times_of.step;
+    std::vector<double> u;
+    for (double time : keep(times_of.folds)) u.push_back((time - centre) / step);
+    const auto [c0, c1, c2] = parabola_fit(u, keep(f.sums));
     if (!(c2 > 0) || !std::isfinite(c1)) refuse(no_minimum);
 
     eclipse_minimum result;
