@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   clang libclang-rt-14-dev
   strace libxml2-utils librsvg2-bin
+  liberfa-dev
 )
 if [ "${1:-}" = "--screenshot" ]; then
   packages+=(xvfb x11-utils imagemagick xdotool)

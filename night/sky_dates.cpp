@@ -1,0 +1,152 @@
+// Heliocentric and barycentric Julian Dates of an instant, and the reading
+// of the star's position they need.
+#include "sky_dates.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <system_error>
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include "conversion_error.hpp"
+
+namespace lumdat {
+namespace {
+
+[[noreturn]] void refuse(std::string text) {
+    throw conversion_error({}, 0, 0, std::move(text));
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The numbers of a position: one decimal number, or two or three
+// sexagesimal parts of which only the last may have decimals.
+struct position_parts {
+    double values[3] = {};
+    int count = 0;  // 0 for a malformed text
+};
+
+// Reads digits with at most one full stop and no sign; false otherwise.
+bool unsigned_read(std::string_view text, double& value, bool& has_point) {
+    int digits = 0, points = 0;
+    for (char c : text) {
+        digits += is_digit(c);
+        points += c == '.';
+        if (!is_digit(c) && c != '.') return false;
+    }
+    has_point = points == 1;
+    return digits > 0 && points <= 1 &&
+           std::from_chars(text.data(), text.data() + text.size(), value,
+                           std::chars_format::fixed).ec == std::errc{};
+}
+
+// Splits `text` at colons or blanks (a colon may have blanks about it).
+position_parts parts_read(std::string_view text) {
+    position_parts parts;
+    text = trimmed(text);
+    bool has_point = false;
+    for (;;) {
+        const std::size_t end = std::min(text.find_first_of(": \t"), text.size());
+        if (parts.count == 3 || has_point ||
+            !unsigned_read(text.substr(0, end), parts.values[parts.count], has_point))
+            return {};
+        ++parts.count;
+        if (end == text.size()) return parts;
+        text = trimmed(text.substr(end));
+        if (text.front() == ':') text = trimmed(text.substr(1));
+        if (text.empty()) return {};
+    }
+}
+
+// Degrees (or hours) from the parts; false when a minute or second is 60 or
+// more, or an earlier part is not whole.
+bool parts_combine(const position_parts& parts, double& value) {
+    value = parts.values[0];
+    double scale = 1;
+    for (int i = 1; i < parts.count; ++i) {
+        if (parts.values[i] >= 60) return false;
+        scale /= 60;
+        value += parts.values[i] * scale;
+    }
+    return true;
+}
+
+}  // namespace
+
+sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
+    // ERFA only warns before 1960 (and then leaves out TAI - UTC); a date
+    // beyond its leap-second table keeps the last leap second, as it should.
+    constexpr double utc_start = 2436934.5;  // 1960-01-01
+    double tai1 = 0, tai2 = 0, tt1 = 0, tt2 = 0;
+    if (!(utc.days() >= utc_start) || eraUtctai(utc.whole, utc.part, &tai1, &tai2) < 0)
+        refuse("the date is before 1960, which UTC does not reach");
+    eraTaitt(tai1, tai2, &tt1, &tt2);
+    // The observer is taken at the Earth's centre: the place's terms of
+    // TDB - TT (some microseconds; with no distance from the axis the UT
+    // they take drops out) and the Earth's radius in the light time (at most
+    // 21 ms) are left out.
+    const double tdb1 = tt1;
+    const double tdb2 = tt2 + eraDtdb(tt1, tt2, 0, 0, 0, 0) / ERFA_DAYSEC;
+    // Outside 1900-2100 the Earth's ephemeris is less precise, still far
+    // within what a light time needs; its warning status is not an error.
+    double heliocentric[2][3], barycentric[2][3];
+    eraEpv00(tdb1, tdb2, heliocentric, barycentric);
+    double towards[3];
+    eraS2c(star.right_ascension, star.declination, towards);
+    // Light comes to the Sun (the barycentre) earlier than to the Earth by
+    // the Earth's position, in au, along the line to the star.
+    const double au_to_days = ERFA_AULT / ERFA_DAYSEC;
+    return {{utc.whole, utc.part + eraPdp(towards, heliocentric[0]) * au_to_days},
+            {tdb1, tdb2 + eraPdp(towards, barycentric[0]) * au_to_days}};
+}
+
+double right_ascension_read(std::string_view text) {
+    const std::string quoted = "right ascension \"" + std::string(text) + "\"";
+    std::string_view number = trimmed(text);
+    double degrees = 0;
+    if (!number.empty() && number.find_first_of(": \t") == std::string_view::npos) {
+        // One number is degrees; a sign is allowed only to be refused as out
+        // of range rather than as malformed.
+        const bool minus = number.front() == '-';
+        if (minus || number.front() == '+') number.remove_prefix(1);
+        bool has_point = false;
+        if (!unsigned_read(number, degrees, has_point))
+            refuse(quoted + " is not hours:minutes:seconds or decimal degrees");
+        if ((minus && degrees != 0) || degrees >= 360)
+            refuse(quoted + " is out of range: degrees 0 to below 360");
+        return degrees * ERFA_DD2R;
+    }
+    const position_parts parts = parts_read(number);
+    if (parts.count == 0)
+        refuse(quoted + " is not hours:minutes:seconds or decimal degrees");
+    double hours = 0;
+    if (!parts_combine(parts, hours) || parts.values[0] > 23)
+        refuse(quoted + " is out of range: hours 0 to 23, minutes and seconds below 60");
+    return hours * 15 * ERFA_DD2R;
+}
+
+double declination_read(std::string_view text) {
+    const std::string quoted = "declination \"" + std::string(text) + "\"";
+    std::string_view rest = trimmed(text);
+    // The sign stands for the whole, so "-00:30" lies south.
+    const bool minus = !rest.empty() && rest.front() == '-';
+    if (minus || (!rest.empty() && rest.front() == '+')) rest.remove_prefix(1);
+    const position_parts parts = parts_read(rest);
+    if (parts.count == 0)
+        refuse(quoted + " is not degrees:minutes:seconds or decimal degrees");
+    double degrees = 0;
+    if (!parts_combine(parts, degrees) || degrees > 90)
+        refuse(quoted + " is out of range: -90 to +90 degrees, minutes and seconds below 60");
+    return (minus ? -degrees : degrees) * ERFA_DD2R;
+}
+
+}  // namespace lumdat
