@@ -45,6 +45,12 @@ signals:
 protected:
     // Notes the selection before the press, then selects as usual.
     void mousePressEvent(QMouseEvent* event) override;
+    // Paints the files, and the list's focus while no file is current.
+    void paintEvent(QPaintEvent* event) override;
+    // Shows the focus that comes.
+    void focusInEvent(QFocusEvent* event) override;
+    // Shows the focus that goes.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void selection_note();

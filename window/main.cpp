@@ -1,13 +1,4 @@
 // lumdat2std-gui: the window over the conversion core.
-#include <QApplication>
+#include "window_program.hpp"
 
-#include "main_window.hpp"
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(lumdat::program_name));
-    lumdat::main_window window;
-    QApplication::setWindowIcon(window.windowIcon());
-    window.show();
-    return QApplication::exec();
-}
+int main(int argc, char** argv) { return lumdat::window_program_run(argc, argv); }
