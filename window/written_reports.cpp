@@ -10,15 +10,16 @@
 namespace lumdat {
 namespace {
 
-// The file at `path` as it is now, or false when there is none.
-bool file_identify(const QString& path, dev_t& device, ino_t& inode,
-                   qint64& modified_ns) {
+// Fills in which file is at `path` now; false when there is none.
+template <typename Written>
+bool file_identify(const QString& path, Written& file) {
     struct stat facts {};
     if (::stat(QFile::encodeName(path).constData(), &facts) != 0) return false;
-    device = facts.st_dev;
-    inode = facts.st_ino;
-    modified_ns = qint64(facts.st_mtim.tv_sec) * 1'000'000'000 +
-                  facts.st_mtim.tv_nsec;
+    file.device = facts.st_dev;
+    file.inode = facts.st_ino;
+    file.modified_ns = qint64(facts.st_mtim.tv_sec) * 1'000'000'000 +
+                       facts.st_mtim.tv_nsec;
+    file.size = facts.st_size;
     return true;
 }
 
@@ -31,8 +32,7 @@ QString path_key(const QString& path) {
 void written_reports::note(const QString& input, const QStringList& reports) {
     for (const QString& report : reports) {
         written entry{path_key(input)};
-        if (file_identify(report, entry.device, entry.inode,
-                          entry.modified_ns))
+        if (file_identify(report, entry))
             files_.insert(path_key(report), entry);
         else
             files_.remove(path_key(report));
@@ -44,14 +44,13 @@ QStringList written_reports::foreign_find(const QString& input,
     QStringList foreign;
     for (const QString& report : reports) {
         written now;
-        if (!file_identify(report, now.device, now.inode, now.modified_ns))
-            continue;
+        if (!file_identify(report, now)) continue;
         const auto known = files_.constFind(path_key(report));
         // A landed report is a new file: one written over it since has
-        // another inode or time, even at the same path.
+        // another inode, or time or size, even at the same path.
         if (known == files_.cend() || known->input != path_key(input) ||
             known->device != now.device || known->inode != now.inode ||
-            known->modified_ns != now.modified_ns)
+            known->modified_ns != now.modified_ns || known->size != now.size)
             foreign.append(report);
     }
     return foreign;

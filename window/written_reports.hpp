@@ -29,6 +29,7 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         qint64 modified_ns = 0;
+        qint64 size = 0;
     };
     QHash<QString, written> files_;
 };
