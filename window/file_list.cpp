@@ -2,11 +2,9 @@
 #include "file_list.hpp"
 
 #include <QDir>
-#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "focus_mark.hpp"
 #include "folder_read.hpp"
 
 namespace lumdat {
@@ -20,7 +18,7 @@ int selected_row(const QListWidget& list) {
 
 }  // namespace
 
-file_list::file_list(QWidget* parent) : QListWidget(parent) {
+file_list::file_list(QWidget* parent) : focus_list(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemSelectionChanged, this,
             &file_list::selection_note);
@@ -93,26 +91,6 @@ QString file_list::file_name() const {
 void file_list::mousePressEvent(QMouseEvent* event) {
     pressed_row_ = selected_row(*this);
     QListWidget::mousePressEvent(event);
-}
-
-void file_list::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
-    // The style shows the focus on the current file; with none (the list
-    // starts so, for the first arrow key to pick the first file), the
-    // list shows it around the files.
-    if (currentIndex().isValid()) return;
-    QPainter painter(viewport());
-    focus_mark_draw(this, painter, viewport()->rect());
-}
-
-void file_list::focusInEvent(QFocusEvent* event) {
-    QListWidget::focusInEvent(event);
-    viewport()->update();
-}
-
-void file_list::focusOutEvent(QFocusEvent* event) {
-    QListWidget::focusOutEvent(event);
-    viewport()->update();
 }
 
 void file_list::selection_note() {

@@ -32,4 +32,22 @@ void focus_button::paintEvent(QPaintEvent* event) {
                                             &option, this));
 }
 
+focus_list::focus_list(QWidget* parent) : QListWidget(parent) {}
+
+void focus_list::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    QPainter painter(viewport());
+    focus_mark_draw(this, painter, viewport()->rect());
+}
+
+void focus_list::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void focus_list::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
 }  // namespace lumdat

@@ -1,6 +1,7 @@
 // The focus shown where the style shows none.
 #pragma once
 
+#include <QListWidget>
 #include <QPushButton>
 
 class QPainter;
@@ -25,6 +26,25 @@ public:
 protected:
     // Paints the button, then its focus.
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A list that shows its focus around all of its entries: the style's mark
+// on the current entry alone is faint over a selection, and missing while
+// no entry is current.
+class focus_list : public QListWidget {
+    Q_OBJECT
+
+public:
+    // Makes an empty list owned by `parent`.
+    explicit focus_list(QWidget* parent = nullptr);
+
+protected:
+    // Paints the entries, then the list's focus.
+    void paintEvent(QPaintEvent* event) override;
+    // Shows the focus that comes.
+    void focusInEvent(QFocusEvent* event) override;
+    // Shows the focus that goes.
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 }  // namespace lumdat
