@@ -3,6 +3,7 @@
 
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <utility>
@@ -36,7 +37,10 @@ run_outcome run_perform(const run_request& request,
 }  // namespace
 
 run_job::run_job(QObject* parent)
-    : QObject(parent), watcher_(new QFutureWatcher<run_outcome>(this)) {
+    : QObject(parent),
+      pool_(new QThreadPool(this)),
+      watcher_(new QFutureWatcher<run_outcome>(this)) {
+    pool_->setMaxThreadCount(1);
     connect(watcher_, &QFutureWatcherBase::finished, this,
             &run_job::future_finish);
 }
@@ -52,7 +56,7 @@ bool run_job::start(run_request request) {
     if (running_) return false;
     running_ = true;
     watcher_->setFuture(QtConcurrent::run(
-        [](QPromise<run_outcome>& promise, const run_request& taken) {
+        pool_, [](QPromise<run_outcome>& promise, const run_request& taken) {
             promise.addResult(run_perform(taken, promise));
         },
         std::move(request)));

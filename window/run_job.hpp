@@ -9,6 +9,7 @@
 
 template <typename T>
 class QFutureWatcher;
+class QThreadPool;
 
 namespace lumdat {
 
@@ -22,9 +23,11 @@ struct run_outcome {
 };
 
 // Runs one conversion at a time with QtConcurrent, as the window reads its
-// folders. The worker gets a copy of the request and never touches a
-// widget; a stop is the future's cancellation, which the run sees at its
-// next progress call; its end comes back to the owner's thread as finish().
+// folders, on a pool thread of its own: a run never waits for a folder
+// reading, nor a reading for a run, whatever the number of cores. The
+// worker gets a copy of the request and never touches a widget; a stop is
+// the future's cancellation, which the run sees at its next progress call;
+// its end comes back to the owner's thread as finish().
 class run_job final : public QObject {
     Q_OBJECT
 
@@ -49,6 +52,7 @@ signals:
 private:
     void future_finish();
 
+    QThreadPool* pool_;
     QFutureWatcher<run_outcome>* watcher_;
     bool running_ = false;
 };
