@@ -15,8 +15,8 @@ void focus_mark_draw(const QWidget* widget, QPainter& painter,
     option.initFrom(widget);
     option.rect = rect;
     option.backgroundColor = widget->palette().color(QPalette::Window);
-    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option,
-                                   &painter, widget);
+    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter,
+                                   widget);
 }
 
 focus_button::focus_button(const QString& text, QWidget* parent)
@@ -27,9 +27,9 @@ void focus_button::paintEvent(QPaintEvent* event) {
     QStyleOptionButton option;
     initStyleOption(&option);
     QPainter painter(this);
-    focus_mark_draw(this, painter,
-                    style()->subElementRect(QStyle::SE_PushButtonFocusRect,
-                                            &option, this));
+    focus_mark_draw(
+        this, painter,
+        style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this));
 }
 
 focus_list::focus_list(QWidget* parent) : QListWidget(parent) {}

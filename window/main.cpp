@@ -1,4 +1,6 @@
 // lumdat2std-gui: the window over the conversion core.
 #include "window_program.hpp"
 
-int main(int argc, char** argv) { return lumdat::window_program_run(argc, argv); }
+int main(int argc, char** argv) {
+    return lumdat::window_program_run(argc, argv);
+}

@@ -1,12 +1,13 @@
 // The signals that ask the program to end, delivered as a Qt signal.
 #include "quit_signals.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace lumdat {
 namespace {

@@ -20,10 +20,9 @@ run_outcome run_perform(const run_request& request,
                         const QPromise<run_outcome>& promise) {
     run_outcome outcome;
     try {
-        const run_result result =
-            conversion_run(request, [&promise](std::uint64_t) {
-                return !promise.isCanceled();
-            });
+        const run_result result = conversion_run(
+            request,
+            [&promise](std::uint64_t) { return !promise.isCanceled(); });
         outcome.lines = result.lines;
         outcome.stopped = result.stopped;
     } catch (const conversion_error& error) {
@@ -56,7 +55,8 @@ bool run_job::start(run_request request) {
     if (running_) return false;
     running_ = true;
     watcher_->setFuture(QtConcurrent::run(
-        pool_, [](QPromise<run_outcome>& promise, const run_request& taken) {
+        pool_,
+        [](QPromise<run_outcome>& promise, const run_request& taken) {
             promise.addResult(run_perform(taken, promise));
         },
         std::move(request)));

@@ -19,7 +19,7 @@ struct run_outcome {
     // stop_request() came before the run's end; a run that saw it at a
     // progress call replaced nothing.
     bool stopped = false;
-    QString error;            // the failure for a reader; empty on success
+    QString error;  // the failure for a reader; empty on success
 };
 
 // Runs one conversion at a time with QtConcurrent, as the window reads its

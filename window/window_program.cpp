@@ -25,13 +25,11 @@ int window_program_run(int& argc, char** argv,
                      });
     // exit(), not quit(): it also ends the loop of a message box that is
     // open, and closes no window that could refuse.
-    QObject::connect(&window, &main_window::quit_ready, &application, [&] {
-        QCoreApplication::exit(128 + signal_number);
-    });
+    QObject::connect(&window, &main_window::quit_ready, &application,
+                     [&] { QCoreApplication::exit(128 + signal_number); });
 
     window.show();
-    if (started)
-        QTimer::singleShot(0, &window, [&] { started(window); });
+    if (started) QTimer::singleShot(0, &window, [&] { started(window); });
     return QApplication::exec();
 }
 

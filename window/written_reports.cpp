@@ -2,10 +2,11 @@
 // any other.
 #include "written_reports.hpp"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 namespace lumdat {
 namespace {
@@ -17,8 +18,8 @@ bool file_identify(const QString& path, Written& file) {
     if (::stat(QFile::encodeName(path).constData(), &facts) != 0) return false;
     file.device = facts.st_dev;
     file.inode = facts.st_ino;
-    file.modified_ns = qint64(facts.st_mtim.tv_sec) * 1'000'000'000 +
-                       facts.st_mtim.tv_nsec;
+    file.modified_ns =
+        qint64(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec;
     file.size = facts.st_size;
     return true;
 }

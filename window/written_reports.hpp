@@ -2,10 +2,11 @@
 // any other.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <sys/types.h>
 
 namespace lumdat {
 

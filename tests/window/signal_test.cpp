@@ -40,7 +40,8 @@ bool signal_caught(qint64 pid, int signal_number) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("SigCgt:"))
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >>
-                    (signal_number - 1)) & 1;
+                    (signal_number - 1)) &
+                   1;
     return false;
 }
 
@@ -58,9 +59,9 @@ private slots:
 void window_signal_test::signal_ends_data() {
     QTest::addColumn<int>("signal_number");
     QTest::addColumn<bool>("running");
-    for (const auto& [number, name] : {std::pair{SIGTERM, "SIGTERM"},
-                                       std::pair{SIGHUP, "SIGHUP"},
-                                       std::pair{SIGINT, "SIGINT"}}) {
+    for (const auto& [number, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+          std::pair{SIGINT, "SIGINT"}}) {
         QTest::addRow("%s during a run", name) << number << true;
         QTest::addRow("%s without a run", name) << number << false;
     }

@@ -21,33 +21,37 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString input = QString::fromLocal8Bit(argv[1]);
-    return lumdat::window_program_run(argc, argv, [input](
-                                                      lumdat::main_window&
-                                                          window) {
-        auto* answerer = new QTimer(&window);
-        QObject::connect(answerer, &QTimer::timeout, &window, [] {
-            auto* box =
-                qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) return;
-            for (QAbstractButton* button : box->buttons())
-                if (button->text() == QLatin1String("Replace")) button->click();
+    return lumdat::window_program_run(
+        argc, argv, [input](lumdat::main_window& window) {
+            auto* answerer = new QTimer(&window);
+            QObject::connect(answerer, &QTimer::timeout, &window, [] {
+                auto* box = qobject_cast<QMessageBox*>(
+                    QApplication::activeModalWidget());
+                if (box == nullptr || !box->isVisible()) return;
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == QLatin1String("Replace"))
+                        button->click();
+            });
+            answerer->start(10);
+            window.findChild<QLineEdit*>(QStringLiteral("input_path_edit"))
+                ->setText(input);
+            QObject::connect(&window, &lumdat::main_window::run_end, &window,
+                             [] {
+                                 std::puts("ended");
+                                 std::fflush(stdout);
+                             });
+            // OK holds the caller while the question is open: report the run
+            // from the loop once it is going.
+            auto* watcher = new QTimer(&window);
+            QObject::connect(watcher, &QTimer::timeout, &window,
+                             [&window, watcher] {
+                                 if (!window.is_running()) return;
+                                 watcher->stop();
+                                 std::puts("running");
+                                 std::fflush(stdout);
+                             });
+            watcher->start(5);
+            window.findChild<QPushButton*>(QStringLiteral("ok_button"))
+                ->click();
         });
-        answerer->start(10);
-        window.findChild<QLineEdit*>(QStringLiteral("input_path_edit"))
-            ->setText(input);
-        QObject::connect(&window, &lumdat::main_window::run_end, &window,
-                         [] { std::puts("ended"); std::fflush(stdout); });
-        // OK holds the caller while the question is open: report the run
-        // from the loop once it is going.
-        auto* watcher = new QTimer(&window);
-        QObject::connect(watcher, &QTimer::timeout, &window,
-                         [&window, watcher] {
-                             if (!window.is_running()) return;
-                             watcher->stop();
-                             std::puts("running");
-                             std::fflush(stdout);
-                         });
-        watcher->start(5);
-        window.findChild<QPushButton*>(QStringLiteral("ok_button"))->click();
-    });
 }
