@@ -96,12 +96,22 @@ window_round window_run(lumdat::main_window& window) {
         longest_ns = std::max(longest_ns, now - last_tick_ns);
         last_tick_ns = now;
     });
-    // The end box is modal: close it from a timer, noting what it said.
+    // The boxes are modal: close them from a timer. The question before
+    // replacing the reports (the command line wrote them) is answered
+    // Replace, and the run timed from there; the end box is noted.
     QTimer box_closer;
     QObject::connect(&box_closer, &QTimer::timeout, [&] {
         auto* box =
             qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() != QLatin1String("Replace")) continue;
+            clock.start();
+            last_tick_ns = 0;
+            longest_ns = 0;
+            button->click();
+            return;
+        }
         round.message = box->text();
         box->accept();
     });

@@ -18,7 +18,7 @@ int selected_row(const QListWidget& list) {
 
 }  // namespace
 
-file_list::file_list(QWidget* parent) : QListWidget(parent) {
+file_list::file_list(QWidget* parent) : focus_list(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemSelectionChanged, this,
             &file_list::selection_note);

@@ -1,9 +1,9 @@
 // The file list: the files of one folder.
 #pragma once
 
-#include <QListWidget>
 #include <QString>
 
+#include "focus_mark.hpp"
 #include "folder_read.hpp"
 
 namespace lumdat {
@@ -11,7 +11,7 @@ namespace lumdat {
 // A list of the files of a folder (no folders, no hidden files), sorted by
 // name. A click on a file, or moving the selection with the keyboard, is a
 // file click.
-class file_list : public QListWidget {
+class file_list : public focus_list {
     Q_OBJECT
 
 public:

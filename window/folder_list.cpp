@@ -49,7 +49,7 @@ void entry_add(QListWidget* list, const QIcon& icon, const QString& name,
 
 }  // namespace
 
-folder_list::folder_list(QWidget* parent) : QListWidget(parent) {
+folder_list::folder_list(QWidget* parent) : focus_list(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new indent_delegate(this));
     connect(this, &QListWidget::itemActivated, this, &folder_list::item_open);

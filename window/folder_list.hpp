@@ -1,9 +1,9 @@
 // The folder list: the current folder's ancestors and its subfolders.
 #pragma once
 
-#include <QListWidget>
 #include <QString>
 
+#include "focus_mark.hpp"
 #include "folder_read.hpp"
 
 namespace lumdat {
@@ -11,7 +11,7 @@ namespace lumdat {
 // A list of folders: the root at the top, each ancestor of the current folder
 // below its parent and indented one step further, the current folder, then
 // its subfolders. Opening an entry (double click or Enter) moves there.
-class folder_list : public QListWidget {
+class folder_list : public focus_list {
     Q_OBJECT
 
 public:

@@ -30,6 +30,7 @@
 #include "drive_list.hpp"
 #include "error_text.hpp"
 #include "file_list.hpp"
+#include "focus_mark.hpp"
 #include "folder_list.hpp"
 #include "path_compose.hpp"
 #include "reference_magnitude.hpp"
@@ -86,9 +87,16 @@ std::string text_bytes(const QLineEdit* edit) {
     return edit->text().toLocal8Bit().toStdString();
 }
 
-// True when the input box names no file: it is empty, or names a folder.
+// True when the input box names no file: it is empty, or names a folder
+// by its ending "/".
 bool input_is_missing(const QString& input) {
     return input.isEmpty() || input.endsWith(QLatin1Char('/'));
+}
+
+// True when `event` carries a local file or folder and may be a copy.
+bool drop_is_copy(const QDropEvent* event) {
+    return (event->possibleActions() & Qt::CopyAction) &&
+           !first_local_path(event->mimeData()).isEmpty();
 }
 
 }  // namespace
@@ -99,7 +107,8 @@ main_window::main_window(QWidget* parent)
                           Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("main_window"));
-    setWindowTitle(QStringLiteral("lumdat to std / ver 1.10 / by rqz"));
+    setWindowTitle(
+        QStringLiteral("lumdat to std / ver " LUMDAT_VERSION " / by rqz"));
     setWindowIcon(QIcon(QPixmap(lumdat2std_xpm)));
     setAcceptDrops(true);
     const double dpi = screen()->logicalDotsPerInch();
@@ -169,10 +178,13 @@ main_window::main_window(QWidget* parent)
                                      {2520, 3240, 2175, 300}, dpi);
     folder_list_view_ = control_place(new folder_list(this), "folder_list_view",
                                       {2520, 3600, 2175, 1980}, dpi);
-    ok_button_ = control_place(new QPushButton(QStringLiteral("OK"), this),
+    ok_button_ = control_place(new focus_button(QStringLiteral("OK"), this),
                                "ok_button", {2880, 5640, 1455, 375}, dpi);
+    // Enter on OK presses it; Enter elsewhere presses nothing.
     ok_button_->setAutoDefault(false);
-    ok_button_->setDefault(false);
+    ok_button_->setDefault(true);
+    // OK has the focus from the start.
+    ok_button_->setFocus(Qt::OtherFocusReason);
 
     // A file dropped anywhere on the window is picked, even over a box
     // that would otherwise take the dropped path as typed text.
@@ -264,8 +276,19 @@ void main_window::ok_click() {
             reference_magnitude_read(text_bytes(reference_magnitude_edit_));
         if (input_is_missing(input_path_edit_->text()))
             throw conversion_error({}, 0, ENOENT, "no input file given");
+        if (input_is_folder(input_path_edit_->text()))
+            throw system_error_make(request.input_path, EISDIR,
+                                    "cannot read input");
     } catch (const conversion_error& error) {
         failure_show(error_text_make(error));
+        focus_restore();
+        return;
+    }
+    run_input_ = typed_resolve(input_path_edit_->text());
+    run_reports_ = {typed_resolve(std_path_edit_->text()),
+                    typed_resolve(vsnet_path_edit_->text())};
+    const QStringList foreign = written_.foreign_find(run_input_, run_reports_);
+    if (!foreign.isEmpty() && !replace_confirm(foreign)) {
         focus_restore();
         return;
     }
@@ -304,7 +327,7 @@ void main_window::file_click() {
 
 void main_window::input_change() {
     const QString input = input_path_edit_->text();
-    if (input_is_missing(input)) {
+    if (input_is_missing(input) || input_is_folder(input)) {
         std_path_edit_->clear();
         vsnet_path_edit_->clear();
         return;
@@ -336,8 +359,22 @@ void main_window::file_drop(const QString& path) {
         input_path_edit_->setText(dropped.absoluteFilePath());
 }
 
+void main_window::quit_request() {
+    quit_pending_ = true;
+    if (job_->is_running()) {
+        // As for a close: the run stops at its next progress call and
+        // removes its temporaries; run_finish goes on from there.
+        job_->stop_request();
+        return;
+    }
+    emit quit_ready();
+}
+
 void main_window::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Each control shows when it has the focus, not only once a key has
+    // moved it: Qt clears this on every show.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (loaded_ || event->spontaneous()) return;
     loaded_ = true;
     window_load();
@@ -357,22 +394,40 @@ void main_window::closeEvent(QCloseEvent* event) {
 }
 
 void main_window::dragEnterEvent(QDragEnterEvent* event) {
-    if (!job_->is_running() && !first_local_path(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    dragMoveEvent(event);
+}
+
+void main_window::dragMoveEvent(QDragMoveEvent* event) {
+    if (job_->is_running() || !drop_is_copy(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void main_window::dropEvent(QDropEvent* event) {
-    const QString path = first_local_path(event->mimeData());
-    if (job_->is_running() || path.isEmpty()) return;
-    event->acceptProposedAction();
-    file_drop(path);
+    if (job_->is_running() || !drop_is_copy(event)) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    file_drop(first_local_path(event->mimeData()));
+}
+
+// A relative name is taken in the folder the lists show, which is where the
+// user looks, not in the folder the program was started in.
+QString main_window::typed_resolve(const QString& typed) const {
+    return typed_path_resolve(folder_list_view_->path(), typed);
+}
+
+bool main_window::input_is_folder(const QString& typed) const {
+    return QFileInfo(typed_resolve(typed)).isDir();
 }
 
 run_request main_window::request_make() const {
     run_request request;
-    request.input_path = path_bytes(input_path_edit_->text());
-    request.std_path = path_bytes(std_path_edit_->text());
-    request.vsnet_path = path_bytes(vsnet_path_edit_->text());
+    request.input_path = path_bytes(typed_resolve(input_path_edit_->text()));
+    request.std_path = path_bytes(typed_resolve(std_path_edit_->text()));
+    request.vsnet_path = path_bytes(typed_resolve(vsnet_path_edit_->text()));
     request.reference_is_comparison = comparison_button_->isChecked();
     request.star_name = text_bytes(star_name_edit_);
     request.colour_code = text_bytes(colour_edit_);
@@ -380,9 +435,30 @@ run_request main_window::request_make() const {
     return request;
 }
 
+bool main_window::replace_confirm(const QStringList& reports) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(program_name),
+                    replace_question_make(reports), QMessageBox::NoButton,
+                    this);
+    QPushButton* replace =
+        box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // Enter alone keeps the files: replacing takes a choice.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    // No button at all when the program is ending meanwhile.
+    return box.clickedButton() == replace;
+}
+
 void main_window::run_finish(const run_outcome& outcome) {
     run_controls_enable(true);
+    if (outcome.error.isEmpty() && !outcome.stopped)
+        written_.note(run_input_, run_reports_);
     emit run_end();
+    if (quit_pending_) {
+        emit quit_ready();
+        return;
+    }
     if (close_pending_) {
         close();
         return;

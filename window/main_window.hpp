@@ -7,6 +7,7 @@
 
 #include "conversion_run.hpp"
 #include "folder_read.hpp"
+#include "written_reports.hpp"
 
 class QFileSystemWatcher;
 template <typename T>
@@ -30,8 +31,10 @@ inline constexpr char program_name[] = "lumdat2std";
 
 // The program's one window. The input box names the input file, and the two
 // report boxes always follow it; picking a file in the lists (or dropping
-// one on the window) fills it in. OK converts the input on a worker thread
-// with the values in the boxes, taken once when it is pressed.
+// one on the window) fills it in, and a relative name typed there is taken
+// in the folder the lists show. OK converts the input on a pool thread
+// with the values in the boxes, taken once when it is pressed, after
+// asking before it replaces reports this window did not write.
 class main_window : public QWidget {
     Q_OBJECT
 
@@ -53,6 +56,8 @@ public slots:
     void check_click();
     // Checks the typed values and starts converting the input named in the
     // window; a refused value is shown in a box and nothing is written.
+    // Reports there already, unless this window wrote them from the same
+    // input, are replaced only when the user says so.
     void ok_click();
     // Moves the folder list to the chosen volume.
     void drive_change();
@@ -66,23 +71,34 @@ public slots:
     // Picks the file at `path` as if clicked in the file list, after moving
     // the lists to its folder; a folder is opened instead.
     void file_drop(const QString& path);
+    // Asks the program to end: quit_ready() comes at once without a run,
+    // or once a run going has stopped and removed its temporaries.
+    void quit_request();
 
 signals:
     // A run started by OK has ended, before its message is shown.
     void run_end();
+    // After quit_request(): no run goes, the program may end.
+    void quit_ready();
 
 protected:
     // Runs window_load the first time the window is shown.
     void showEvent(QShowEvent* event) override;
     // Closes the window, or during a run stops it and closes once it has.
     void closeEvent(QCloseEvent* event) override;
-    // Takes a drag that carries a local file or folder, unless a run goes.
+    // Takes a drag that carries a local file or folder, unless a run goes,
+    // as a copy only: a move would let the source delete the file.
     void dragEnterEvent(QDragEnterEvent* event) override;
-    // Picks the first local file or folder dropped.
+    // Keeps the drag a copy wherever it goes over the window.
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    // Picks the first local file or folder dropped, as a copy.
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QString typed_resolve(const QString& typed) const;
+    bool input_is_folder(const QString& typed) const;
     run_request request_make() const;
+    bool replace_confirm(const QStringList& reports);
     void run_finish(const run_outcome& outcome);
     void run_controls_enable(bool enabled);
     void focus_restore();
@@ -127,9 +143,16 @@ private:
     QHash<QString, QString> last_folders_;
     // Why the starting folder could not be shown, told once the window is up.
     QString start_failure_;
+    // The reports this window wrote, not asked about again.
+    written_reports written_;
+    // The run's input and reports, resolved, noted when it has landed.
+    QString run_input_;
+    QStringList run_reports_;
     bool loaded_ = false;
     // The window was closed during a run; it closes once the run has stopped.
     bool close_pending_ = false;
+    // quit_request() came; quit_ready() follows once no run goes.
+    bool quit_pending_ = false;
 };
 
 }  // namespace lumdat

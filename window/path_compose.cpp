@@ -1,4 +1,4 @@
-// The input path made of a folder and a file name.
+// Paths made of a folder and a name: picked in the lists or typed.
 #include "path_compose.hpp"
 
 namespace lumdat {
@@ -6,6 +6,13 @@ namespace lumdat {
 QString input_path_compose(const QString& folder, const QString& name) {
     if (folder.endsWith(QLatin1Char('/'))) return folder + name;
     return folder + QLatin1Char('/') + name;
+}
+
+QString typed_path_resolve(const QString& folder, const QString& typed) {
+    if (typed.isEmpty() || typed.startsWith(QLatin1Char('/')) ||
+        folder.isEmpty())
+        return typed;
+    return input_path_compose(folder, typed);
 }
 
 }  // namespace lumdat

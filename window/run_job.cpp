@@ -1,7 +1,10 @@
-// A conversion run on a worker thread, for the window.
+// A conversion run on a pool thread, for the window.
 #include "run_job.hpp"
 
-#include <QThread>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <utility>
 
@@ -11,16 +14,15 @@
 namespace lumdat {
 namespace {
 
-// Converts `request`, stopping when `stop` is set, and says how it ended.
-// Runs on the worker thread.
+// Converts `request`, stopping once `promise` is cancelled, and says how
+// it ended. Runs on the pool thread.
 run_outcome run_perform(const run_request& request,
-                        const std::atomic<bool>& stop) {
+                        const QPromise<run_outcome>& promise) {
     run_outcome outcome;
     try {
-        const run_result result =
-            conversion_run(request, [&stop](std::uint64_t) {
-                return !stop.load(std::memory_order_relaxed);
-            });
+        const run_result result = conversion_run(
+            request,
+            [&promise](std::uint64_t) { return !promise.isCanceled(); });
         outcome.lines = result.lines;
         outcome.stopped = result.stopped;
     } catch (const conversion_error& error) {
@@ -33,36 +35,47 @@ run_outcome run_perform(const run_request& request,
 
 }  // namespace
 
-run_job::run_job(QObject* parent) : QObject(parent) {}
+run_job::run_job(QObject* parent)
+    : QObject(parent),
+      pool_(new QThreadPool(this)),
+      watcher_(new QFutureWatcher<run_outcome>(this)) {
+    pool_->setMaxThreadCount(1);
+    connect(watcher_, &QFutureWatcherBase::finished, this,
+            &run_job::future_finish);
+}
 
 run_job::~run_job() {
-    if (thread_ == nullptr) return;
-    stop_request();
-    thread_->wait();
+    if (!running_) return;
+    // The run removes its temporaries before its future finishes.
+    watcher_->cancel();
+    watcher_->waitForFinished();
 }
 
 bool run_job::start(run_request request) {
-    if (is_running()) return false;
-    stop_requested_.store(false);
-    thread_.reset(QThread::create([this, request = std::move(request)] {
-        const run_outcome outcome = run_perform(request, stop_requested_);
-        // Queued: the owner's thread takes the outcome once this one has
-        // handed it over.
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { thread_end(outcome); },
-            Qt::QueuedConnection);
-    }));
-    thread_->setObjectName(QStringLiteral("conversion run"));
-    thread_->start();
+    if (running_) return false;
+    running_ = true;
+    watcher_->setFuture(QtConcurrent::run(
+        pool_,
+        [](QPromise<run_outcome>& promise, const run_request& taken) {
+            promise.addResult(run_perform(taken, promise));
+        },
+        std::move(request)));
     return true;
 }
 
-void run_job::stop_request() { stop_requested_.store(true); }
+void run_job::stop_request() {
+    if (running_) watcher_->cancel();
+}
 
-void run_job::thread_end(const run_outcome& outcome) {
-    // The worker's last act was to queue this call: it ends at once.
-    thread_->wait();
-    thread_.reset();
+void run_job::future_finish() {
+    const QFuture<run_outcome> future = watcher_->future();
+    run_outcome outcome;
+    // A cancelled future keeps no result reported after the cancellation.
+    if (future.resultCount() > 0)
+        outcome = future.result();
+    else
+        outcome.stopped = true;
+    running_ = false;
     emit finish(outcome);
 }
 

@@ -1,42 +1,47 @@
-// A conversion run on a worker thread, for the window.
+// A conversion run on a pool thread, for the window.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstdint>
-#include <memory>
 
 #include "conversion_run.hpp"
 
-class QThread;
+template <typename T>
+class QFutureWatcher;
+class QThreadPool;
 
 namespace lumdat {
 
-// How a run on a worker thread ended.
+// How a run on a pool thread ended.
 struct run_outcome {
-    std::uint64_t lines = 0;  // lines converted
-    bool stopped = false;     // stop_request() stopped it; nothing replaced
-    QString error;            // the failure for a reader; empty on success
+    std::uint64_t lines = 0;  // lines converted; not counted when stopped
+    // stop_request() came before the run's end; a run that saw it at a
+    // progress call replaced nothing.
+    bool stopped = false;
+    QString error;  // the failure for a reader; empty on success
 };
 
-// Runs one conversion at a time on a thread of its own. The worker gets a
-// copy of the request and never touches a widget; its end comes back to
-// the owner's thread as the queued signal finish().
+// Runs one conversion at a time with QtConcurrent, as the window reads its
+// folders, on a pool thread of its own: a run never waits for a folder
+// reading, nor a reading for a run, whatever the number of cores. The
+// worker gets a copy of the request and never touches a widget; a stop is
+// the future's cancellation, which the run sees at its next progress call;
+// its end comes back to the owner's thread as finish().
 class run_job final : public QObject {
     Q_OBJECT
 
 public:
     // Makes an idle job owned by `parent`.
     explicit run_job(QObject* parent = nullptr);
-    // Stops a run still going and waits for its thread.
+    // Stops a run still going and waits for it.
     ~run_job() override;
 
-    // Starts converting `request` on a new thread and returns true; returns
-    // false and starts nothing while a run is going.
+    // Starts converting `request` on a pool thread and returns true;
+    // returns false and starts nothing while a run is going.
     bool start(run_request request);
     // Returns true from start() until finish() has been delivered.
-    bool is_running() const { return thread_ != nullptr; }
+    bool is_running() const { return running_; }
     // Makes the run stop at its next progress call (within 4096 lines).
     void stop_request();
 
@@ -45,10 +50,11 @@ signals:
     void finish(const lumdat::run_outcome& outcome);
 
 private:
-    void thread_end(const run_outcome& outcome);
+    void future_finish();
 
-    std::unique_ptr<QThread> thread_;  // while a run goes
-    std::atomic<bool> stop_requested_{false};
+    QThreadPool* pool_;
+    QFutureWatcher<run_outcome>* watcher_;
+    bool running_ = false;
 };
 
 }  // namespace lumdat

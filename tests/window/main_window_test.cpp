@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -55,13 +56,16 @@ struct box_seen {
     QString title;
     QString text;
     QMessageBox::Icon icon;
+    QStringList buttons;  // left to right
+    QString default_button;
 };
 
-// Closes every message box that comes up, by its OK button, and notes what
-// it showed. Polls, since a modal box holds the caller inside its exec().
+// Closes every message box that comes up, by the button captioned `answer`
+// where it has one, else by its OK button, else as Esc would; notes what it
+// showed. Polls, since a modal box holds the caller inside its exec().
 class box_closer : public QObject {
 public:
-    box_closer() {
+    explicit box_closer(QString answer = {}) : answer_(std::move(answer)) {
         connect(&timer_, &QTimer::timeout, this, &box_closer::poll);
         timer_.start(10);
     }
@@ -73,13 +77,27 @@ private:
         auto* box =
             qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        seen.append({box->windowTitle(), box->text(), box->icon()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
+        QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QPushButton* a, const QPushButton* b) {
+                      return a->x() < b->x();
+                  });
+        box_seen shown{box->windowTitle(), box->text(), box->icon(), {}, {}};
+        QAbstractButton* chosen = box->button(QMessageBox::Ok);
+        for (QPushButton* button : buttons) {
+            const QString caption = button->text().remove(QLatin1Char('&'));
+            shown.buttons.append(caption);
+            if (button->isDefault()) shown.default_button = caption;
+            if (caption == answer_) chosen = button;
+        }
+        seen.append(shown);
+        if (chosen)
+            chosen->click();
         else
             box->reject();
     }
 
+    QString answer_;
     QTimer timer_;
 };
 
@@ -178,7 +196,7 @@ const control_row control_rows[] = {
      {168, 216, 145, 20}, {}, false, 4},
     {"folder_list_view", "lumdat::folder_list", "",
      {168, 240, 145, 132}, {}, false, 5},
-    {"ok_button", "QPushButton", "OK",
+    {"ok_button", "lumdat::focus_button", "OK",
      {192, 376, 97, 25}, {}, false, 13},
 };
 // clang-format on
@@ -243,6 +261,9 @@ private slots:
     void window_frame();
     void ok_keys_data();
     void ok_keys();
+    void focus_start();
+    void focus_shown_data();
+    void focus_shown();
     void option_pair_data();
     void option_pair();
 
@@ -266,6 +287,10 @@ private slots:
     void shown_folder_removed();
     void drop_data();
     void drop();
+    void drop_copies_data();
+    void drop_copies();
+    void typed_names_resolve_data();
+    void typed_names_resolve();
 
     void run_end_to_end_data();
     void run_end_to_end();
@@ -278,6 +303,12 @@ private slots:
     void run_close();
     void run_failure_data();
     void run_failure();
+    void replace_question_data();
+    void replace_question();
+    void replace_asked_again_data();
+    void replace_asked_again();
+    void quit_request_data();
+    void quit_request();
 
 private:
     template <typename Control>
@@ -460,7 +491,7 @@ void main_window_test::controls() {
         QVERIFY(metrics.height() <= pixels.height());
     }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        QVERIFY(!button->isDefault());
+        QVERIFY(button->isDefault());
         QVERIFY(!button->autoDefault());
     }
 }
@@ -487,8 +518,9 @@ void main_window_test::tab_order() {
 
 void main_window_test::window_frame() {
     QCOMPARE(form_->objectName(), QStringLiteral("main_window"));
+    // The project's version, as CMake has it.
     QCOMPARE(form_->windowTitle(),
-             QStringLiteral("lumdat to std / ver 1.10 / by rqz"));
+             QStringLiteral("lumdat to std / ver " LUMDAT_VERSION " / by rqz"));
     QCOMPARE(form_->size(), QSize(321, 407));
     QCOMPARE(form_->minimumSize(), QSize(321, 407));
     QCOMPARE(form_->maximumSize(), QSize(321, 407));
@@ -517,32 +549,95 @@ void main_window_test::window_frame() {
 void main_window_test::ok_keys_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("runs");
+    struct key_row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    };
+    const key_row keys[] = {{Qt::Key_Return, Qt::NoModifier, "Return"},
+                            {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
+                            {Qt::Key_Escape, Qt::NoModifier, "Esc"}};
     for (const char* name :
          {"ok_button", "reference_magnitude_edit", "input_path_edit"}) {
-        for (const auto& [key, key_name] : {std::pair{Qt::Key_Return, "Return"},
-                                            std::pair{Qt::Key_Enter, "Enter"},
-                                            std::pair{Qt::Key_Escape, "Esc"}})
-            QTest::addRow("%s, %s", name, key_name)
-                << QString::fromLatin1(name) << int(key);
+        for (const key_row& key : keys)
+            QTest::addRow("%s, %s", name, key.name)
+                << QString::fromLatin1(name) << int(key.key)
+                << int(key.modifiers)
+                << (std::string_view(name) == "ok_button" &&
+                    key.key != Qt::Key_Escape);
     }
 }
 
+// Enter on OK presses it; no other key, and Enter nowhere else.
 void main_window_test::ok_keys() {
     QFETCH(QString, focus);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, runs);
     auto* focused = form_->findChild<QWidget*>(focus);
     focused->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), focused);
     QSignalSpy pressed(control<QPushButton>("ok_button"),
                        &QPushButton::clicked);
     box_closer closer;
-    QTest::keyClick(focused, Qt::Key(key));
-    QTest::qWait(30);
-    QCOMPARE(pressed.size(), 0);
-    QCOMPARE(closer.seen.size(), 0);
-    QVERIFY(!form_->is_running());
-    QVERIFY(!QFile::exists(path("lumdat.std")));
+    QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (runs) {
+        QTRY_COMPARE(closer.seen.size(), 1);
+        QTRY_VERIFY(!form_->is_running());
+        QCOMPARE(closer.seen[0].text, QStringLiteral("end of procedure"));
+        QCOMPARE(file_read(path("lumdat.std")).left(6), QByteArray("CASRZ "));
+    } else {
+        QTest::qWait(30);
+        QCOMPARE(closer.seen.size(), 0);
+        QVERIFY(!form_->is_running());
+        QVERIFY(!QFile::exists(path("lumdat.std")));
+    }
+    QCOMPARE(pressed.size(), runs ? 1 : 0);
     QVERIFY(form_->isVisible());
+}
+
+void main_window_test::focus_start() {
+    auto* ok = control<QPushButton>("ok_button");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok));
+    // Shown from the start, not only once a key has moved the focus.
+    const QImage focused = ok->grab().toImage();
+    control<QWidget>("comparison_button")->setFocus();
+    QTRY_VERIFY(!ok->hasFocus());
+    QVERIFY(ok->grab().toImage() != focused);
+}
+
+void main_window_test::focus_shown_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("reason");
+    for (const control_row& row : control_rows) {
+        if (std::string_view(row.kind) == "QLabel") continue;
+        QTest::addRow("%s, by key", row.name)
+            << QString::fromLatin1(row.name) << int(Qt::TabFocusReason);
+        QTest::addRow("%s, by mouse", row.name)
+            << QString::fromLatin1(row.name) << int(Qt::MouseFocusReason);
+    }
+}
+
+// Each control looks different with the focus than without it, however the
+// focus came.
+void main_window_test::focus_shown() {
+    QFETCH(QString, name);
+    QFETCH(int, reason);
+    auto* target = form_->findChild<QWidget*>(name);
+    QWidget* elsewhere =
+        name == QLatin1String("ok_button")
+            ? control<QWidget>("comparison_button")
+            : static_cast<QWidget*>(control<QPushButton>("ok_button"));
+    // A click elsewhere first, as a user's would.
+    QTest::mouseClick(control<QWidget>("star_name_edit"), Qt::LeftButton);
+    elsewhere->setFocus(Qt::FocusReason(reason));
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const QImage without = target->grab().toImage();
+    target->setFocus(Qt::FocusReason(reason));
+    QTRY_VERIFY(target->hasFocus());
+    QVERIFY(target->grab().toImage() != without);
 }
 
 void main_window_test::option_pair_data() {
@@ -711,6 +806,9 @@ void main_window_test::typed_input_names_data() {
     QTest::newRow("folder") << "sub/"
                             << ""
                             << "";
+    QTest::newRow("folder without a slash") << "sub"
+                                            << ""
+                                            << "";
     QTest::newRow("root") << "/"
                           << ""
                           << "";
@@ -1337,9 +1435,10 @@ void main_window_test::run_close() {
     QVERIFY(file_write(path("long.vst"), earlier_vsnet));
     file_click(QStringLiteral("long.txt"));
 
-    box_closer closer;
+    box_closer closer(QStringLiteral("Replace"));
     QSignalSpy ended(form_.get(), &main_window::run_end);
     QTest::mouseClick(control<QPushButton>("ok_button"), Qt::LeftButton);
+    QCOMPARE(closer.seen.size(), 1);
     // Under way: both reports are being written.
     QTRY_COMPARE(unnamed_files_count(root_path_), 2);
     QVERIFY(form_->is_running());
@@ -1347,7 +1446,7 @@ void main_window_test::run_close() {
     QTRY_VERIFY_WITH_TIMEOUT(!form_->isVisible(), 10'000);
     QCOMPARE(ended.size(), 1);
     QVERIFY(!form_->is_running());
-    QCOMPARE(closer.seen.size(), 0);
+    QCOMPARE(closer.seen.size(), 1);
     QCOMPARE(temporaries_find(root_path_), QStringList());
     QCOMPARE(file_read(path("long.std")), earlier_std);
     QCOMPARE(file_read(path("long.vst")), earlier_vsnet);
@@ -1360,14 +1459,14 @@ void main_window_test::run_failure_data() {
     QTest::newRow("input missing")
         << "missing.txt"
         << ""
-        << "missing.txt: cannot open input: No such file or directory";
+        << "%1/missing.txt: cannot open input: No such file or directory";
     QTest::newRow("month outside the table") << ""
                                              << "bad.txt"
                                              << "%1/bad.txt, line 2: %2";
     QTest::newRow("input is a folder")
         << "sub"
         << ""
-        << "sub: cannot read input: Is a directory";
+        << "%1/sub: cannot read input: Is a directory";
     QTest::newRow("input names a folder only") << "sub/"
                                                << ""
                                                << "no input file given";
@@ -1409,6 +1508,292 @@ void main_window_test::run_failure() {
     QCOMPARE(closer.seen.size(), 2);
     QCOMPARE(closer.seen[1].text, QStringLiteral("end of procedure"));
     QCOMPARE(file_read(path("lumdat.std")).left(6), QByteArray("CASRZ "));
+}
+
+void main_window_test::drop_copies_data() {
+    QTest::addColumn<int>("possible");
+    QTest::addColumn<int>("modifiers");  // what the user holds: the proposal
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<bool>("taken");
+    const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("copy proposed")
+        << all << int(Qt::NoModifier) << int(Qt::CopyAction) << true;
+    QTest::newRow("move proposed, copy possible")
+        << all << int(Qt::ShiftModifier) << int(Qt::MoveAction) << true;
+    QTest::newRow("link proposed, copy possible")
+        << all << int(Qt::ControlModifier | Qt::ShiftModifier)
+        << int(Qt::LinkAction) << true;
+    QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::NoModifier)
+                               << int(Qt::MoveAction) << false;
+    QTest::newRow("link only") << int(Qt::LinkAction) << int(Qt::NoModifier)
+                               << int(Qt::LinkAction) << false;
+}
+
+// A drop is taken as a copy or not at all: a move would let the file
+// manager delete the input once the window has it.
+void main_window_test::drop_copies() {
+    QFETCH(int, possible);
+    QFETCH(int, modifiers);
+    QFETCH(int, proposed);
+    QFETCH(bool, taken);
+    file_click(QStringLiteral("night1"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path("sub/s2.txt"))});
+    const QPoint over_files =
+        control<QWidget>("file_list_view")->geometry().center();
+    const auto actions = Qt::DropActions(possible);
+    const auto held = Qt::KeyboardModifiers(modifiers);
+
+    QDragEnterEvent enter(over_files, actions, &mime, Qt::LeftButton, held);
+    QCOMPARE(int(enter.proposedAction()), proposed);
+    QApplication::sendEvent(form_.get(), &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    QDragMoveEvent move(over_files, actions, &mime, Qt::LeftButton, held);
+    QApplication::sendEvent(form_.get(), &move);
+    QCOMPARE(move.isAccepted(), taken);
+    QDropEvent drop(over_files, actions, &mime, Qt::LeftButton, held);
+    QApplication::sendEvent(form_.get(), &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (taken) {
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    }
+    QCOMPARE(text("input_path_edit")->text(),
+             path(taken ? "sub/s2.txt" : "night1"));
+    QVERIFY(QFile::exists(path("sub/s2.txt")));
+}
+
+void main_window_test::typed_names_resolve_data() {
+    QTest::addColumn<QString>("typed");  // %1: the test's folder
+    QTest::addColumn<QString>("std_box");
+    QTest::addColumn<QString>("std_report");  // written, from the test's folder
+    QTest::addColumn<int>("lines");           // in the report
+    QTest::addColumn<QString>("message");
+    QTest::newRow("name in the folder shown")
+        << "lumdat.txt"
+        << "lumdat.std"
+        << "sub/lumdat.std" << 1 << "end of procedure";
+    QTest::newRow("path below the folder shown")
+        << "inner/n.txt"
+        << "inner/n.std"
+        << "sub/inner/n.std" << 3 << "end of procedure";
+    QTest::newRow("path above the folder shown")
+        << "../night1"
+        << "../night1.std"
+        << "night1.std" << 2 << "end of procedure";
+    QTest::newRow("absolute path")
+        << "%1/a.b.txt"
+        << "%1/a.b.std"
+        << "a.b.std" << 2 << "end of procedure";
+    QTest::newRow("folder in the folder shown")
+        << "inner"
+        << ""
+        << "" << 0 << "%1/sub/inner: cannot read input: Is a directory";
+}
+
+// With the lists on sub, a relative name typed is taken in sub, not in the
+// program's working folder, which holds files of the same names.
+void main_window_test::typed_names_resolve() {
+    QFETCH(QString, typed);
+    QFETCH(QString, std_box);
+    QFETCH(QString, std_report);
+    QFETCH(int, lines);
+    QFETCH(QString, message);
+    QVERIFY(QDir(root_path_).mkpath(QStringLiteral("sub/inner")));
+    QVERIFY(QDir(root_path_).mkpath(QStringLiteral("inner")));
+    QVERIFY(file_write(path("sub/lumdat.txt"), line_two_decimals + "\r\n"));
+    QVERIFY(file_write(path("sub/inner/n.txt"),
+                       example_input + line_two_decimals + "\r\n"));
+    QVERIFY(file_write(path("inner/n.txt"), example_input));
+    folder_open(path("sub"), false);
+    QCOMPARE(control<folder_list>("folder_list_view")->path(), path("sub"));
+    QCOMPARE(QDir::currentPath(), root_path_);
+
+    text_type("input_path_edit", message_expand(typed));
+    QCOMPARE(text("std_path_edit")->text(), message_expand(std_box));
+    box_closer closer;
+    ok_press_and_wait(closer);
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen[0].text, message_expand(message));
+    // The one report written is the one named, made from the input named.
+    QStringList written;
+    QDirIterator walk(root_path_, {QStringLiteral("*.std")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        written.append(QDir(root_path_).relativeFilePath(walk.next()));
+    QCOMPARE(written, std_report.isEmpty() ? QStringList()
+                                           : QStringList({std_report}));
+    if (!std_report.isEmpty())
+        QCOMPARE(file_read(path(std_report)).count('\n'), lines);
+}
+
+void main_window_test::replace_question_data() {
+    QTest::addColumn<QStringList>("earlier");  // reports there before
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");  // empty: none asked
+    const QStringList both = {"lumdat.std", "lumdat.vst"};
+    const QString both_asked =
+        "lumdat.std and lumdat.vst already exist. Replace them?";
+    QTest::newRow("both there, Cancel") << both << "Cancel" << both_asked;
+    QTest::newRow("both there, Esc") << both << "" << both_asked;
+    QTest::newRow("both there, Replace") << both << "Replace" << both_asked;
+    QTest::newRow("std report there, Replace")
+        << QStringList({"lumdat.std"}) << "Replace"
+        << "lumdat.std already exists. Replace it?";
+    QTest::newRow("vsnet report there, Cancel")
+        << QStringList({"lumdat.vst"}) << "Cancel"
+        << "lumdat.vst already exists. Replace it?";
+    QTest::newRow("neither there") << QStringList() << "" << "";
+}
+
+// Reports this window did not write are replaced only when the user says
+// so; Cancel leaves every file as it was and writes none.
+void main_window_test::replace_question() {
+    QFETCH(QStringList, earlier);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    const QByteArray earlier_bytes = "earlier report\r\n";
+    for (const QString& name : earlier)
+        QVERIFY(file_write(path(name), earlier_bytes));
+    const QStringList before =
+        QDir(root_path_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    file_click(QStringLiteral("lumdat.txt"));
+
+    box_closer closer(answer);
+    QTest::mouseClick(control<QPushButton>("ok_button"), Qt::LeftButton);
+    const bool replaces = question.isEmpty() || answer == "Replace";
+    const qsizetype boxes = (question.isEmpty() ? 0 : 1) + (replaces ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), boxes, 10'000);
+    QTRY_VERIFY(!form_->is_running());
+    QTest::qWait(30);
+    QCOMPARE(closer.seen.size(), boxes);
+    if (!question.isEmpty()) {
+        const box_seen& asked = closer.seen[0];
+        QCOMPARE(asked.title, QStringLiteral("lumdat2std"));
+        QCOMPARE(asked.text, question);
+        QCOMPARE(asked.icon, QMessageBox::Question);
+        QStringList buttons = asked.buttons;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "Replace"}));
+        QCOMPARE(asked.default_button, QStringLiteral("Cancel"));
+    }
+    if (replaces) {
+        QCOMPARE(closer.seen.last().text, QStringLiteral("end of procedure"));
+        QCOMPARE(file_read(path("lumdat.std")).left(6), QByteArray("CASRZ "));
+        QCOMPARE(file_read(path("lumdat.vst")).left(6), QByteArray("CASRZ "));
+    } else {
+        for (const QString& name : earlier)
+            QCOMPARE(file_read(path(name)), earlier_bytes);
+        QCOMPARE(
+            QDir(root_path_).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            before);
+    }
+    QVERIFY(temporaries_find(root_path_).isEmpty());
+    QTRY_COMPARE(form_->focusWidget(),
+                 static_cast<QWidget*>(control<QPushButton>("ok_button")));
+}
+
+// What happens between a first run from lumdat.txt and the next.
+enum class between_runs { value_change, typed_name, report_rewrite, other_input };
+
+void main_window_test::replace_asked_again_data() {
+    QTest::addColumn<int>("between");
+    QTest::addColumn<QString>("question");  // empty: none asked
+    QTest::newRow("same night, value changed")
+        << int(between_runs::value_change) << "";
+    QTest::newRow("same night, its name typed")
+        << int(between_runs::typed_name) << "";
+    QTest::newRow("report rewritten by another program")
+        << int(between_runs::report_rewrite)
+        << "lumdat.std already exists. Replace it?";
+    QTest::newRow("other input, same report names")
+        << int(between_runs::other_input)
+        << "lumdat.std and lumdat.vst already exist. Replace them?";
+}
+
+// The window does not ask about reports it wrote itself from the same
+// input, however the input is named again; it asks about any other.
+void main_window_test::replace_asked_again() {
+    QFETCH(int, between);
+    QFETCH(QString, question);
+    file_click(QStringLiteral("lumdat.txt"));
+    box_closer closer(QStringLiteral("Cancel"));
+    ok_press_and_wait(closer);
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen[0].text, QStringLiteral("end of procedure"));
+    const QByteArray first_std = file_read(path("lumdat.std"));
+
+    switch (between_runs(between)) {
+        case between_runs::value_change:
+            text_type("reference_magnitude_edit", QStringLiteral("11.0"));
+            break;
+        case between_runs::typed_name:
+            text_type("input_path_edit", QStringLiteral("lumdat.txt"));
+            break;
+        case between_runs::report_rewrite:
+            QVERIFY(file_write(path("lumdat.std"), "edited by hand\r\n"));
+            break;
+        case between_runs::other_input:
+            QVERIFY(file_write(path("lumdat"), example_input));
+            text_type("input_path_edit", QStringLiteral("lumdat"));
+            break;
+    }
+    const QByteArray std_before = file_read(path("lumdat.std"));
+    const QByteArray vsnet_before = file_read(path("lumdat.vst"));
+    ok_press_and_wait(closer);
+    QCOMPARE(closer.seen.size(), 2);
+    if (question.isEmpty()) {
+        QCOMPARE(closer.seen[1].text, QStringLiteral("end of procedure"));
+        if (between_runs(between) == between_runs::value_change)
+            QCOMPARE(file_read(path("lumdat.std")).left(32),
+                     QByteArray("CASRZ 20040722261505 9.87Rc Abc\r"));
+        else
+            QCOMPARE(file_read(path("lumdat.std")), first_std);
+    } else {
+        // Asked, and cancelled: nothing changed.
+        QCOMPARE(closer.seen[1].text, question);
+        QCOMPARE(file_read(path("lumdat.std")), std_before);
+        QCOMPARE(file_read(path("lumdat.vst")), vsnet_before);
+    }
+}
+
+void main_window_test::quit_request_data() {
+    QTest::addColumn<bool>("running");
+    QTest::newRow("no run") << false;
+    QTest::newRow("during a run") << true;
+}
+
+// Asked to end (by a signal), the window lets the program end at once, or
+// once its run has stopped and removed its temporaries.
+void main_window_test::quit_request() {
+    QFETCH(bool, running);
+    const QByteArray earlier_std = "earlier std report\r\n";
+    const QByteArray earlier_vsnet = "earlier vsnet report\r\n";
+    box_closer closer(QStringLiteral("Replace"));
+    if (running) {
+        long_input_write(QStringLiteral("long.txt"));
+        QVERIFY(file_write(path("long.std"), earlier_std));
+        QVERIFY(file_write(path("long.vst"), earlier_vsnet));
+        file_click(QStringLiteral("long.txt"));
+        QTest::mouseClick(control<QPushButton>("ok_button"), Qt::LeftButton);
+        QTRY_COMPARE(unnamed_files_count(root_path_), 2);
+        QVERIFY(form_->is_running());
+    }
+    QSignalSpy ready(form_.get(), &main_window::quit_ready);
+    form_->quit_request();
+    if (running) {
+        QCOMPARE(ready.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10'000);
+        QVERIFY(!form_->is_running());
+        QCOMPARE(temporaries_find(root_path_), QStringList());
+        QCOMPARE(file_read(path("long.std")), earlier_std);
+        QCOMPARE(file_read(path("long.vst")), earlier_vsnet);
+    }
+    QCOMPARE(ready.size(), 1);
+    // No "end of procedure": only the question before the run, if any.
+    QTest::qWait(30);
+    QCOMPARE(closer.seen.size(), running ? 1 : 0);
 }
 
 }  // namespace lumdat

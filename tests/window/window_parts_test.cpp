@@ -6,14 +6,17 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "conversion_error.hpp"
 #include "drive_list.hpp"
 #include "error_text.hpp"
 #include "folder_read.hpp"
 #include "path_compose.hpp"
+#include "quit_signals.hpp"
 #include "run_job.hpp"
 #include "window_geometry.hpp"
+#include "written_reports.hpp"
 
 namespace lumdat {
 
@@ -28,6 +31,14 @@ private slots:
     void window_origin_centre();
     void input_path_compose_data();
     void input_path_compose();
+    void typed_path_resolve_data();
+    void typed_path_resolve();
+    void replace_question_make_data();
+    void replace_question_make();
+    void written_reports_foreign_data();
+    void written_reports_foreign();
+    void quit_signals_relay_data();
+    void quit_signals_relay();
     void error_text_make_data();
     void error_text_make();
     void folder_read_entries();
@@ -119,6 +130,141 @@ void window_parts_test::input_path_compose() {
     QFETCH(QString, name);
     QFETCH(QString, path);
     QCOMPARE(lumdat::input_path_compose(folder, name), path);
+}
+
+void window_parts_test::typed_path_resolve_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("name") << "/data/obs"
+                          << "n.txt"
+                          << "/data/obs/n.txt";
+    QTest::newRow("below") << "/data/obs"
+                           << "sub/n.txt"
+                           << "/data/obs/sub/n.txt";
+    QTest::newRow("above, kept as typed") << "/data/obs"
+                                          << "../n.txt"
+                                          << "/data/obs/../n.txt";
+    QTest::newRow("in the root") << "/"
+                                 << "n.txt"
+                                 << "/n.txt";
+    QTest::newRow("absolute") << "/data/obs"
+                              << "/elsewhere/n.txt"
+                              << "/elsewhere/n.txt";
+    QTest::newRow("empty") << "/data/obs"
+                           << ""
+                           << "";
+    QTest::newRow("no folder shown") << ""
+                                     << "n.txt"
+                                     << "n.txt";
+}
+
+void window_parts_test::typed_path_resolve() {
+    QFETCH(QString, folder);
+    QFETCH(QString, typed);
+    QFETCH(QString, path);
+    QCOMPARE(lumdat::typed_path_resolve(folder, typed), path);
+}
+
+void window_parts_test::replace_question_make_data() {
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("one") << QStringList({"/data/lum.std"})
+                         << "lum.std already exists. Replace it?";
+    QTest::newRow("two") << QStringList({"/data/lum.std", "/data/lum.vst"})
+                         << "lum.std and lum.vst already exist. Replace them?";
+    QTest::newRow("three")
+        << QStringList({"/d/lum.std", "/d/lum.vst", "/d/lum.aavso.txt"})
+        << "lum.std, lum.vst and lum.aavso.txt already exist. Replace them?";
+}
+
+void window_parts_test::replace_question_make() {
+    QFETCH(QStringList, paths);
+    QFETCH(QString, question);
+    QCOMPARE(lumdat::replace_question_make(paths), question);
+}
+
+// What becomes of a noted report before the next run asks about it.
+enum class report_fate { none, noted, rewritten, replaced, other_input };
+
+void window_parts_test::written_reports_foreign_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("fate");
+    QTest::addColumn<bool>("foreign");
+    QTest::newRow("not there") << false << int(report_fate::none) << false;
+    QTest::newRow("there, not written here")
+        << true << int(report_fate::none) << true;
+    QTest::newRow("written here") << true << int(report_fate::noted) << false;
+    QTest::newRow("written here, rewritten in place since")
+        << true << int(report_fate::rewritten) << true;
+    QTest::newRow("written here, replaced by another file since")
+        << true << int(report_fate::replaced) << true;
+    QTest::newRow("written here from another input")
+        << true << int(report_fate::other_input) << true;
+}
+
+void window_parts_test::written_reports_foreign() {
+    QFETCH(bool, exists);
+    QFETCH(int, fate);
+    QFETCH(bool, foreign);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString input = root.filePath("in.txt");
+    const QString report = root.filePath("in.std");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) > 0;
+    };
+    if (exists) QVERIFY(write(report, "first\r\n"));
+    written_reports written;
+    switch (report_fate(fate)) {
+        case report_fate::none:
+            break;
+        case report_fate::noted:
+            written.note(input, {report});
+            break;
+        case report_fate::rewritten:
+            written.note(input, {report});
+            QVERIFY(write(report, "second, longer\r\n"));
+            break;
+        case report_fate::replaced:
+            written.note(input, {report});
+            QVERIFY(write(root.filePath("other"), "first\r\n"));
+            QVERIFY(QFile::remove(report));
+            QVERIFY(QFile::rename(root.filePath("other"), report));
+            break;
+        case report_fate::other_input:
+            written.note(root.filePath("other.txt"), {report});
+            break;
+    }
+    QCOMPARE(written.foreign_find(input, {report}),
+             foreign ? QStringList({report}) : QStringList());
+}
+
+void window_parts_test::quit_signals_relay_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// A signal comes back as received() from the event loop; the handler that
+// was there before comes back with the watcher's end.
+void window_parts_test::quit_signals_relay() {
+    QFETCH(int, signal_number);
+    struct sigaction before {};
+    QCOMPARE(::sigaction(signal_number, nullptr, &before), 0);
+    {
+        quit_signals watcher;
+        QSignalSpy received(&watcher, &quit_signals::received);
+        QCOMPARE(::raise(signal_number), 0);
+        QVERIFY(received.wait(5'000));
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toInt(), signal_number);
+    }
+    struct sigaction after {};
+    QCOMPARE(::sigaction(signal_number, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == before.sa_handler);
 }
 
 void window_parts_test::error_text_make_data() {
@@ -284,14 +430,13 @@ void window_parts_test::run_job_outcome_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("pairs");  // example line pairs in the input
     QTest::addColumn<bool>("stop");  // stop_request() right after start()
-    QTest::addColumn<quint64>("lines");
+    QTest::addColumn<quint64>("lines");  // not counted when stopped
     QTest::addColumn<bool>("stopped");
     QTest::addColumn<QString>("error");
     QTest::newRow("converted")
         << "in.txt" << 3 << false << quint64(6) << false << "";
     QTest::newRow("stopped at the first progress call")
-        << "in.txt" << 500'000 << true << quint64(progress_interval) << true
-        << "";
+        << "in.txt" << 500'000 << true << quint64(0) << true << "";
     QTest::newRow("input missing")
         << "missing.txt" << 0 << false << quint64(0) << false
         << "%1/missing.txt: cannot open input: No such file or directory";
@@ -327,7 +472,7 @@ void window_parts_test::run_job_outcome() {
     QVERIFY(finished.wait(60'000));
     QVERIFY(!job.is_running());
     const auto outcome = finished.at(0).at(0).value<run_outcome>();
-    QCOMPARE(quint64(outcome.lines), lines);
+    if (!stopped) QCOMPARE(quint64(outcome.lines), lines);
     QCOMPARE(outcome.stopped, stopped);
     QCOMPARE(outcome.error, error.isEmpty() ? error : error.arg(root.path()));
     // The reports exist only when the whole input converted, and no

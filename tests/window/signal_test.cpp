@@ -1,0 +1,146 @@
+// Tests of the window program ended by a signal, as at a logout: during a
+// run it stops the run, which removes its temporaries, then it quits.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "line_make.hpp"
+
+namespace lumdat {
+namespace {
+
+// The unnamed files that process `pid` has open in `folder`: the reports
+// of a run under way.
+int unnamed_files_count(qint64 pid, const QString& folder) {
+    const std::string prefix = QFile::encodeName(folder).toStdString() + "/#";
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        count += !error && target.rfind(prefix, 0) == 0 && target.ends_with(" (deleted)");
+    }
+    return count;
+}
+
+
+
+// The real program, and the same program pressing OK by itself.
+constexpr char window_program[] = LUMDAT_WINDOW_PROGRAM;
+constexpr char run_driver[] = LUMDAT_RUN_DRIVER;
+
+// Lines in the input of a run that is still going when the signal comes.
+constexpr int long_input_lines = 2'000'000;
+
+QByteArray file_read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(cannot open " + path.toUtf8() + ")";
+    return file.readAll();
+}
+
+bool file_write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// True once the process `pid` has a handler for `signal_number`: the
+// signal can no longer kill it before it has set up.
+bool signal_caught(qint64 pid, int signal_number) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >>
+                    (signal_number - 1)) &
+                   1;
+    return false;
+}
+
+}  // namespace
+
+// The window program and a signal, one fresh folder each.
+class window_signal_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signal_ends_data();
+    void signal_ends();
+};
+
+void window_signal_test::signal_ends_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::addColumn<bool>("running");
+    for (const auto& [number, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+          std::pair{SIGINT, "SIGINT"}}) {
+        QTest::addRow("%s during a run", name) << number << true;
+        QTest::addRow("%s without a run", name) << number << false;
+    }
+}
+
+void window_signal_test::signal_ends() {
+    QFETCH(int, signal_number);
+    QFETCH(bool, running);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    const QByteArray earlier_std = "earlier std report\r\n";
+    const QByteArray earlier_vsnet = "earlier vsnet report\r\n";
+    const std::string line =
+        test::line_make("23/07/04 02:14:50 030", "-8.12", "-9.10", "-10.23") +
+        "\r\n";
+    QByteArray input;
+    if (running) {
+        input = QByteArray::fromStdString(line).repeated(long_input_lines);
+    } else {
+        input = QByteArray::fromStdString(line);
+    }
+    QVERIFY(file_write(dir.filePath("night.txt"), input));
+    QVERIFY(file_write(dir.filePath("night.std"), earlier_std));
+    QVERIFY(file_write(dir.filePath("night.vst"), earlier_vsnet));
+
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (running)
+        program.start(QString::fromLocal8Bit(run_driver),
+                      {dir.filePath("night.txt")});
+    else
+        program.start(QString::fromLocal8Bit(window_program), {});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(signal_caught(program.processId(), signal_number),
+                             10'000);
+    if (running) {
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 10'000);
+        QCOMPARE(program.readLine(), QByteArray("running\n"));
+        // Under way: both reports are being written, into unnamed files.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            unnamed_files_count(program.processId(), dir.path()), 2, 10'000);
+    }
+    QCOMPARE(::kill(pid_t(program.processId()), signal_number), 0);
+    QVERIFY(program.waitForFinished(30'000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 128 + signal_number);
+    if (running) {
+        // The run was stopped, not finished first.
+        QCOMPARE(program.readAll(), QByteArray("ended\n"));
+    }
+    QCOMPARE(file_read(dir.filePath("night.std")), earlier_std);
+    QCOMPARE(file_read(dir.filePath("night.vst")), earlier_vsnet);
+    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System |
+                               QDir::Dirs | QDir::NoDotAndDotDot,
+                           QDir::Name),
+             QStringList({"night.std", "night.txt", "night.vst"}));
+}
+
+}  // namespace lumdat
+
+QTEST_MAIN(lumdat::window_signal_test)
+#include "signal_test.moc"
