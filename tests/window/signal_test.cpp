@@ -1,5 +1,6 @@
-// Tests of the window program ended by a signal, as at a logout: during a
-// run it stops the run, which removes its temporaries, then it quits.
+// Tests of the window program ended by a signal: at a logout (SIGTERM,
+// SIGHUP, SIGINT) it stops a run under way, then quits; killed (SIGKILL) in
+// mid-run it leaves nothing of the run behind.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,6 +30,25 @@ int unnamed_files_count(qint64 pid, const QString& folder) {
 }
 
 
+
+// The bytes process `pid` has written so far to the files it holds open in
+// `folder` besides `input`: its reports, named or not; -1 once it has ended.
+qint64 report_bytes(qint64 pid, const QString& folder, const QString& input) {
+    namespace fs = std::filesystem;
+    const std::string prefix = QFile::encodeName(folder).toStdString() + "/";
+    const std::string input_path = QFile::encodeName(input).toStdString();
+    std::error_code error;
+    fs::directory_iterator entries("/proc/" + std::to_string(pid) + "/fd", error);
+    if (error) return -1;
+    qint64 total = 0;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (error || target.rfind(prefix, 0) != 0 || target == input_path) continue;
+        total += static_cast<qint64>(fs::file_size(entry.path(), error));
+        if (error) total = 0;
+    }
+    return total;
+}
 
 // The real program, and the same program pressing OK by itself.
 constexpr char window_program[] = LUMDAT_WINDOW_PROGRAM;
@@ -71,6 +91,8 @@ class window_signal_test : public QObject {
 private slots:
     void signal_ends_data();
     void signal_ends();
+    void kill_leaves_earlier_reports_data();
+    void kill_leaves_earlier_reports();
 };
 
 void window_signal_test::signal_ends_data() {
@@ -132,6 +154,60 @@ void window_signal_test::signal_ends() {
         // The run was stopped, not finished first.
         QCOMPARE(program.readAll(), QByteArray("ended\n"));
     }
+    QCOMPARE(file_read(dir.filePath("night.std")), earlier_std);
+    QCOMPARE(file_read(dir.filePath("night.vst")), earlier_vsnet);
+    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System |
+                               QDir::Dirs | QDir::NoDotAndDotDot,
+                           QDir::Name),
+             QStringList({"night.std", "night.txt", "night.vst"}));
+}
+
+void window_signal_test::kill_leaves_earlier_reports_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<double>("moment");  // share of the reports written
+    for (const auto& [place, base] :
+         {std::pair{"tmpfs", QStringLiteral("/dev/shm")},
+          std::pair{"disk", QStringLiteral(LUMDAT_BINARY_DIR)}})
+        for (const double moment : {0.0, 0.3, 0.8})
+            QTest::addRow("%s, %d %%", place, int(moment * 100)) << base << moment;
+}
+
+void window_signal_test::kill_leaves_earlier_reports() {
+    // SIGKILL (or a power cut) gives the program no chance to clean up:
+    // whatever the moment, nothing of the run may be left in the folder.
+    QFETCH(QString, base);
+    QFETCH(double, moment);
+    QTemporaryDir folder(base + QStringLiteral("/lumdat-kill-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    const QByteArray earlier_std = "earlier std report\r\n";
+    const QByteArray earlier_vsnet = "earlier vsnet report\r\n";
+    const std::string line =
+        test::line_make("23/07/04 02:14:50 030", "-8.12", "-9.10", "-10.23") + "\r\n";
+    QVERIFY(file_write(dir.filePath("night.txt"),
+                       QByteArray::fromStdString(line).repeated(long_input_lines)));
+    QVERIFY(file_write(dir.filePath("night.std"), earlier_std));
+    QVERIFY(file_write(dir.filePath("night.vst"), earlier_vsnet));
+
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QString::fromLocal8Bit(run_driver), {dir.filePath("night.txt")});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 10'000);
+    QCOMPARE(program.readLine(), QByteArray("running\n"));
+    // Both report lines of "CASRZ 20040722261505 8.87Rc Abc" and its vsnet
+    // twin, with their line ends.
+    const auto wanted = qint64(moment * double(long_input_lines) * (33 + 43));
+    qint64 written = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (written = report_bytes(program.processId(), folder.path(),
+                                dir.filePath("night.txt"))) >= wanted,
+        20'000);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
+    QVERIFY(program.waitForFinished(30'000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);  // killed, not done
+
     QCOMPARE(file_read(dir.filePath("night.std")), earlier_std);
     QCOMPARE(file_read(dir.filePath("night.vst")), earlier_vsnet);
     QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System |
