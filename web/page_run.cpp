@@ -1,0 +1,251 @@
+// The page's C interface to the conversion core: one input in memory to its
+// reports, with the values typed on the page. Every use of the core's
+// interface in the WebAssembly build is in this file.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "aavso_report.hpp"
+#include "conversion_error.hpp"
+#include "conversion_run.hpp"
+#include "night_lines.hpp"
+#include "night_plot.hpp"
+#include "night_summary.hpp"
+#include "report_paths.hpp"
+
+#ifndef LUMDAT_VERSION
+#define LUMDAT_VERSION "unknown"
+#endif
+
+#define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+// Told how many bytes of the input the run has read, every few thousand
+// lines; the page's worker passes it on as progress.
+extern "C" __attribute__((import_module("lumdat_page"),
+                          import_name("progress_report"))) void
+progress_report(double bytes_read);
+
+namespace lumdat {
+namespace {
+
+// The texts the page hands over, each by its number.
+enum page_field : int {
+    field_input,                // the input file's bytes
+    field_file_name,            // the input file's name, for messages and names
+    field_reference_magnitude,  // as typed
+    field_star_name,
+    field_colour_code,
+    field_observer_code,
+    field_aavso_star_name,      // empty: the star name, as without --aavso-name
+    field_aavso_observer_code,  // empty: the observer code
+    field_comparison_label,
+    field_check_label,
+    field_chart,
+    field_count
+};
+
+// What a run gives back, each by its number.
+enum page_output : int {
+    output_std,
+    output_vsnet,
+    output_summary,
+    output_svg,
+    output_aavso,
+    output_message,  // the error, as the command line words it
+    output_std_name,
+    output_vsnet_name,
+    output_svg_name,
+    output_aavso_name,
+    output_count
+};
+
+// How a run ended.
+enum page_status : int {
+    status_converted = 0,
+    status_failed = 1,             // the input could not be converted
+    status_reference_refused = 2,  // the reference magnitude was refused
+    status_aavso_refused = 3,      // an AAVSO text or the colour code was refused
+};
+
+// Bytes already in memory, read as a stream; tells how far it has been read.
+class memory_source : public std::streambuf {
+public:
+    memory_source(char* data, std::size_t size) { setg(data, data, data + size); }
+    std::size_t consumed() const { return static_cast<std::size_t>(gptr() - eback()); }
+};
+
+// A report written into a string.
+class text_sink : public std::streambuf {
+public:
+    std::string text;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+};
+
+std::vector<char> fields[field_count];
+std::string outputs[output_count];
+std::uint64_t converted_lines = 0;
+std::uint64_t other_lines = 0;
+
+std::string field_text(page_field field) {
+    return std::string(fields[field].begin(), fields[field].end());
+}
+
+int page_convert(bool reference_is_comparison, bool aavso_wanted) {
+    for (std::string& output : outputs) output.clear();
+    converted_lines = other_lines = 0;
+
+    run_request request;
+    request.reference_is_comparison = reference_is_comparison;
+    request.reference_magnitude = field_text(field_reference_magnitude);
+    request.star_name = field_text(field_star_name);
+    request.colour_code = field_text(field_colour_code);
+    request.observer_code = field_text(field_observer_code);
+    const std::string file_name = field_text(field_file_name);
+
+    // The AAVSO texts as the command line takes them with --aavso, refused
+    // before the reference magnitude is read, as there.
+    aavso_settings aavso_texts;
+    if (aavso_wanted) {
+        aavso_texts.star_name = fields[field_aavso_star_name].empty()
+                                    ? request.star_name
+                                    : field_text(field_aavso_star_name);
+        aavso_texts.observer_code = fields[field_aavso_observer_code].empty()
+                                        ? request.observer_code
+                                        : field_text(field_aavso_observer_code);
+        aavso_texts.colour_code = request.colour_code;
+        aavso_texts.comparison_label = field_text(field_comparison_label);
+        aavso_texts.check_label = field_text(field_check_label);
+        aavso_texts.chart = field_text(field_chart);
+        aavso_texts.software = std::string("lumdat2std ") + LUMDAT_VERSION;
+        aavso_texts.reference_is_comparison = reference_is_comparison;
+        try {
+            aavso_settings_check(aavso_texts);
+        } catch (const conversion_error& e) {
+            outputs[output_message] = e.detail();
+            return status_aavso_refused;
+        }
+    }
+
+    run_values values;
+    try {
+        values = run_values_make(request);
+    } catch (const conversion_error& e) {
+        outputs[output_message] = e.what();
+        return status_reference_refused;
+    }
+
+    // The night's outputs, made from the same lines as the command line
+    // makes them with --summary --plot (and --aavso).
+    night_lines lines;
+    night_summary summary(lines, request.colour_code);
+    night_plot plot(lines, plot_titles{request.star_name, request.colour_code,
+                                       request.observer_code});
+    std::optional<aavso_report> aavso;
+    if (aavso_wanted) aavso.emplace(lines, aavso_texts);
+
+    text_sink std_sink, vsnet_sink, svg_sink, aavso_sink;
+    std::vector<record_observer*> observers = {&summary, &plot};
+    std::vector<std::pair<record_observer*, text_sink*>> writers = {
+        {&plot, &svg_sink}};
+    if (aavso) {
+        observers.push_back(&*aavso);
+        writers.push_back({&*aavso, &aavso_sink});
+    }
+
+    std::vector<char>& input = fields[field_input];
+    memory_source source(input.data(), input.size());
+    const run_progress progress = [&source](std::uint64_t) {
+        progress_report(static_cast<double>(source.consumed()));
+        return true;
+    };
+    try {
+        for (auto& [writer, sink] : writers) writer->report_open(*sink);
+        const run_result result = lines_convert(
+            source, std_sink, vsnet_sink, values, progress, observers);
+        for (auto& [writer, sink] : writers) writer->report_close();
+        converted_lines = result.lines;
+    } catch (const conversion_error& e) {
+        outputs[output_message] =
+            conversion_error(e.path().empty() ? file_name : e.path(), e.line(),
+                             e.code(), e.detail())
+                .what();
+        return status_failed;
+    } catch (const std::exception& e) {
+        outputs[output_message] = file_name + ": " + e.what();
+        return status_failed;
+    }
+    other_lines = lines.other_count();
+    outputs[output_std] = std::move(std_sink.text);
+    outputs[output_vsnet] = std::move(vsnet_sink.text);
+    outputs[output_summary] = summary.text();
+    outputs[output_svg] = std::move(svg_sink.text);
+    outputs[output_aavso] = std::move(aavso_sink.text);
+    const report_paths names = report_paths_derive(file_name);
+    outputs[output_std_name] = names.std_path;
+    outputs[output_vsnet_name] = names.vsnet_path;
+    outputs[output_svg_name] = report_path_derive(file_name, "svg");
+    outputs[output_aavso_name] = report_path_derive(file_name, "aavso.txt");
+    return status_converted;
+}
+
+}  // namespace
+}  // namespace lumdat
+
+// Returns room for `size` bytes of text `field` (a page_field), which the
+// page fills before page_run; the text is replaced.
+PAGE_EXPORT(page_text_room) char* page_text_room(int field, std::size_t size) {
+    std::vector<char>& text = lumdat::fields[field];
+    text.clear();
+    text.shrink_to_fit();
+    text.resize(size);
+    return text.data();
+}
+
+// Converts the input text with the other texts; returns a page_status.
+// The reports and names, or the message, are then page_output_data's.
+PAGE_EXPORT(page_run) int page_run(int reference_is_comparison, int aavso_wanted) {
+    const int status = lumdat::page_convert(reference_is_comparison != 0,
+                                            aavso_wanted != 0);
+    page_text_room(lumdat::field_input, 0);
+    return status;
+}
+
+// Returns where output `output` (a page_output) of the last run starts.
+PAGE_EXPORT(page_output_data) const char* page_output_data(int output) {
+    return lumdat::outputs[output].data();
+}
+
+// Returns the size of output `output` of the last run, in bytes.
+PAGE_EXPORT(page_output_size) std::size_t page_output_size(int output) {
+    return lumdat::outputs[output].size();
+}
+
+// Returns the number of lines the last run converted.
+PAGE_EXPORT(page_line_count) double page_line_count() {
+    return static_cast<double>(lumdat::converted_lines);
+}
+
+// Returns how many of them were not exposures (left out of the summary's
+// exposures, the picture and the AAVSO report).
+PAGE_EXPORT(page_other_count) double page_other_count() {
+    return static_cast<double>(lumdat::other_lines);
+}
+
+// Frees the outputs of the last run once the page has copied them.
+PAGE_EXPORT(page_outputs_free) void page_outputs_free() {
+    for (std::string& output : lumdat::outputs) std::string().swap(output);
+}
