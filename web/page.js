@@ -108,6 +108,9 @@ function element(tag, attributes = {}, children = []) {
   return made;
 }
 
+// The largest picture shown at once, in bytes of SVG (some 8,000 points).
+const curve_shown_size = 400_000;
+
 const inputs = [];       // the files picked or dropped, in order
 let downloads = [];      // { name, blob } of every converted report, for the zip
 let zip_url = null;
@@ -148,9 +151,19 @@ function converted_show(item, answer, input_number) {
   body.push(element('h4', { text: texts.summary }), element('pre', { class: 'summary', text: answer.summary }));
   const svg_url = URL.createObjectURL(answer.blobs.svg);
   object_urls.push(svg_url);
-  body.push(element('h4', { text: texts.light_curve }),
-            element('img', { class: 'curve', src: svg_url, width: '800', height: '500',
-                             alt: texts.light_curve_of(item.dataset.name) }));
+  const curve = () => element('img', { class: 'curve', src: svg_url, width: '800', height: '500',
+                                       alt: texts.light_curve_of(item.dataset.name) });
+  body.push(element('h4', { text: texts.light_curve }));
+  if (answer.blobs.svg.size <= curve_shown_size) {
+    body.push(curve());
+  } else {
+    // Drawing tens of thousands of points takes the page's thread for a
+    // second: only when asked.
+    const show = element('button', { type: 'button', class: 'curve_show',
+                                      text: texts.curve_show(Math.round(answer.blobs.svg.size / 1000)) });
+    show.addEventListener('click', () => show.replaceWith(curve()));
+    body.push(show);
+  }
   const files = [['std', answer.names.std], ['vsnet', answer.names.vsnet],
                  ['svg', answer.names.svg], ['aavso', answer.names.aavso]];
   const links = element('div', { class: 'buttons downloads' });
