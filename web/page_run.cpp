@@ -168,6 +168,10 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted) {
 
     std::vector<char>& input = fields[field_input];
     memory_source source(input.data(), input.size());
+    // Room for the reports at once: growing a string step by step copies it
+    // each time, and fresh memory costs the first run most.
+    std_sink.text.reserve(input.size());
+    vsnet_sink.text.reserve(input.size());
     const run_progress progress = [&source](std::uint64_t) {
         progress_report(static_cast<double>(source.consumed()));
         return true;

@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, rmSync, copyFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync, rmSync, copyFileSync, openSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -392,17 +392,8 @@ test('the page works from 360 pixels wide without scrolling sideways, by keyboar
 
 test('a 1,000,000-line file converts without a long task on the page', async () => {
   const input = join(work, 'long.txt');
-  execFileSync('awk', ['-v', 'n=1000000', `BEGIN {
-    for (i = 0; i < n; i++) {
-      t = 72000 + (i * 7) % 50400; h = int(t / 3600) % 24; m = int(t / 60) % 60; s = t % 60
-      d = 15 + (t >= 86400 - 72000 ? 1 : 0)
-      v = -10.2 - (i % 500) / 1000
-      if (i % 2)
-        printf "%02d/11/04 %02d:%02d:%02d %03d        -8.12       -9.10 %10.2f\\r\\n", d, h, m, s, 29 + i % 3, v
-      else
-        printf "%02d/11/04 %02d:%02d:%02d %03d        -8.123      -9.100      %7.3f\\r\\n", d, h, m, s, 60, v
-    }
-  }`], { stdio: ['ignore', (await import('node:fs')).openSync(input, 'w'), 'inherit'] });
+  execFileSync('awk', ['-v', 'n=1000000', '-f', join(source_dir, 'tests/web/long_night.awk')],
+               { stdio: ['ignore', openSync(input, 'w'), 'inherit'] });
   const page = await browser.newPage();
   page.on('request', (request) => {
     if (!/^(file|data|blob):/.test(request.url())) foreign_requests.push(request.url());
