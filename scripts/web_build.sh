@@ -29,12 +29,12 @@ while read -r source; do
     *) sources+=("$source") ;;
   esac
 done < <(library_sources conversion/CMakeLists.txt; library_sources night/CMakeLists.txt)
-sources+=(web/page_run.cpp web/wasm_exceptions.cpp web/wasi_madvise.cpp)
+sources+=(web/page_run.cpp web/wasm_exceptions.cpp)
 
 version=$(sed -n 's/^project(lumdat2std VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 flags=(--target=wasm32-wasi --sysroot=/usr -std=c++20 -O3 -fwasm-exceptions
        -Wall -Wextra -Wpedantic -Werror -Wno-deprecated
-       -D_WASI_EMULATED_MMAN "-DLUMDAT_VERSION=\"$version\""
+       "-DLUMDAT_VERSION=\"$version\""
        -Iconversion -Inight -include web/wasi_filesystem.hpp)
 
 mkdir -p "$out/objects"
@@ -47,7 +47,7 @@ printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -I{} sh -c '
 objects=()
 for source in "${sources[@]}"; do objects+=("$out/objects/$(echo "$source" | tr / _).o"); done
 "$cxx" --target=wasm32-wasi --sysroot=/usr -Wno-deprecated -fwasm-exceptions -mexec-model=reactor -O3 \
-  -Wl,--strip-all -lwasi-emulated-mman "${objects[@]}" -o "$out/lumdat2std.wasm"
+  -Wl,--strip-all "${objects[@]}" -o "$out/lumdat2std.wasm"
 
 node web/page_assemble.mjs "$out/lumdat2std.wasm" "$out/lumdat2std.html"
 echo "web_build: $out/lumdat2std.html ($(stat -c %s "$out/lumdat2std.html") bytes)"

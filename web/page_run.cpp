@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -12,9 +11,8 @@
 #include "aavso_report.hpp"
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
-#include "night_lines.hpp"
-#include "night_plot.hpp"
-#include "night_summary.hpp"
+#include "night_exposures.hpp"
+#include "reference_magnitude.hpp"
 #include "report_paths.hpp"
 
 #ifndef LUMDAT_VERSION
@@ -55,7 +53,7 @@ enum page_output : int {
     output_summary,
     output_svg,
     output_aavso,
-    output_message,  // the error, as the command line words it
+    output_message,  // the error: "night1.txt, line 4: ..."
     output_std_name,
     output_vsnet_name,
     output_svg_name,
@@ -104,67 +102,72 @@ std::string field_text(page_field field) {
     return std::string(fields[field].begin(), fields[field].end());
 }
 
+// The message for `e` as the page words it: "night1.txt, line 4: detail",
+// or "night1.txt: detail" when no line is at fault.
+std::string error_message(const std::string& file_name, const conversion_error& e) {
+    const std::string& path = e.path().empty() ? file_name : e.path();
+    std::string message = path;
+    if (e.line() != 0) message += ", line " + std::to_string(e.line());
+    return message + ": " + e.detail();
+}
+
 int page_convert(bool reference_is_comparison, bool aavso_wanted) {
     for (std::string& output : outputs) output.clear();
     converted_lines = other_lines = 0;
 
     run_request request;
     request.reference_is_comparison = reference_is_comparison;
-    request.reference_magnitude = field_text(field_reference_magnitude);
     request.star_name = field_text(field_star_name);
     request.colour_code = field_text(field_colour_code);
     request.observer_code = field_text(field_observer_code);
     const std::string file_name = field_text(field_file_name);
 
+    // The night's outputs as the command line makes them with --summary
+    // --plot (and --aavso).
+    night_request night;
+    night.summary = true;
+    night.plot = true;
+    night.aavso = aavso_wanted;
+    night.titles = {request.star_name, request.colour_code, request.observer_code};
+
     // The AAVSO texts as the command line takes them with --aavso, refused
     // before the reference magnitude is read, as there.
-    aavso_settings aavso_texts;
     if (aavso_wanted) {
-        aavso_texts.star_name = fields[field_aavso_star_name].empty()
-                                    ? request.star_name
-                                    : field_text(field_aavso_star_name);
-        aavso_texts.observer_code = fields[field_aavso_observer_code].empty()
-                                        ? request.observer_code
-                                        : field_text(field_aavso_observer_code);
-        aavso_texts.colour_code = request.colour_code;
-        aavso_texts.comparison_label = field_text(field_comparison_label);
-        aavso_texts.check_label = field_text(field_check_label);
-        aavso_texts.chart = field_text(field_chart);
-        aavso_texts.software = std::string("lumdat2std ") + LUMDAT_VERSION;
-        aavso_texts.reference_is_comparison = reference_is_comparison;
+        aavso_settings& a = night.aavso_texts;
+        a.star_name = fields[field_aavso_star_name].empty()
+                          ? request.star_name
+                          : field_text(field_aavso_star_name);
+        a.observer_code = fields[field_aavso_observer_code].empty()
+                              ? request.observer_code
+                              : field_text(field_aavso_observer_code);
+        a.colour_code = request.colour_code;
+        a.comparison_label = field_text(field_comparison_label);
+        a.check_label = field_text(field_check_label);
+        a.chart = field_text(field_chart);
+        a.software = std::string("lumdat2std ") + LUMDAT_VERSION;
+        a.reference_is_comparison = reference_is_comparison;
         try {
-            aavso_settings_check(aavso_texts);
+            aavso_settings_check(a);
         } catch (const conversion_error& e) {
             outputs[output_message] = e.detail();
             return status_aavso_refused;
         }
     }
 
-    run_values values;
     try {
-        values = run_values_make(request);
+        request.reference = reference_magnitude_read(field_text(field_reference_magnitude));
     } catch (const conversion_error& e) {
         outputs[output_message] = e.what();
         return status_reference_refused;
     }
 
-    // The night's outputs, made from the same lines as the command line
-    // makes them with --summary --plot (and --aavso).
-    night_lines lines;
-    night_summary summary(lines, request.colour_code);
-    night_plot plot(lines, plot_titles{request.star_name, request.colour_code,
-                                       request.observer_code});
-    std::optional<aavso_report> aavso;
-    if (aavso_wanted) aavso.emplace(lines, aavso_texts);
-
+    night_exposures exposures(std::move(night));
     text_sink std_sink, vsnet_sink, svg_sink, aavso_sink;
-    std::vector<record_observer*> observers = {&summary, &plot};
-    std::vector<std::pair<record_observer*, text_sink*>> writers = {
-        {&plot, &svg_sink}};
-    if (aavso) {
-        observers.push_back(&*aavso);
-        writers.push_back({&*aavso, &aavso_sink});
-    }
+    // The picture first, then the AAVSO report when asked.
+    text_sink* const further_sinks[] = {&svg_sink, &aavso_sink};
+    std::size_t further_count = 0;
+    for (further_report* further : exposures.further_reports())
+        further->out = further_sinks[further_count++];
 
     std::vector<char>& input = fields[field_input];
     memory_source source(input.data(), input.size());
@@ -177,25 +180,21 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted) {
         return true;
     };
     try {
-        for (auto& [writer, sink] : writers) writer->report_open(*sink);
-        const run_result result = lines_convert(
-            source, std_sink, vsnet_sink, values, progress, observers);
-        for (auto& [writer, sink] : writers) writer->report_close();
+        const run_result result = lines_convert(source, std_sink, vsnet_sink,
+                                                request, progress, &exposures);
+        exposures.run_close();
         converted_lines = result.lines;
     } catch (const conversion_error& e) {
-        outputs[output_message] =
-            conversion_error(e.path().empty() ? file_name : e.path(), e.line(),
-                             e.code(), e.detail())
-                .what();
+        outputs[output_message] = error_message(file_name, e);
         return status_failed;
     } catch (const std::exception& e) {
         outputs[output_message] = file_name + ": " + e.what();
         return status_failed;
     }
-    other_lines = lines.other_count();
+    other_lines = exposures.other_count();
     outputs[output_std] = std::move(std_sink.text);
     outputs[output_vsnet] = std::move(vsnet_sink.text);
-    outputs[output_summary] = summary.text();
+    outputs[output_summary] = exposures.summary_text();
     outputs[output_svg] = std::move(svg_sink.text);
     outputs[output_aavso] = std::move(aavso_sink.text);
     const report_paths names = report_paths_derive(file_name);

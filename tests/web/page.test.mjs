@@ -149,6 +149,14 @@ function cli_run(folder, file_name, values) {
   return result;
 }
 
+// The command line's message as the page words it: "night1.txt:4: detail"
+// becomes "night1.txt, line 4: detail"; a message without a line stays.
+function page_wording(file_name, message) {
+  const line = /^:(\d+): /.exec(message.slice(file_name.length));
+  if (!message.startsWith(file_name) || !line) return message;
+  return `${file_name}, line ${line[1]}: ${message.slice(file_name.length + line[0].length)}`;
+}
+
 // A night of `count` lines from a seeded generator: exposures in both
 // layouts, every kind of line end, blank and junk lines.
 function random_night(seed, count) {
@@ -192,7 +200,8 @@ const comparison_cases = [
   { name: 'lf_ends.txt', text: sample_lines.join('\n'), values: {} },
   { name: 'crlf_ends.txt', text: sample_lines.join('\r\n') + '\r\n', values: { reference_is_comparison: false } },
   { name: 'junk_lines.txt', text: ['junk', '', '\t', sample_lines[0], '#####'].join('\n') + '\n', values: {} },
-  { name: 'month_14.txt', text: [...sample_lines.slice(0, 3), '15/14/04 21:02:10 030        -8.12       -9.10     -10.21'].join('\n'), values: {} },
+  { name: 'month_14.txt', text: [...sample_lines.slice(0, 3), '01/14/04 05:02:10 030        -8.12       -9.10     -10.21'].join('\n'), values: {},
+    message: 'month_14.txt, line 4: month 14 is not a month (01 to 12)' },
   { name: 'night.with.dots.txt', text: sample, values: { reference_magnitude: ' +11. ', star_name: 'RZCAS', observer_code: 'Xyz', colour_code: 'V' } },
   { name: 'no_extension', text: sample, values: { aavso: true, chart: 'X27145AB', comparison_label: '110', check_label: '117', aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ' } },
   { name: 'ref_not_a_number.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1O.0' } },
@@ -260,7 +269,8 @@ test('every input gives the bytes or the message the command line gives', async 
       const message = await page.$eval('#aavso_message', (p) => (p.hidden ? null : p.textContent));
       assert.equal(message, cli.message, row.name);
     } else {
-      assert.equal(result.message, cli.message, row.name);
+      assert.equal(result.message, page_wording(row.name, cli.message), row.name);
+      if (row.message) assert.equal(result.message, row.message);
     }
   }
   // A value the core takes clears the mark.
