@@ -4,9 +4,9 @@
 
 // The numbers of the core's texts and outputs (web/page_run.cpp).
 const core_fields = {
-  input: 0, file_name: 1, reference_magnitude: 2, star_name: 3, colour_code: 4,
-  observer_code: 5, aavso_star_name: 6, aavso_observer_code: 7,
-  comparison_label: 8, check_label: 9, chart: 10,
+  file_name: 0, reference_magnitude: 1, star_name: 2, colour_code: 3,
+  observer_code: 4, aavso_star_name: 5, aavso_observer_code: 6,
+  comparison_label: 7, check_label: 8, chart: 9,
 };
 const core_outputs = {
   std: 0, vsnet: 1, summary: 2, svg: 3, aavso: 4, message: 5,
@@ -14,9 +14,13 @@ const core_outputs = {
 };
 
 // Instantiates the core from `wasm_bytes`; `progress(bytes_read)` is called
-// every few thousand lines of a run. Returns { convert }.
+// every few thousand lines of a run. Returns { convert, output_blob,
+// output_bytes, free }.
 async function core_open(wasm_bytes, progress) {
   let memory = null;
+  // Fills a view of the core's memory with the next bytes of the running
+  // conversion's input; returns how many (0 at the end).
+  let input_read = () => 0;
   const wasi_errno_badf = 8;
   const text_decoder = new TextDecoder();
   const text_encoder = new TextEncoder();
@@ -50,7 +54,10 @@ async function core_open(wasm_bytes, progress) {
   };
   const { instance } = await WebAssembly.instantiate(wasm_bytes, {
     wasi_snapshot_preview1: wasi,
-    lumdat_page: { progress_report: progress },
+    lumdat_page: {
+      progress_report: progress,
+      input_read: (at, room) => input_read(new Uint8Array(memory.buffer, at >>> 0, room >>> 0)),
+    },
   });
   const core = instance.exports;
   memory = core.memory;
@@ -60,20 +67,23 @@ async function core_open(wasm_bytes, progress) {
     const at = core.page_text_room(field, bytes.length) >>> 0;
     new Uint8Array(memory.buffer, at, bytes.length).set(bytes);
   }
-  // A view of an output in the core's memory, valid until its next call.
-  function output_view(output) {
-    const at = core.page_output_data(output) >>> 0;
-    return new Uint8Array(memory.buffer, at, core.page_output_size(output) >>> 0);
+  // A view of output `output` of run `run` in the core's memory, valid
+  // until the core's next call.
+  function output_view(run, output) {
+    const at = core.page_output_data(run, output) >>> 0;
+    return new Uint8Array(memory.buffer, at, core.page_output_size(run, output) >>> 0);
   }
-  function output_text(output) {
-    return text_decoder.decode(output_view(output));
+  function output_text(run, output) {
+    return text_decoder.decode(output_view(run, output));
   }
 
-  // Converts `input` (bytes) named `file_name` with `values` (the page's
-  // texts and choices). Returns { status, message } or, once converted,
-  // { status, lines, others, names, texts, views }: the views are valid
-  // until `release()` is called.
-  function convert(input, file_name, values) {
+  // Converts `input` (bytes, which the core reads a block at a time, never
+  // copied whole into its memory) named `file_name` with `values` (the
+  // page's texts and choices) as run `run`. Returns { status, message } or,
+  // once converted, { status, lines, others, names, summary, views }: the
+  // views are valid until the core's next call, the reports are kept until
+  // free(run).
+  function convert(run, input, file_name, values) {
     const texts = {
       file_name, reference_magnitude: values.reference_magnitude,
       star_name: values.star_name, colour_code: values.colour_code,
@@ -85,31 +95,61 @@ async function core_open(wasm_bytes, progress) {
     };
     for (const [name, text] of Object.entries(texts))
       text_put(core_fields[name], text_encoder.encode(text));
-    text_put(core_fields.input, input);
-    const status = core.page_run(values.reference_is_comparison ? 1 : 0,
-                                 values.aavso ? 1 : 0);
+    input_read = input_reader(input);
+    let status;
+    try {
+      status = core.page_run(run, values.reference_is_comparison ? 1 : 0,
+                             values.aavso ? 1 : 0, input.length);
+    } finally {
+      input_read = () => 0;
+    }
     if (status !== core_status.converted) {
-      const message = output_text(core_outputs.message);
-      core.page_outputs_free();
+      const message = output_text(run, core_outputs.message);
+      core.page_run_free(run);
       return { status, message };
     }
     const names = {};
     for (const output of ['std', 'vsnet', 'svg', 'aavso'])
-      names[output] = output_text(core_outputs[output + '_name']);
+      names[output] = output_text(run, core_outputs[output + '_name']);
     return {
       status,
-      lines: core.page_line_count(),
-      others: core.page_other_count(),
+      lines: core.page_line_count(run),
+      others: core.page_other_count(run),
       names,
-      summary: output_text(core_outputs.summary),
+      summary: output_text(run, core_outputs.summary),
       views: {
-        std: output_view(core_outputs.std),
-        vsnet: output_view(core_outputs.vsnet),
-        svg: output_view(core_outputs.svg),
-        aavso: values.aavso ? output_view(core_outputs.aavso) : null,
+        std: output_view(run, core_outputs.std),
+        vsnet: output_view(run, core_outputs.vsnet),
+        svg: output_view(run, core_outputs.svg),
+        aavso: values.aavso ? output_view(run, core_outputs.aavso) : null,
       },
-      release() { core.page_outputs_free(); },
     };
   }
-  return { convert };
+  // Returns report `output` ('std', 'vsnet', 'svg' or 'aavso') of run `run`
+  // as a Blob of `type`: a copy, made when the page asks for it.
+  function output_blob(run, output, type) {
+    return new Blob([output_view(run, core_outputs[output])], { type });
+  }
+  // Returns a view of report `output` of run `run`, valid until the core's
+  // next call.
+  function output_bytes(run, output) {
+    return output_view(run, core_outputs[output]);
+  }
+  // Lets go of run `run`'s reports.
+  function free(run) {
+    core.page_run_free(run);
+  }
+  return { convert, output_blob, output_bytes, free };
+}
+
+// Returns a reader of `bytes` for the core: each call fills `into` with the
+// next bytes and returns how many.
+function input_reader(bytes) {
+  let used = 0;
+  return (into) => {
+    const count = Math.min(into.length, bytes.length - used);
+    into.set(bytes.subarray(used, used + count));
+    used += count;
+    return count;
+  };
 }

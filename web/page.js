@@ -112,31 +112,48 @@ function element(tag, attributes = {}, children = []) {
 const curve_shown_size = 400_000;
 
 const inputs = [];       // the files picked or dropped, in order
-let downloads = [];      // { name, blob } of every converted report, for the zip
-let zip_url = null;
+let downloads = [];      // { input, run, output, name } of every report offered
 const object_urls = [];  // the Blob URLs of the results shown
 
-function zip_offer() {
-  if (zip_url) { URL.revokeObjectURL(zip_url); zip_url = null; }
-  const inputs_converted = new Set(downloads.map((d) => d.input)).size;
-  zip_link.hidden = true;
-  if (inputs_converted < 2) return;
-  const entries = downloads.slice();
-  worker_ask({ kind: 'crcs', blobs: entries.map((d) => d.blob) }, (answer) => {
-    if (answer.kind !== 'crcs' || entries.length !== downloads.length) return;
-    zip_url = URL.createObjectURL(zip_make(
-      entries.map((d, i) => ({ name: d.name, blob: d.blob, crc: answer.crcs[i] })), new Date()));
-    zip_link.href = zip_url;
-    zip_link.download = 'lumdat2std-reports.zip';
-    zip_link.hidden = false;
+// Makes `link` fetch its Blob from the worker with `ask` when first
+// clicked, then download it: a long night's reports are copied out of the
+// core only for the downloads asked for.
+function download_on_click(link, ask) {
+  link.href = '#';
+  link.addEventListener('click', (event) => {
+    if (link.dataset.ready === 'true') return;  // the browser downloads it
+    event.preventDefault();
+    if (link.getAttribute('aria-busy') === 'true') return;
+    link.setAttribute('aria-busy', 'true');
+    worker_ask(ask(), (answer) => {
+      link.removeAttribute('aria-busy');
+      if (!answer.blob) return;  // the worker started afresh: the reports are gone
+      const url = URL.createObjectURL(answer.blob);
+      object_urls.push(url);
+      link.href = url;
+      link.dataset.ready = 'true';
+      link.click();
+    });
   });
 }
 
-function download_link(name, blob) {
-  const url = URL.createObjectURL(blob);
-  object_urls.push(url);
-  return element('a', { class: 'button', href: url, download: name,
-                        'aria-label': texts.download(name), text: name });
+// Offers every report of every input as one zip once there are several
+// inputs; the zip is made when clicked, of the reports offered then.
+function zip_offer() {
+  const inputs_converted = new Set(downloads.map((d) => d.input)).size;
+  zip_link.hidden = inputs_converted < 2;
+  zip_link.download = 'lumdat2std-reports.zip';
+  zip_link.dataset.ready = 'false';
+}
+download_on_click(zip_link, () => ({
+  kind: 'zip', entries: downloads.map(({ run, output, name }) => ({ run, output, name })),
+}));
+
+function download_link(name, run, output) {
+  const link = element('a', { class: 'button', download: name,
+                              'aria-label': texts.download(name), text: name });
+  download_on_click(link, () => ({ kind: 'blob', run, output }));
+  return link;
 }
 
 function converted_show(item, answer, input_number) {
@@ -149,29 +166,28 @@ function converted_show(item, answer, input_number) {
   ]);
   body.push(reports);
   body.push(element('h4', { text: texts.summary }), element('pre', { class: 'summary', text: answer.summary }));
-  const svg_url = URL.createObjectURL(answer.blobs.svg);
+  const svg_url = URL.createObjectURL(answer.svg);
   object_urls.push(svg_url);
   const curve = () => element('img', { class: 'curve', src: svg_url, width: '800', height: '500',
                                        alt: texts.light_curve_of(item.dataset.name) });
   body.push(element('h4', { text: texts.light_curve }));
-  if (answer.blobs.svg.size <= curve_shown_size) {
+  if (answer.svg.size <= curve_shown_size) {
     body.push(curve());
   } else {
     // Drawing tens of thousands of points takes the page's thread for a
     // second: only when asked.
     const show = element('button', { type: 'button', class: 'curve_show',
-                                      text: texts.curve_show(Math.round(answer.blobs.svg.size / 1000)) });
+                                      text: texts.curve_show(Math.round(answer.svg.size / 1000)) });
     show.addEventListener('click', () => show.replaceWith(curve()));
     body.push(show);
   }
   const files = [['std', answer.names.std], ['vsnet', answer.names.vsnet],
                  ['svg', answer.names.svg], ['aavso', answer.names.aavso]];
   const links = element('div', { class: 'buttons downloads' });
-  for (const [kind, name] of files) {
-    const blob = answer.blobs[kind];
-    if (!blob) continue;
-    links.append(download_link(name, blob));
-    downloads.push({ input: input_number, name, blob });
+  for (const [output, name] of files) {
+    if (answer.sizes[output] === undefined) continue;
+    links.append(download_link(name, answer.id, output));
+    downloads.push({ input: input_number, run: answer.id, output, name });
   }
   body.push(links);
   item.querySelector('.status').replaceWith(...body);
@@ -220,6 +236,7 @@ function inputs_add(files) {
 function results_clear() {
   for (const url of object_urls) URL.revokeObjectURL(url);
   object_urls.length = 0;
+  worker.postMessage({ kind: 'free', runs: [...new Set(downloads.map((d) => d.run))] });
   downloads = [];
   zip_offer();
   result_list.replaceChildren();

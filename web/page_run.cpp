@@ -1,9 +1,10 @@
-// The page's C interface to the conversion core: one input in memory to its
-// reports, with the values typed on the page. Every use of the core's
+// The page's C interface to the conversion core: one input, handed over by
+// the page a block at a time, to its reports, kept in memory until the page
+// lets them go, with the values typed on the page. Every use of the core's
 // interface in the WebAssembly build is in this file.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -27,12 +28,17 @@ extern "C" __attribute__((import_module("lumdat_page"),
                           import_name("progress_report"))) void
 progress_report(double bytes_read);
 
+// Puts the next at most `room` bytes of the input at `at`; returns how many,
+// 0 at its end.
+extern "C" __attribute__((import_module("lumdat_page"),
+                          import_name("input_read"))) std::size_t
+input_read(char* at, std::size_t room);
+
 namespace lumdat {
 namespace {
 
 // The texts the page hands over, each by its number.
 enum page_field : int {
-    field_input,                // the input file's bytes
     field_file_name,            // the input file's name, for messages and names
     field_reference_magnitude,  // as typed
     field_star_name,
@@ -69,11 +75,36 @@ enum page_status : int {
     status_aavso_refused = 3,      // an AAVSO text or the colour code was refused
 };
 
-// Bytes already in memory, read as a stream; tells how far it has been read.
-class memory_source : public std::streambuf {
+// The input as the page hands it over, straight into the reader's blocks:
+// the core's memory never holds the whole file. Tells how far it has been
+// read.
+class page_source : public std::streambuf {
 public:
-    memory_source(char* data, std::size_t size) { setg(data, data, data + size); }
-    std::size_t consumed() const { return static_cast<std::size_t>(gptr() - eback()); }
+    double consumed() const { return consumed_; }
+
+protected:
+    std::streamsize xsgetn(char* s, std::streamsize n) override {
+        std::streamsize got = 0;
+        while (got < n) {
+            const std::size_t part =
+                input_read(s + got, static_cast<std::size_t>(n - got));
+            if (part == 0) break;
+            got += static_cast<std::streamsize>(part);
+        }
+        consumed_ += static_cast<double>(got);
+        return got;
+    }
+    int_type underflow() override {
+        const std::size_t got = input_read(&byte_, 1);
+        if (got == 0) return traits_type::eof();
+        consumed_ += 1;
+        setg(&byte_, &byte_, &byte_ + 1);
+        return traits_type::to_int_type(byte_);
+    }
+
+private:
+    double consumed_ = 0;
+    char byte_ = 0;
 };
 
 // A report written into a string.
@@ -93,10 +124,16 @@ protected:
     }
 };
 
+// What one run gave back, kept until the page frees it: a long night's
+// reports are only copied out of memory when the page asks for a download.
+struct run_outputs {
+    std::string texts[output_count];
+    std::uint64_t converted_lines = 0;
+    std::uint64_t other_lines = 0;
+};
+
 std::vector<char> fields[field_count];
-std::string outputs[output_count];
-std::uint64_t converted_lines = 0;
-std::uint64_t other_lines = 0;
+std::map<int, run_outputs> runs;
 
 std::string field_text(page_field field) {
     return std::string(fields[field].begin(), fields[field].end());
@@ -111,9 +148,9 @@ std::string error_message(const std::string& file_name, const conversion_error& 
     return message + ": " + e.detail();
 }
 
-int page_convert(bool reference_is_comparison, bool aavso_wanted) {
-    for (std::string& output : outputs) output.clear();
-    converted_lines = other_lines = 0;
+int page_convert(run_outputs& run, bool reference_is_comparison,
+                 bool aavso_wanted, double input_size) {
+    std::string (&outputs)[output_count] = run.texts;
 
     run_request request;
     request.reference_is_comparison = reference_is_comparison;
@@ -169,21 +206,20 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted) {
     for (further_report* further : exposures.further_reports())
         further->out = further_sinks[further_count++];
 
-    std::vector<char>& input = fields[field_input];
-    memory_source source(input.data(), input.size());
-    // Room for the reports at once: growing a string step by step copies it
-    // each time, and fresh memory costs the first run most.
-    std_sink.text.reserve(input.size());
-    vsnet_sink.text.reserve(input.size());
+    page_source source;
+    // Room for the reports at once (each is smaller than the input): growing
+    // a string step by step copies it each time.
+    std_sink.text.reserve(static_cast<std::size_t>(input_size));
+    vsnet_sink.text.reserve(static_cast<std::size_t>(input_size));
     const run_progress progress = [&source](std::uint64_t) {
-        progress_report(static_cast<double>(source.consumed()));
+        progress_report(source.consumed());
         return true;
     };
     try {
         const run_result result = lines_convert(source, std_sink, vsnet_sink,
                                                 request, progress, &exposures);
         exposures.run_close();
-        converted_lines = result.lines;
+        run.converted_lines = result.lines;
     } catch (const conversion_error& e) {
         outputs[output_message] = error_message(file_name, e);
         return status_failed;
@@ -191,7 +227,7 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted) {
         outputs[output_message] = file_name + ": " + e.what();
         return status_failed;
     }
-    other_lines = exposures.other_count();
+    run.other_lines = exposures.other_count();
     outputs[output_std] = std::move(std_sink.text);
     outputs[output_vsnet] = std::move(vsnet_sink.text);
     outputs[output_summary] = exposures.summary_text();
@@ -212,43 +248,43 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted) {
 // page fills before page_run; the text is replaced.
 PAGE_EXPORT(page_text_room) char* page_text_room(int field, std::size_t size) {
     std::vector<char>& text = lumdat::fields[field];
-    text.clear();
-    text.shrink_to_fit();
     text.resize(size);
     return text.data();
 }
 
-// Converts the input text with the other texts; returns a page_status.
-// The reports and names, or the message, are then page_output_data's.
-PAGE_EXPORT(page_run) int page_run(int reference_is_comparison, int aavso_wanted) {
-    const int status = lumdat::page_convert(reference_is_comparison != 0,
-                                            aavso_wanted != 0);
-    page_text_room(lumdat::field_input, 0);
-    return status;
+// Converts the input (`input_size` bytes, read by input_read) with the
+// texts as run `run`; returns a page_status. The run's reports and names,
+// or its message, are then page_output_data's until page_run_free(run).
+PAGE_EXPORT(page_run)
+int page_run(int run, int reference_is_comparison, int aavso_wanted, double input_size) {
+    lumdat::run_outputs& outputs = lumdat::runs[run];
+    outputs = {};
+    return lumdat::page_convert(outputs, reference_is_comparison != 0,
+                                aavso_wanted != 0, input_size);
 }
 
-// Returns where output `output` (a page_output) of the last run starts.
-PAGE_EXPORT(page_output_data) const char* page_output_data(int output) {
-    return lumdat::outputs[output].data();
+// Returns where output `output` (a page_output) of run `run` starts.
+PAGE_EXPORT(page_output_data) const char* page_output_data(int run, int output) {
+    return lumdat::runs[run].texts[output].data();
 }
 
-// Returns the size of output `output` of the last run, in bytes.
-PAGE_EXPORT(page_output_size) std::size_t page_output_size(int output) {
-    return lumdat::outputs[output].size();
+// Returns the size of output `output` of run `run`, in bytes.
+PAGE_EXPORT(page_output_size) std::size_t page_output_size(int run, int output) {
+    return lumdat::runs[run].texts[output].size();
 }
 
-// Returns the number of lines the last run converted.
-PAGE_EXPORT(page_line_count) double page_line_count() {
-    return static_cast<double>(lumdat::converted_lines);
+// Returns the number of lines run `run` converted.
+PAGE_EXPORT(page_line_count) double page_line_count(int run) {
+    return static_cast<double>(lumdat::runs[run].converted_lines);
 }
 
 // Returns how many of them were not exposures (left out of the summary's
 // exposures, the picture and the AAVSO report).
-PAGE_EXPORT(page_other_count) double page_other_count() {
-    return static_cast<double>(lumdat::other_lines);
+PAGE_EXPORT(page_other_count) double page_other_count(int run) {
+    return static_cast<double>(lumdat::runs[run].other_lines);
 }
 
-// Frees the outputs of the last run once the page has copied them.
-PAGE_EXPORT(page_outputs_free) void page_outputs_free() {
-    for (std::string& output : lumdat::outputs) std::string().swap(output);
+// Frees the outputs of run `run` once the page needs them no more.
+PAGE_EXPORT(page_run_free) void page_run_free(int run) {
+    lumdat::runs.erase(run);
 }

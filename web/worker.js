@@ -1,5 +1,6 @@
 // The page's worker: converts each input with the core, off the page's
-// thread, and hands back the reports as Blobs.
+// thread, keeps its reports in the core's memory, and hands one over as a
+// Blob, or all of them as a zip, when the page asks for a download.
 'use strict';
 
 let core = null;
@@ -25,9 +26,19 @@ async function core_start(wasm_base64) {
 }
 
 const blank_input = new Uint8Array(0);
+const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain' };
 
+// Converts `file` as run `id`; its reports stay in the core until 'free'.
 async function input_convert(id, file, values) {
-  const input = new Uint8Array(await file.arrayBuffer());
+  let input;
+  try {
+    input = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    // Changed or gone since it was picked: the core never saw it.
+    postMessage({ kind: 'failed', id, status: core_status.failed,
+                  message: `${file.name}: cannot read input: ${error.message || error}` });
+    return;
+  }
   let last_percent = -1;
   progress_note = (bytes_read) => {
     const percent = Math.floor(100 * bytes_read / Math.max(1, input.length));
@@ -36,32 +47,31 @@ async function input_convert(id, file, values) {
       postMessage({ kind: 'progress', id, fraction: bytes_read / input.length });
     }
   };
-  const run = core.convert(input, file.name, values);
+  const run = core.convert(id, input, file.name, values);
   progress_note = null;
   if (run.status !== core_status.converted) {
     postMessage({ kind: 'failed', id, status: run.status, message: run.message });
     return;
   }
-  const blob = (view, type) => view ? new Blob([view], { type }) : null;
-  const result = {
+  const sizes = {};
+  for (const [output, view] of Object.entries(run.views)) if (view) sizes[output] = view.length;
+  postMessage({
     kind: 'converted', id, lines: run.lines, others: run.others,
-    names: run.names, summary: run.summary,
+    names: run.names, summary: run.summary, sizes,
     first: { std: first_lines(run.views.std, 5), vsnet: first_lines(run.views.vsnet, 5) },
-    blobs: {
-      std: blob(run.views.std, 'text/plain'),
-      vsnet: blob(run.views.vsnet, 'text/plain'),
-      svg: blob(run.views.svg, 'image/svg+xml'),
-      aavso: blob(run.views.aavso, 'text/plain'),
-    },
-  };
-  run.release();
-  postMessage(result);
+    // The picture is shown at once; the reports wait for a download.
+    svg: core.output_blob(id, 'svg', report_types.svg),
+  });
 }
 
-async function crcs_compute(id, blobs) {
-  const crcs = [];
-  for (const blob of blobs) crcs.push(crc32_update(0, new Uint8Array(await blob.arrayBuffer())));
-  postMessage({ kind: 'crcs', id, crcs });
+// Answers with a zip of `entries`, each { run, output, name }.
+function zip_answer(id, entries) {
+  const files = entries.map(({ run, output, name }) => ({
+    name,
+    crc: crc32_update(0, core.output_bytes(run, output)),
+    blob: core.output_blob(run, output, report_types[output]),
+  }));
+  postMessage({ kind: 'zip', id, blob: zip_make(files, new Date()) });
 }
 
 // Messages are handled one after another, in the order they came.
@@ -73,15 +83,20 @@ onmessage = (event) => {
       if (message.kind === 'start') await core_start(message.wasm);
       else if (message.kind === 'convert') await input_convert(message.id, message.file, message.values);
       else if (message.kind === 'check') {
-        const run = core.convert(blank_input, '', message.values);
-        if (run.release) run.release();
+        const run = core.convert(0, blank_input, '', message.values);
+        if (run.status === core_status.converted) core.free(0);
         postMessage({ kind: 'checked', id: message.id, status: run.status, message: run.message || '' });
-      } else if (message.kind === 'crcs') await crcs_compute(message.id, message.blobs);
+      } else if (message.kind === 'blob') {
+        postMessage({ kind: 'blob', id: message.id,
+                      blob: core.output_blob(message.run, message.output, report_types[message.output]) });
+      } else if (message.kind === 'zip') zip_answer(message.id, message.entries);
+      else if (message.kind === 'free') for (const run of message.runs) core.free(run);
     } catch (error) {
-      // A fault inside the core may have left its memory half-changed.
+      // A fault inside the core may have left its memory half-changed: it
+      // starts afresh, and the reports it held are gone.
       progress_note = null;
       if (message.kind !== 'start') await core_start(core_base64);
-      postMessage({ kind: 'failed', id: message.id, status: core_status.failed,
+      postMessage({ kind: 'failed', id: message.id, status: core_status.failed, lost: true,
                     message: (message.file ? message.file.name + ': ' : '') + String(error.message || error) });
     }
   });

@@ -25,13 +25,16 @@ let work;
 const foreign_requests = [];  // every request not to file:, data: or blob:
 
 // Headless Chromium takes the page's languages from --accept-lang, a
-// browser window from --lang and the environment.
-function browser_launch(language) {
-  return puppeteer.launch({
+// browser window from --lang and the environment. Downloads are refused
+// unless a test lets them land.
+async function browser_launch(language) {
+  const launched = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--no-sandbox', '--headless=new', `--lang=${language}`, `--accept-lang=${language}`],
     env: { ...process.env, LANGUAGE: language, LANG: `${language.replace('-', '_')}.UTF-8` },
   });
+  await launched.defaultBrowserContext().setDownloadBehavior({ policy: 'deny' });
+  return launched;
 }
 
 before(async () => {
@@ -79,6 +82,12 @@ async function results_read(page, count) {
     (count) => document.querySelectorAll('#result_list > li').length >= count &&
       [...document.querySelectorAll('#result_list > li')].every((li) => li.querySelector('.downloads, .error')),
     { timeout: 60_000 }, count);
+  // Each download as a person asks for it: a click, which has the worker
+  // hand over the report, then the bytes the link downloads.
+  for (const link of await page.$$('#result_list .downloads a')) {
+    await link.click();
+    await page.waitForFunction((a) => a.dataset.ready === 'true', { timeout: 30_000 }, link);
+  }
   return page.evaluate(async () => {
     const bytes_of = async (url) => {
       const buffer = await (await fetch(url)).arrayBuffer();
@@ -215,6 +224,19 @@ test('the sample night gives the reports, summary, picture and AAVSO report the 
   const page = await page_open();
   await values_set(page, { aavso: true });
   await files_pick(page, [sample_path]);
+  // The first click on a report has the worker hand it over, then it
+  // lands on disk with the same bytes.
+  await page.waitForSelector('#result_list .downloads');
+  const landed = mkdtempSync(join(work, 'downloads-'));
+  await browser.defaultBrowserContext().setDownloadBehavior({ policy: 'allow', downloadPath: landed });
+  await page.click('#result_list .downloads a[download="lumdat.vst"]');
+  let on_disk = null;
+  for (let wait = 0; wait < 100 && !on_disk; wait++) {
+    await new Promise((done) => setTimeout(done, 100));
+    try { on_disk = readFileSync(join(landed, 'lumdat.vst')); } catch { /* not yet */ }
+  }
+  await browser.defaultBrowserContext().setDownloadBehavior({ policy: 'deny' });
+  assert.deepEqual(on_disk, readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
   const [result] = await results_read(page, 1);
   assert.equal(result.message, null);
   assert.equal(result.lines, '12 lines converted');
@@ -319,6 +341,8 @@ test('two dropped files convert, and the zip holds every report of both', async 
   const results = await results_read(page, 2);
   assert.deepEqual(results.map((r) => r.name), ['night1.txt', 'night2.dat']);
   await page.waitForSelector('#zip_link:not([hidden])');
+  await page.click('#zip_link');
+  await page.waitForFunction(() => document.getElementById('zip_link').dataset.ready === 'true');
   const zip = await page.$eval('#zip_link', async (a) => {
     const buffer = await (await fetch(a.href)).arrayBuffer();
     let text = '';
@@ -332,6 +356,11 @@ test('two dropped files convert, and the zip holds every report of both', async 
                    ['night1.std', 'night1.svg', 'night1.vst', 'night2.std', 'night2.svg', 'night2.vst']);
   for (const [name, bytes] of Object.entries(entries)) assert.ok(bytes.equals(offered[name]), name);
   assert.deepEqual(entries['night1.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
+  // Converted again, the earlier runs' reports are let go and the new ones
+  // are the same.
+  await page.click('#again_button');
+  const again = await results_read(page, 2);
+  assert.deepEqual(again.map((r) => r.downloads), results.map((r) => r.downloads));
   await page.close();
 });
 
