@@ -1,7 +1,8 @@
-// Times the page's worker converting a 1,000,000-line night against the
-// command line on the same machine and the same outputs (reports, summary
-// and picture), five rounds each, and prints the medians, their ratio and
-// the peak memory of the page's renderer process.
+// Times the page converting a 1,000,000-line night against the command line
+// on the same machine and the same outputs (reports, summary and picture),
+// in turns, five rounds each: the page just opened (the core's memory still
+// fresh) and the same page converting again (its memory reused). Prints the
+// medians, their ratios and the peak memory of the page's renderer process.
 // Usage (after scripts/web_build.sh and npm ci in tests/web):
 //   NODE_PATH=tests/web/node_modules node bench/web_speed.mjs PROGRAM [PAGE] [LINES]
 import { execFileSync } from 'node:child_process';
@@ -26,13 +27,6 @@ execFileSync('awk', ['-v', `n=${lines}`, '-f', join(root, 'tests/web/long_night.
              { stdio: ['ignore', openSync(input, 'w'), 'inherit'] });
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const cli_times = [];
-for (let round = 0; round < rounds; round++) {
-  const start = performance.now();
-  execFileSync(program, ['-q', '--summary', '--plot', 'night.txt'], { cwd: work, stdio: 'ignore' });
-  cli_times.push(performance.now() - start);
-}
-
 // The peak resident memory of every renderer of the browser, in MiB.
 function renderer_peaks(browser_pid) {
   const peaks = [];
@@ -53,33 +47,48 @@ function renderer_peaks(browser_pid) {
 
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium',
                                          args: ['--no-sandbox', '--headless=new'] });
-const page = await browser.newPage();
-await page.goto(pathToFileURL(page_path).href);
-const page_times = [];
-for (let round = 0; round < rounds; round++) {
-  await page.evaluate(() => document.getElementById('result_list').replaceChildren());
-  // From the moment the worker has the file to its reports' Blobs on the
-  // page: the core's run and the copying out of its memory.
-  await page.evaluate(() => { window.bench_start = 0; });
-  const picker = await page.$('#input_files');
-  await picker.uploadFile(input);
-  const elapsed = await page.evaluate(async () => {
-    const start = performance.now();
-    await new Promise((done) => {
-      const check = () => (document.querySelector('#result_list .downloads') ? done() : setTimeout(check, 5));
-      check();
+
+// The milliseconds from `start` (which starts a conversion in `page`) to
+// the downloads offered: reading the file, the core's run, the result shown.
+async function page_time(page, start) {
+  await page.evaluate(() => {
+    window.bench_done = new Promise((done) => {
+      const started = performance.now();
+      new MutationObserver((changes, observer) => {
+        if (!document.querySelector('#result_list .downloads')) return;
+        observer.disconnect();
+        done(performance.now() - started);
+      }).observe(document.getElementById('result_list'), { childList: true, subtree: true });
     });
-    return performance.now() - start;
   });
-  page_times.push(elapsed);
+  await start();
+  return page.evaluate(() => window.bench_done);
+}
+
+const cli_times = [], opened_times = [], again_times = [];
+let page = null;
+for (let round = 0; round < rounds; round++) {
+  const start = performance.now();
+  execFileSync(program, ['-q', '--summary', '--plot', 'night.txt'], { cwd: work, stdio: 'ignore' });
+  cli_times.push(performance.now() - start);
+
+  await page?.close();
+  page = await browser.newPage();
+  await page.goto(pathToFileURL(page_path).href);
+  await page.waitForFunction(() => document.getElementById('reference_magnitude_edit').getAttribute('aria-invalid') === 'false');
+  const picker = await page.$('#input_files');
+  opened_times.push(await page_time(page, () => picker.uploadFile(input)));
+  again_times.push(await page_time(page, () => page.click('#again_button')));
 }
 const peaks = renderer_peaks(browser.process().pid);
 await browser.close();
 rmSync(work, { recursive: true, force: true });
 
-const cli = median(cli_times), web = median(page_times);
+const cli = median(cli_times), opened = median(opened_times), again = median(again_times);
+const listed = (times) => times.map((t) => t.toFixed(0)).join(' ');
 console.log(`lines: ${lines}`);
-console.log(`command line (--summary --plot): median ${cli.toFixed(0)} ms  [${cli_times.map((t) => t.toFixed(0)).join(' ')}]`);
-console.log(`page worker:                     median ${web.toFixed(0)} ms  [${page_times.map((t) => t.toFixed(0)).join(' ')}]`);
-console.log(`ratio page / command line: ${(web / cli).toFixed(2)}`);
+console.log(`command line (-q --summary --plot): median ${cli.toFixed(0)} ms  [${listed(cli_times)}]`);
+console.log(`page just opened:                   median ${opened.toFixed(0)} ms  [${listed(opened_times)}]`);
+console.log(`page converting again:              median ${again.toFixed(0)} ms  [${listed(again_times)}]`);
+console.log(`ratio page / command line: ${(opened / cli).toFixed(2)} just opened, ${(again / cli).toFixed(2)} again`);
 console.log(`peak resident memory of the page's renderer process(es): ${peaks.join(', ')} MiB`);
