@@ -23,6 +23,28 @@ async function core_start(wasm_base64) {
   core = await core_open(bytes, (bytes_read) => {
     if (progress_note) progress_note(bytes_read);
   });
+  warm_up();
+}
+
+// Converts a made-up night once, while the page waits for a file: the
+// engine compiles the core's busiest functions again, optimised, only once
+// they have run a while, and a run already going never switches. Without
+// this the first long night runs whole in the first, slow compilation.
+function warm_up() {
+  const lines = [];
+  for (let i = 0; i < 20000; i++) {
+    const time = `${String(21 + Math.floor(i / 3600) % 3).padStart(2, '0')}:${String(Math.floor(i / 60) % 60).padStart(2, '0')}:${String(i % 60).padStart(2, '0')}`;
+    const magnitude = (-10.2 - (i % 500) / 1000).toFixed(3);
+    lines.push(i % 2
+      ? `15/11/04 ${time} 030        -8.12       -9.10 ${(+magnitude).toFixed(2).padStart(10)}`
+      : `15/11/04 ${time} 060        -8.123      -9.100      ${magnitude.padStart(7)}`);
+  }
+  const input = new TextEncoder().encode(lines.join('\r\n') + '\r\n');
+  const values = { reference_is_comparison: true, aavso: true, reference_magnitude: '10.0',
+                   star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc', aavso_star_name: '',
+                   aavso_observer_code: '', comparison_label: 'na', check_label: 'na', chart: 'na' };
+  const run = core.convert(0, input, 'warm_up.txt', values);
+  if (run.status === core_status.converted) core.free(0);
 }
 
 const blank_input = new Uint8Array(0);
