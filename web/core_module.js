@@ -13,14 +13,22 @@ const core_outputs = {
   std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9,
 };
 
+// Whether the core can wait for the browser in the middle of a run
+// (JavaScript Promise Integration): it then reads a file as it converts,
+// else the file is read whole first.
+const core_can_wait = typeof WebAssembly.Suspending === 'function' &&
+                      typeof WebAssembly.promising === 'function';
+
 // Instantiates the core from `wasm_bytes`; `progress(bytes_read)` is called
 // every few thousand lines of a run. Returns { convert, output_blob,
 // output_bytes, free }.
 async function core_open(wasm_bytes, progress) {
   let memory = null;
   // Fills a view of the core's memory with the next bytes of the running
-  // conversion's input; returns how many (0 at the end).
+  // conversion's input; returns how many (0 at the end), or a promise of
+  // that when the core can wait.
   let input_read = () => 0;
+  const input_import = (at, room) => input_read(new Uint8Array(memory.buffer, at >>> 0, room >>> 0));
   const wasi_errno_badf = 8;
   const text_decoder = new TextDecoder();
   const text_encoder = new TextEncoder();
@@ -56,11 +64,12 @@ async function core_open(wasm_bytes, progress) {
     wasi_snapshot_preview1: wasi,
     lumdat_page: {
       progress_report: progress,
-      input_read: (at, room) => input_read(new Uint8Array(memory.buffer, at >>> 0, room >>> 0)),
+      input_read: core_can_wait ? new WebAssembly.Suspending(input_import) : input_import,
     },
   });
   const core = instance.exports;
   memory = core.memory;
+  const page_run = core_can_wait ? WebAssembly.promising(core.page_run) : core.page_run;
   core._initialize();
 
   function text_put(field, bytes) {
@@ -77,13 +86,13 @@ async function core_open(wasm_bytes, progress) {
     return text_decoder.decode(output_view(run, output));
   }
 
-  // Converts `input` (bytes, which the core reads a block at a time, never
-  // copied whole into its memory) named `file_name` with `values` (the
-  // page's texts and choices) as run `run`. Returns { status, message } or,
-  // once converted, { status, lines, others, names, summary, views }: the
-  // views are valid until the core's next call, the reports are kept until
-  // free(run).
-  function convert(run, input, file_name, values) {
+  // Converts `input` (a Blob, or bytes), which the core reads a block at a
+  // time, never copied whole into its memory, named `file_name` with
+  // `values` (the page's texts and choices) as run `run`. Returns { status,
+  // message } or, once converted, { status, lines, others, names, summary,
+  // views }: the views are valid until the core's next call, the reports
+  // are kept until free(run). Throws when the Blob cannot be read at all.
+  async function convert(run, input, file_name, values) {
     const texts = {
       file_name, reference_magnitude: values.reference_magnitude,
       star_name: values.star_name, colour_code: values.colour_code,
@@ -95,11 +104,12 @@ async function core_open(wasm_bytes, progress) {
     };
     for (const [name, text] of Object.entries(texts))
       text_put(core_fields[name], text_encoder.encode(text));
-    input_read = input_reader(input);
+    if (input instanceof Blob && !core_can_wait) input = new Uint8Array(await input.arrayBuffer());
+    input_read = input instanceof Blob ? blob_reader(input) : bytes_reader(input);
     let status;
     try {
-      status = core.page_run(run, values.reference_is_comparison ? 1 : 0,
-                             values.aavso ? 1 : 0, input.length);
+      status = await page_run(run, values.reference_is_comparison ? 1 : 0,
+                              values.aavso ? 1 : 0, input instanceof Blob ? input.size : input.length);
     } finally {
       input_read = () => 0;
     }
@@ -144,12 +154,51 @@ async function core_open(wasm_bytes, progress) {
 
 // Returns a reader of `bytes` for the core: each call fills `into` with the
 // next bytes and returns how many.
-function input_reader(bytes) {
+function bytes_reader(bytes) {
   let used = 0;
   return (into) => {
     const count = Math.min(into.length, bytes.length - used);
     into.set(bytes.subarray(used, used + count));
     used += count;
     return count;
+  };
+}
+
+// input_read's answer when the file could not be read (changed or gone
+// since it was picked): size_t -1 in the core.
+const input_unreadable = 0xffffffff;
+
+// Returns a reader of `blob` for a core that can wait: each call fills
+// `into` with the next bytes and returns how many, or a promise of it when
+// the next block has to come from the browser. The blocks land in the same
+// buffer each time, so reading a long file needs no fresh memory.
+function blob_reader(blob) {
+  const stream_reader = blob.stream().getReader({ mode: 'byob' });
+  let buffer = new ArrayBuffer(1 << 20);
+  let block = new Uint8Array(0);
+  let used = 0;
+  let ended = false;
+  const serve = (into) => {
+    const count = Math.min(into.length, block.length - used);
+    into.set(block.subarray(used, used + count));
+    used += count;
+    return count;
+  };
+  return (into) => {
+    if (used < block.length || ended) return serve(into);
+    // The read takes the buffer over (block goes empty) and gives it back.
+    block = new Uint8Array(0);
+    used = 0;
+    return stream_reader.read(new Uint8Array(buffer)).then(({ done, value }) => {
+      if (done) {
+        ended = true;
+        return 0;
+      }
+      buffer = value.buffer;
+      block = value;
+      used = 0;
+      // The core waits meanwhile, so its memory has not moved.
+      return serve(into);
+    }, () => input_unreadable);
   };
 }

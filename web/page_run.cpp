@@ -2,6 +2,7 @@
 // the page a block at a time, to its reports, kept in memory until the page
 // lets them go, with the values typed on the page. Every use of the core's
 // interface in the WebAssembly build is in this file.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,13 +30,17 @@ extern "C" __attribute__((import_module("lumdat_page"),
 progress_report(double bytes_read);
 
 // Puts the next at most `room` bytes of the input at `at`; returns how many,
-// 0 at its end.
+// 0 at its end, or input_unreadable when the browser could not read it.
 extern "C" __attribute__((import_module("lumdat_page"),
                           import_name("input_read"))) std::size_t
 input_read(char* at, std::size_t room);
 
 namespace lumdat {
 namespace {
+
+// input_read's answer when the file could not be read (it changed or went
+// away since it was picked).
+constexpr std::size_t input_unreadable = static_cast<std::size_t>(-1);
 
 // The texts the page hands over, each by its number.
 enum page_field : int {
@@ -88,6 +93,8 @@ protected:
         while (got < n) {
             const std::size_t part =
                 input_read(s + got, static_cast<std::size_t>(n - got));
+            if (part == input_unreadable)
+                throw system_error_make({}, EIO, "cannot read input");
             if (part == 0) break;
             got += static_cast<std::streamsize>(part);
         }
@@ -96,6 +103,8 @@ protected:
     }
     int_type underflow() override {
         const std::size_t got = input_read(&byte_, 1);
+        if (got == input_unreadable)
+            throw system_error_make({}, EIO, "cannot read input");
         if (got == 0) return traits_type::eof();
         consumed_ += 1;
         setg(&byte_, &byte_, &byte_ + 1);

@@ -23,14 +23,14 @@ async function core_start(wasm_base64) {
   core = await core_open(bytes, (bytes_read) => {
     if (progress_note) progress_note(bytes_read);
   });
-  warm_up();
+  await warm_up();
 }
 
 // Converts a made-up night once, while the page waits for a file: the
 // engine compiles the core's busiest functions again, optimised, only once
 // they have run a while, and a run already going never switches. Without
 // this the first long night runs whole in the first, slow compilation.
-function warm_up() {
+async function warm_up() {
   const lines = [];
   for (let i = 0; i < 20000; i++) {
     const time = `${String(21 + Math.floor(i / 3600) % 3).padStart(2, '0')}:${String(Math.floor(i / 60) % 60).padStart(2, '0')}:${String(i % 60).padStart(2, '0')}`;
@@ -43,7 +43,7 @@ function warm_up() {
   const values = { reference_is_comparison: true, aavso: true, reference_magnitude: '10.0',
                    star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc', aavso_star_name: '',
                    aavso_observer_code: '', comparison_label: 'na', check_label: 'na', chart: 'na' };
-  const run = core.convert(0, input, 'warm_up.txt', values);
+  const run = await core.convert(0, input, 'warm_up.txt', values);
   if (run.status === core_status.converted) core.free(0);
 }
 
@@ -52,25 +52,24 @@ const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+x
 
 // Converts `file` as run `id`; its reports stay in the core until 'free'.
 async function input_convert(id, file, values) {
-  let input;
-  try {
-    input = new Uint8Array(await file.arrayBuffer());
-  } catch (error) {
-    // Changed or gone since it was picked: the core never saw it.
-    postMessage({ kind: 'failed', id, status: core_status.failed,
-                  message: `${file.name}: cannot read input: ${error.message || error}` });
-    return;
-  }
   let last_percent = -1;
   progress_note = (bytes_read) => {
-    const percent = Math.floor(100 * bytes_read / Math.max(1, input.length));
+    const percent = Math.floor(100 * bytes_read / Math.max(1, file.size));
     if (percent !== last_percent) {
       last_percent = percent;
-      postMessage({ kind: 'progress', id, fraction: bytes_read / input.length });
+      postMessage({ kind: 'progress', id, fraction: bytes_read / file.size });
     }
   };
-  const run = core.convert(id, input, file.name, values);
-  progress_note = null;
+  let run;
+  try {
+    run = await core.convert(id, file, file.name, values);
+  } catch (error) {
+    if (!(error instanceof DOMException)) throw error;
+    // Changed or gone since it was picked: the core never saw it.
+    run = { status: core_status.failed, message: `${file.name}: cannot read input: ${error.message}` };
+  } finally {
+    progress_note = null;
+  }
   if (run.status !== core_status.converted) {
     postMessage({ kind: 'failed', id, status: run.status, message: run.message });
     return;
@@ -105,7 +104,7 @@ onmessage = (event) => {
       if (message.kind === 'start') await core_start(message.wasm);
       else if (message.kind === 'convert') await input_convert(message.id, message.file, message.values);
       else if (message.kind === 'check') {
-        const run = core.convert(0, blank_input, '', message.values);
+        const run = await core.convert(0, blank_input, '', message.values);
         if (run.status === core_status.converted) core.free(0);
         postMessage({ kind: 'checked', id: message.id, status: run.status, message: run.message || '' });
       } else if (message.kind === 'blob') {

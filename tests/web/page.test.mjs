@@ -49,15 +49,26 @@ after(async () => {
 });
 
 // Opens the page in `in_browser`, watching every request it makes.
-async function page_open(in_browser = browser, width = 1200) {
+async function page_open(in_browser = browser, width = 1200, url = page_url) {
   const page = await in_browser.newPage();
   page.on('request', (request) => {
     if (!/^(file|data|blob):/.test(request.url())) foreign_requests.push(request.url());
   });
   page.on('pageerror', (error) => assert.fail(`page error: ${error.message}`));
   await page.setViewport({ width, height: 900 });
-  await page.goto(page_url);
+  await page.goto(url);
   return page;
+}
+
+// The page as a browser without JavaScript Promise Integration runs it: its
+// core reads each file whole before converting it.
+function page_without_waiting() {
+  const html = readFileSync(page_path, 'utf8');
+  const test = "const core_can_wait = typeof WebAssembly.Suspending === 'function' &&";
+  assert.ok(html.includes(test), 'the page no longer asks for Promise Integration this way');
+  const path = join(work, 'lumdat2std-without-waiting.html');
+  writeFileSync(path, html.replace(test, 'const core_can_wait = false &&'));
+  return pathToFileURL(path).href;
 }
 
 // Sets the page's values: `values` holds the form's names (as page.js
@@ -257,8 +268,9 @@ test('the sample night gives the reports, summary, picture and AAVSO report the 
   await page.close();
 });
 
-test('every input gives the bytes or the message the command line gives', async () => {
-  const page = await page_open();
+// Converts every comparison case on the page at `url` and the command line.
+async function comparison_check(url) {
+  const page = await page_open(browser, 1200, url);
   for (const row of comparison_cases) {
     const folder = mkdtempSync(join(work, 'case-'));
     writeFileSync(join(folder, row.name), row.text, 'latin1');
@@ -299,7 +311,12 @@ test('every input gives the bytes or the message the command line gives', async 
   await values_set(page, { reference_magnitude: '10.0', aavso: false });
   await page.waitForFunction(() => document.getElementById('reference_magnitude_edit').getAttribute('aria-invalid') === 'false');
   await page.close();
-});
+}
+
+test('every input gives the bytes or the message the command line gives', () => comparison_check(page_url));
+
+test('so it does where the file is read whole first (no Promise Integration)', () =>
+  comparison_check(page_without_waiting()));
 
 // Reads a stored zip archive: its entries' names and bytes, each checked
 // against its CRC-32 and sizes.
