@@ -11,12 +11,21 @@ packages=(
   strace libxml2-utils librsvg2-bin
   liberfa-dev
 )
-if [ "${1:-}" = "--screenshot" ]; then
-  packages+=(xvfb x11-utils imagemagick xdotool)
-fi
-if [ "${1:-}" = "--package" ]; then
-  packages+=(dpkg-dev file lintian desktop-file-utils man-db)
-fi
+for choice in "$@"; do
+  case $choice in
+    --screenshot) packages+=(xvfb x11-utils imagemagick xdotool) ;;
+    --package) packages+=(dpkg-dev file lintian desktop-file-utils man-db) ;;
+    # The page: the core compiled to WebAssembly, and a browser to test it.
+    # Node and npm come from the machine (Debian's would conflict).
+    --web)
+      packages+=(clang-22 lld-22 libc++-22-dev-wasm32 libc++abi-22-dev-wasm32
+                 libclang-rt-22-dev-wasm32 wasi-libc chromium)
+      command -v node >/dev/null && command -v npm >/dev/null || {
+        echo "lumdat2std: the page's build and tests need node and npm" >&2
+        exit 1
+      } ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,11 +3,12 @@
 # and window tests (warnings as errors), a one-minute smoke of each fuzz
 # target, every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and last a smoke test of the Debian package
-# (built, installed, used and purged again).
+# (built, installed, used and purged again). The page is built and tested in
+# headless Chromium against the command line after the unit tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/dependencies_install.sh
+bash scripts/dependencies_install.sh --web
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
@@ -16,6 +17,9 @@ echo "=== Build and test (warnings are errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+
+echo "=== The page: built to WebAssembly, tested in headless Chromium"
+bash tests/web/run.sh build/ci/cli/lumdat2std
 
 echo "=== Fuzz smoke (60 s per target)"
 bash fuzz/smoke.sh 60

@@ -1,0 +1,478 @@
+// The lumdat2std page in a real Chromium: its reports and messages against
+// the command line's on the same inputs, drop, zip, remembered values,
+// Japanese texts, a main thread that never stalls, and no network at all.
+// Environment: LUMDAT_PAGE (the built page), LUMDAT_PROGRAM (the command
+// line), LUMDAT_SOURCE_DIR (the project), LUMDAT_SCREENSHOT (optional: where
+// the sample night's screenshot goes).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync, rmSync, copyFileSync, openSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { crc32 } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const source_dir = resolve(process.env.LUMDAT_SOURCE_DIR ?? join(import.meta.dirname, '../..'));
+const page_path = resolve(process.env.LUMDAT_PAGE ?? join(source_dir, 'build/web/lumdat2std.html'));
+const program = resolve(process.env.LUMDAT_PROGRAM ?? join(source_dir, 'build/ci/cli/lumdat2std'));
+const page_url = pathToFileURL(page_path).href;
+const sample_path = join(source_dir, 'examples/lumdat.txt');
+
+let browser;
+let work;
+const foreign_requests = [];  // every request not to file:, data: or blob:
+
+// Headless Chromium takes the page's languages from --accept-lang, a
+// browser window from --lang and the environment. Downloads are refused
+// unless a test lets them land.
+async function browser_launch(language) {
+  const launched = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--headless=new', `--lang=${language}`, `--accept-lang=${language}`],
+    env: { ...process.env, LANGUAGE: language, LANG: `${language.replace('-', '_')}.UTF-8` },
+  });
+  await launched.defaultBrowserContext().setDownloadBehavior({ policy: 'deny' });
+  return launched;
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'lumdat-page-'));
+  browser = await browser_launch('en-US');
+});
+
+after(async () => {
+  await browser?.close();
+  rmSync(work, { recursive: true, force: true });
+  assert.deepEqual(foreign_requests, [], 'the page asked the network');
+});
+
+// Opens the page in `in_browser`, watching every request it makes.
+async function page_open(in_browser = browser, width = 1200, url = page_url) {
+  const page = await in_browser.newPage();
+  page.on('request', (request) => {
+    if (!/^(file|data|blob):/.test(request.url())) foreign_requests.push(request.url());
+  });
+  page.on('pageerror', (error) => assert.fail(`page error: ${error.message}`));
+  await page.setViewport({ width, height: 900 });
+  await page.goto(url);
+  return page;
+}
+
+// The page as a browser without JavaScript Promise Integration runs it: its
+// core reads each file whole before converting it.
+function page_without_waiting() {
+  const html = readFileSync(page_path, 'utf8');
+  const test = "const core_can_wait = typeof WebAssembly.Suspending === 'function' &&";
+  assert.ok(html.includes(test), 'the page no longer asks for Promise Integration this way');
+  const path = join(work, 'lumdat2std-without-waiting.html');
+  writeFileSync(path, html.replace(test, 'const core_can_wait = false &&'));
+  return pathToFileURL(path).href;
+}
+
+// Sets the page's values: `values` holds the form's names (as page.js
+// reads them) with texts, and reference_is_comparison / aavso as booleans.
+async function values_set(page, values) {
+  await page.evaluate((values) => {
+    const form = document.getElementById('values_form');
+    for (const [name, value] of Object.entries(values)) {
+      if (name === 'reference_is_comparison')
+        document.getElementById(value ? 'comparison_radio' : 'check_radio').checked = true;
+      else if (name === 'aavso') document.getElementById('aavso_check').checked = value;
+      else form.elements[name].value = value;
+    }
+    form.dispatchEvent(new Event('input', { bubbles: true }));
+  }, values);
+}
+
+// Waits until every input shown has converted or failed, and returns what
+// each shows: its name, its message, its texts and its downloads' bytes.
+async function results_read(page, count) {
+  await page.waitForFunction(
+    (count) => document.querySelectorAll('#result_list > li').length >= count &&
+      [...document.querySelectorAll('#result_list > li')].every((li) => li.querySelector('.downloads, .error')),
+    { timeout: 60_000 }, count);
+  // Each download as a person asks for it: a click, which has the worker
+  // hand over the report, then the bytes the link downloads.
+  for (const link of await page.$$('#result_list .downloads a')) {
+    await link.click();
+    await page.waitForFunction((a) => a.dataset.ready === 'true', { timeout: 30_000 }, link);
+  }
+  return page.evaluate(async () => {
+    const bytes_of = async (url) => {
+      const buffer = await (await fetch(url)).arrayBuffer();
+      let text = '';
+      for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+      return btoa(text);
+    };
+    const items = [];
+    for (const li of document.querySelectorAll('#result_list > li')) {
+      const downloads = {};
+      for (const a of li.querySelectorAll('.downloads a')) downloads[a.download] = await bytes_of(a.href);
+      items.push({
+        name: li.dataset.name,
+        message: li.querySelector('.error .message')?.textContent ?? null,
+        lines: li.querySelector('.lines')?.textContent ?? null,
+        summary: li.querySelector('.summary')?.textContent ?? null,
+        std_first: li.querySelector('.std_first')?.textContent ?? null,
+        downloads,
+      });
+    }
+    return items;
+  }).then((items) => items.map((item) => ({
+    ...item,
+    downloads: Object.fromEntries(Object.entries(item.downloads)
+      .map(([name, base64]) => [name, Buffer.from(base64, 'base64')])),
+  })));
+}
+
+async function files_pick(page, paths) {
+  const input = await page.$('#input_files');
+  await input.uploadFile(...paths);
+}
+
+// The command line's options for the page's `values`.
+function cli_options(values) {
+  const options = [];
+  const named = { reference_magnitude: '--ref-mag', star_name: '--star', colour_code: '--color',
+                  observer_code: '--observer', aavso_star_name: '--aavso-name',
+                  aavso_observer_code: '--aavso-observer', comparison_label: '--comp-label',
+                  check_label: '--check-label', chart: '--chart' };
+  for (const [name, value] of Object.entries(values)) {
+    if (name === 'reference_is_comparison') { if (!value) options.push('--check-star'); }
+    else if (name === 'aavso') { if (value) options.push('--aavso'); }
+    // An empty AAVSO name or observer box on the page means "not given".
+    else if (!(value === '' && (name === 'aavso_star_name' || name === 'aavso_observer_code')))
+      options.push(`${named[name]}=${value}`);
+  }
+  return options;
+}
+
+// Runs the command line on `file_name` (in `folder`) with the page's
+// `values` and --summary --plot: returns { status, message, summary,
+// files } where files holds the reports it wrote.
+function cli_run(folder, file_name, values) {
+  const run = spawnSync(program, [...cli_options(values), '--summary', '--plot', file_name],
+                        { cwd: folder, encoding: 'utf8' });
+  const result = { status: run.status, message: null, summary: null, files: {} };
+  if (run.status !== 0) {
+    result.message = run.stderr.split('\n')[0].replace(/^lumdat2std: /, '');
+    return result;
+  }
+  result.summary = run.stdout.split('\n').slice(1).join('\n');
+  const stem = file_name.replace(/\.[^.]*$/, '');
+  for (const extension of ['std', 'vst', 'svg', ...(values.aavso ? ['aavso.txt'] : [])]) {
+    const name = `${stem}.${extension}`;
+    result.files[name] = readFileSync(join(folder, name));
+  }
+  return result;
+}
+
+// The command line's message as the page words it: "night1.txt:4: detail"
+// becomes "night1.txt, line 4: detail"; a message without a line stays.
+function page_wording(file_name, message) {
+  const line = /^:(\d+): /.exec(message.slice(file_name.length));
+  if (!message.startsWith(file_name) || !line) return message;
+  return `${file_name}, line ${line[1]}: ${message.slice(file_name.length + line[0].length)}`;
+}
+
+// A night of `count` lines from a seeded generator: exposures in both
+// layouts, every kind of line end, blank and junk lines.
+function random_night(seed, count) {
+  let state = seed >>> 0;
+  const next = (n) => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state % n;
+  };
+  const two = (n) => String(n).padStart(2, '0');
+  const ends = ['\r\n', '\n', '\r'];
+  let text = '';
+  for (let i = 0; i < count; i++) {
+    const kind = next(20);
+    let line;
+    if (kind === 0) line = '';
+    else if (kind === 1) line = 'junk ' + 'x'.repeat(next(70));
+    else if (kind === 2) line = `${two(1 + next(28))}/${two(1 + next(12))}/0${next(10)} ${two(next(24))}:${two(next(60))}`;
+    else {
+      const date = `${two(1 + next(28))}/${two(1 + next(12))}/${two(next(30))}`;
+      const time = `${two(next(24))}:${two(next(60))}:${two(next(60))}`;
+      const exposure = String(1 + next(999)).padStart(3, '0');
+      const mag = () => (-(5 + next(10000) / 1000)).toFixed(3);
+      line = next(2)
+        ? `${date} ${time} ${exposure}        ${(+mag()).toFixed(2).padStart(5)}       ${(+mag()).toFixed(2).padStart(5)} ${(+mag()).toFixed(2).padStart(10)}`
+        : `${date} ${time} ${exposure}        ${mag()}      ${mag()}      ${mag().padStart(7)}`;
+    }
+    text += line + ends[next(3)];
+  }
+  return text;
+}
+
+const sample = readFileSync(sample_path, 'latin1');
+const sample_lines = sample.split(/\r\n|\n|\r/).filter((l) => l !== '');
+
+// Inputs the page must convert to the same bytes, or refuse with the same
+// message, as the command line, each with the values it is run with; a
+// refused value is told at its box (reference) or its section (aavso).
+const comparison_cases = [
+  { name: 'random_night.txt', text: random_night(20041115, 3000), values: {} },
+  { name: 'cr_ends.txt', text: sample_lines.join('\r') + '\r', values: {} },
+  { name: 'lf_ends.txt', text: sample_lines.join('\n'), values: {} },
+  { name: 'crlf_ends.txt', text: sample_lines.join('\r\n') + '\r\n', values: { reference_is_comparison: false } },
+  { name: 'junk_lines.txt', text: ['junk', '', '\t', sample_lines[0], '#####'].join('\n') + '\n', values: {} },
+  { name: 'month_14.txt', text: [...sample_lines.slice(0, 3), '01/14/04 05:02:10 030        -8.12       -9.10     -10.21'].join('\n'), values: {},
+    message: 'month_14.txt, line 4: month 14 is not a month (01 to 12)' },
+  { name: 'night.with.dots.txt', text: sample, values: { reference_magnitude: ' +11. ', star_name: 'RZCAS', observer_code: 'Xyz', colour_code: 'V' } },
+  { name: 'no_extension', text: sample, values: { aavso: true, chart: 'X27145AB', comparison_label: '110', check_label: '117', aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ' } },
+  { name: 'ref_not_a_number.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1O.0' } },
+  { name: 'ref_out_of_range.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1e9' } },
+  { name: 'ref_empty.txt', refused: 'reference', text: sample, values: { reference_magnitude: '' } },
+  { name: 'aavso_colour.txt', refused: 'aavso', text: sample, values: { aavso: true, colour_code: 'Hα' } },
+  { name: 'aavso_comma.txt', refused: 'aavso', text: sample, values: { aavso: true, chart: 'X1,2' } },
+];
+
+test('the sample night gives the reports, summary, picture and AAVSO report the command line writes', async () => {
+  const page = await page_open();
+  await values_set(page, { aavso: true });
+  await files_pick(page, [sample_path]);
+  // The first click on a report has the worker hand it over, then it
+  // lands on disk with the same bytes.
+  await page.waitForSelector('#result_list .downloads');
+  const landed = mkdtempSync(join(work, 'downloads-'));
+  await browser.defaultBrowserContext().setDownloadBehavior({ policy: 'allow', downloadPath: landed });
+  await page.click('#result_list .downloads a[download="lumdat.vst"]');
+  let on_disk = null;
+  for (let wait = 0; wait < 100 && !on_disk; wait++) {
+    await new Promise((done) => setTimeout(done, 100));
+    try { on_disk = readFileSync(join(landed, 'lumdat.vst')); } catch { /* not yet */ }
+  }
+  await browser.defaultBrowserContext().setDownloadBehavior({ policy: 'deny' });
+  assert.deepEqual(on_disk, readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
+  const [result] = await results_read(page, 1);
+  assert.equal(result.message, null);
+  assert.equal(result.lines, '12 lines converted');
+  assert.deepEqual(result.downloads['lumdat.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
+  assert.deepEqual(result.downloads['lumdat.vst'], readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
+  copyFileSync(sample_path, join(work, 'lumdat.txt'));
+  const cli = cli_run(work, 'lumdat.txt', { aavso: true });
+  assert.equal(cli.status, 0);
+  assert.equal(result.summary, cli.summary);
+  assert.deepEqual(result.downloads['lumdat.svg'], cli.files['lumdat.svg']);
+  assert.deepEqual(result.downloads['lumdat.aavso.txt'], cli.files['lumdat.aavso.txt']);
+  // The picture is shown, not only offered.
+  const shown = await page.$eval('#result_list img.curve', (img) => img.complete && img.naturalWidth);
+  assert.equal(shown, 800);
+  if (process.env.LUMDAT_SCREENSHOT) {
+    await page.screenshot({ path: process.env.LUMDAT_SCREENSHOT, fullPage: true });
+  }
+  await page.close();
+});
+
+// Converts every comparison case on the page at `url` and the command line.
+async function comparison_check(url) {
+  const page = await page_open(browser, 1200, url);
+  for (const row of comparison_cases) {
+    const folder = mkdtempSync(join(work, 'case-'));
+    writeFileSync(join(folder, row.name), row.text, 'latin1');
+    const cli = cli_run(folder, row.name, row.values);
+    await page.evaluate(() => document.getElementById('result_list').replaceChildren());
+    await values_set(page, { reference_is_comparison: true, aavso: false, reference_magnitude: '10.0',
+                             star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc',
+                             aavso_star_name: '', aavso_observer_code: '', comparison_label: 'na',
+                             check_label: 'na', chart: 'na', ...row.values });
+    await files_pick(page, [join(folder, row.name)]);
+    const [result] = await results_read(page, 1);
+    if (cli.status === 0) {
+      assert.equal(result.message, null, `${row.name}: ${result.message}`);
+      assert.deepEqual(Object.keys(result.downloads).sort(), Object.keys(cli.files).sort(), row.name);
+      for (const [name, bytes] of Object.entries(cli.files))
+        assert.ok(result.downloads[name].equals(bytes), `${row.name}: ${name} differs`);
+      assert.equal(result.summary, cli.summary, row.name);
+      continue;
+    }
+    // Refused or failed: nothing offered, and the command line's words.
+    assert.deepEqual(result.downloads, {}, row.name);
+    if (row.refused === 'reference') {
+      const box = await page.$eval('#reference_magnitude_edit', (edit) => ({
+        invalid: edit.getAttribute('aria-invalid'),
+        message: document.getElementById(edit.getAttribute('aria-describedby')).textContent,
+      }));
+      assert.deepEqual(box, { invalid: 'true', message: cli.message }, row.name);
+    } else if (row.refused === 'aavso') {
+      assert.equal(cli.status, 2, row.name);
+      const message = await page.$eval('#aavso_message', (p) => (p.hidden ? null : p.textContent));
+      assert.equal(message, cli.message, row.name);
+    } else {
+      assert.equal(result.message, page_wording(row.name, cli.message), row.name);
+      if (row.message) assert.equal(result.message, row.message);
+    }
+  }
+  // A value the core takes clears the mark.
+  await values_set(page, { reference_magnitude: '10.0', aavso: false });
+  await page.waitForFunction(() => document.getElementById('reference_magnitude_edit').getAttribute('aria-invalid') === 'false');
+  await page.close();
+}
+
+test('every input gives the bytes or the message the command line gives', () => comparison_check(page_url));
+
+test('so it does where the file is read whole first (no Promise Integration)', () =>
+  comparison_check(page_without_waiting()));
+
+// Reads a stored zip archive: its entries' names and bytes, each checked
+// against its CRC-32 and sizes.
+function zip_read(bytes) {
+  const entries = {};
+  const end = bytes.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  assert.ok(end >= 0, 'no end of central directory');
+  const count = bytes.readUInt16LE(end + 10);
+  let at = bytes.readUInt32LE(end + 16);
+  for (let i = 0; i < count; i++) {
+    assert.equal(bytes.readUInt32LE(at), 0x02014b50);
+    const crc = bytes.readUInt32LE(at + 16);
+    const size = bytes.readUInt32LE(at + 24);
+    const name_size = bytes.readUInt16LE(at + 28);
+    const local = bytes.readUInt32LE(at + 42);
+    const name = bytes.subarray(at + 46, at + 46 + name_size).toString('utf8');
+    assert.equal(bytes.readUInt32LE(local), 0x04034b50);
+    assert.equal(bytes.readUInt16LE(local + 8), 0, 'stored');
+    const data_start = local + 30 + bytes.readUInt16LE(local + 26) + bytes.readUInt16LE(local + 28);
+    const data = bytes.subarray(data_start, data_start + size);
+    assert.equal(crc32(data), crc, `${name}: CRC-32`);
+    entries[name] = data;
+    at += 46 + name_size + bytes.readUInt16LE(at + 30) + bytes.readUInt16LE(at + 32);
+  }
+  return entries;
+}
+
+test('two dropped files convert, and the zip holds every report of both', async () => {
+  const page = await page_open();
+  const second = random_night(7, 500);
+  await page.evaluate((first, second) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([first], 'night1.txt'));
+    transfer.items.add(new File([second], 'night2.dat'));
+    const zone = document.getElementById('drop_zone');
+    zone.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    zone.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, sample, second);
+  const results = await results_read(page, 2);
+  assert.deepEqual(results.map((r) => r.name), ['night1.txt', 'night2.dat']);
+  await page.waitForSelector('#zip_link:not([hidden])');
+  await page.click('#zip_link');
+  await page.waitForFunction(() => document.getElementById('zip_link').dataset.ready === 'true');
+  const zip = await page.$eval('#zip_link', async (a) => {
+    const buffer = await (await fetch(a.href)).arrayBuffer();
+    let text = '';
+    for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+    return { name: a.download, bytes: btoa(text) };
+  });
+  assert.equal(zip.name, 'lumdat2std-reports.zip');
+  const entries = zip_read(Buffer.from(zip.bytes, 'base64'));
+  const offered = Object.assign({}, ...results.map((r) => r.downloads));
+  assert.deepEqual(Object.keys(entries).sort(),
+                   ['night1.std', 'night1.svg', 'night1.vst', 'night2.std', 'night2.svg', 'night2.vst']);
+  for (const [name, bytes] of Object.entries(entries)) assert.ok(bytes.equals(offered[name]), name);
+  assert.deepEqual(entries['night1.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
+  // Converted again, the earlier runs' reports are let go and the new ones
+  // are the same.
+  await page.click('#again_button');
+  const again = await results_read(page, 2);
+  assert.deepEqual(again.map((r) => r.downloads), results.map((r) => r.downloads));
+  await page.close();
+});
+
+test('the values typed are there again after a reload', async () => {
+  const page = await page_open();
+  const typed = { reference_is_comparison: false, aavso: true, reference_magnitude: '11.25',
+                  star_name: 'RZCAS', colour_code: 'V', observer_code: 'Xyz',
+                  aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ',
+                  comparison_label: '110', check_label: '117', chart: 'X27145AB' };
+  // Typed as a person would, then the rest set.
+  await page.click('#star_name_edit', { clickCount: 3 });
+  await page.keyboard.type('RZCAS');
+  await values_set(page, typed);
+  await page.reload();
+  const shown = await page.evaluate(() => {
+    const form = document.getElementById('values_form');
+    const values = { reference_is_comparison: document.getElementById('comparison_radio').checked,
+                     aavso: document.getElementById('aavso_check').checked };
+    for (const name of ['reference_magnitude', 'star_name', 'colour_code', 'observer_code',
+                        'aavso_star_name', 'aavso_observer_code', 'comparison_label', 'check_label', 'chart'])
+      values[name] = form.elements[name].value;
+    return values;
+  });
+  assert.deepEqual(shown, typed);
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+});
+
+test('a browser set to Japanese shows Japanese texts and the same reports', async () => {
+  const japanese = await browser_launch('ja');
+  try {
+    const page = await page_open(japanese);
+    const texts = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      label: document.querySelector('label[for=reference_magnitude_edit]').textContent,
+      pick: document.querySelector('label[for=input_files]').textContent,
+    }));
+    assert.deepEqual(texts, { lang: 'ja', label: '基準星の等級', pick: 'ファイルを選ぶ…' });
+    await files_pick(page, [sample_path]);
+    const [result] = await results_read(page, 1);
+    assert.equal(result.lines, '12 行を変換しました');
+    assert.deepEqual(result.downloads['lumdat.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
+    assert.deepEqual(result.downloads['lumdat.vst'], readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
+  } finally {
+    await japanese.close();
+  }
+});
+
+test('the page works from 360 pixels wide without scrolling sideways, by keyboard', async () => {
+  const page = await page_open(browser, 360);
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  assert.ok(overflow <= 0, `${overflow} px wider than the window`);
+  // Every control has a name a screen reader reads.
+  const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, button, a')]
+    .filter((control) => !control.hidden && control.type !== 'radio' && control.type !== 'checkbox' &&
+      !control.labels?.length && !control.getAttribute('aria-label') && !control.textContent.trim())
+    .map((control) => control.id || control.outerHTML));
+  assert.deepEqual(unnamed, []);
+  // Tab reaches the file picker.
+  let reached = false;
+  for (let i = 0; i < 20 && !reached; i++) {
+    await page.keyboard.press('Tab');
+    reached = await page.evaluate(() => document.activeElement?.id === 'input_files');
+  }
+  assert.ok(reached, 'Tab never reaches the file picker');
+  await page.close();
+});
+
+test('a 1,000,000-line file converts without a long task on the page', async () => {
+  const input = join(work, 'long.txt');
+  execFileSync('awk', ['-v', 'n=1000000', '-f', join(source_dir, 'tests/web/long_night.awk')],
+               { stdio: ['ignore', openSync(input, 'w'), 'inherit'] });
+  const page = await browser.newPage();
+  page.on('request', (request) => {
+    if (!/^(file|data|blob):/.test(request.url())) foreign_requests.push(request.url());
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.long_tasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.long_tasks.push(Math.round(entry.duration));
+    }).observe({ type: 'longtask' });
+  });
+  await page.goto(page_url);
+  await new Promise((done) => setTimeout(done, 500));  // the page's own start
+  await page.evaluate(() => { window.long_tasks.length = 0; window.progress_seen = 0;
+    new MutationObserver(() => { const p = document.querySelector('progress');
+      if (p && p.value > 0 && p.value < 1) window.progress_seen++; })
+      .observe(document.body, { subtree: true, attributes: true, childList: true }); });
+  await files_pick(page, [input]);
+  await page.waitForSelector('#result_list li .downloads', { timeout: 90_000 });
+  await new Promise((done) => setTimeout(done, 300));
+  const seen = await page.evaluate(() => ({ long_tasks: window.long_tasks, progress: window.progress_seen > 0,
+    lines: document.querySelector('#result_list .lines').textContent }));
+  assert.equal(seen.lines, '1000000 lines converted');
+  assert.ok(seen.progress, 'no progress shown');
+  assert.deepEqual(seen.long_tasks, [], 'long tasks on the main thread (ms)');
+  await page.close();
+});

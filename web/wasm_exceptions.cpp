@@ -1,0 +1,266 @@
+// C++ exceptions for the page's WebAssembly build: the throw, catch and
+// personality routines that Debian's wasm32 libc++abi is built without.
+//
+// The compiler's WebAssembly exception handling (-fwasm-exceptions) throws
+// a pointer to the exception's unwind header with the C++ tag; each catch
+// site stores its landing-pad index and its exception table in
+// __wasm_lpad_context and asks _Unwind_CallPersonality which of its
+// clauses, if any, takes the exception. One thread, one exception stack.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <typeinfo>
+
+namespace __cxxabiv1 {
+
+// The base of libc++abi's type_info classes, as its private header declares
+// it: can_catch says whether a handler of this type takes an object of
+// `thrown` type, and adjusts the object's address to the handler's type.
+class __shim_type_info : public std::type_info {
+public:
+    ~__shim_type_info() override;
+    virtual void noop1() const;
+    virtual void noop2() const;
+    virtual bool can_catch(const __shim_type_info* thrown,
+                           void*& adjusted) const = 0;
+};
+
+}  // namespace __cxxabiv1
+
+namespace {
+
+// The start of every thrown exception, as the unwinding interface knows it.
+struct unwind_header {
+    std::uint64_t exception_class;
+    void (*cleanup)(int, unwind_header*);
+    std::uintptr_t private_1;
+    std::uintptr_t private_2;
+};
+
+// What this runtime keeps before a thrown object.
+struct exception_header {
+    const std::type_info* type;
+    void* (*destructor)(void*);  // WebAssembly destructors return `this`
+    void* adjusted;          // the object as the chosen handler sees it
+    exception_header* next;  // the exception caught before this one
+    int handlers;            // active handlers; negative once rethrown
+    unwind_header unwind;
+};
+
+// Thrown objects start on the largest alignment any type needs.
+constexpr std::size_t object_alignment = 16;
+constexpr std::size_t header_size =
+    (sizeof(exception_header) + object_alignment - 1) / object_alignment *
+    object_alignment;
+
+// "CLNGC++\0": an exception thrown by C++ code.
+constexpr std::uint64_t cpp_exception_class = 0x434C4E47432B2B00;
+
+exception_header* caught = nullptr;  // the stack of caught exceptions
+
+exception_header* header_of_object(void* object) {
+    return reinterpret_cast<exception_header*>(static_cast<char*>(object) -
+                                               header_size);
+}
+
+exception_header* header_of_unwind(void* unwind) {
+    return reinterpret_cast<exception_header*>(
+        static_cast<char*>(unwind) - offsetof(exception_header, unwind));
+}
+
+void* object_of_header(exception_header* header) {
+    return reinterpret_cast<char*>(header) + header_size;
+}
+
+std::uintptr_t uleb128_read(const std::uint8_t*& p) {
+    std::uintptr_t value = 0;
+    unsigned shift = 0;
+    std::uint8_t byte;
+    do {
+        byte = *p++;
+        value |= std::uintptr_t(byte & 0x7f) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    return value;
+}
+
+std::intptr_t sleb128_read(const std::uint8_t*& p) {
+    std::uintptr_t value = 0;
+    unsigned shift = 0;
+    std::uint8_t byte;
+    do {
+        byte = *p++;
+        value |= std::uintptr_t(byte & 0x7f) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    if (shift < 8 * sizeof(value) && (byte & 0x40))
+        value |= ~std::uintptr_t(0) << shift;
+    return static_cast<std::intptr_t>(value);
+}
+
+// DWARF pointer encodings of the exception table that wasm32 uses.
+constexpr std::uint8_t encoding_omit = 0xff;
+constexpr std::uint8_t encoding_absptr = 0x00;
+constexpr std::uint8_t encoding_udata4 = 0x03;
+constexpr std::uint8_t encoding_sdata4 = 0x0b;
+
+// Returns the handler type at 1-based `index` of the type table that ends
+// at `types`, or nullptr for catch (...).
+const __cxxabiv1::__shim_type_info* type_get(const std::uint8_t* types,
+                                             std::uint8_t encoding,
+                                             std::intptr_t index) {
+    const std::uint8_t low = encoding & 0x0f;
+    if (types == nullptr ||
+        (low != encoding_absptr && low != encoding_udata4 &&
+         low != encoding_sdata4))
+        std::abort();  // a table this compiler does not write
+    std::uint32_t address;
+    std::memcpy(&address, types - 4 * index, sizeof address);
+    return reinterpret_cast<const __cxxabiv1::__shim_type_info*>(
+        static_cast<std::uintptr_t>(address));
+}
+
+}  // namespace
+
+// The tag of a thrown C++ exception, whose value is the unwind header.
+__asm__(".globl __cpp_exception\n.tagtype __cpp_exception i32\n__cpp_exception:\n");
+
+extern "C" {
+
+// Shared by the compiled catch sites and the personality routine.
+struct landing_pad_context {
+    std::uintptr_t lpad_index;
+    std::uintptr_t lsda;
+    std::uintptr_t selector;
+};
+thread_local landing_pad_context __wasm_lpad_context;
+
+void* __cxa_allocate_exception(std::size_t size) noexcept {
+    void* memory = std::aligned_alloc(
+        object_alignment,
+        (header_size + size + object_alignment - 1) / object_alignment *
+            object_alignment);
+    if (!memory) std::terminate();
+    std::memset(memory, 0, header_size);
+    return static_cast<char*>(memory) + header_size;
+}
+
+void __cxa_free_exception(void* object) noexcept {
+    std::free(header_of_object(object));
+}
+
+[[noreturn]] void __cxa_throw(void* object, std::type_info* type,
+                              void* (*destructor)(void*)) {
+    exception_header* header = header_of_object(object);
+    header->type = type;
+    header->destructor = destructor;
+    header->adjusted = object;
+    header->unwind.exception_class = cpp_exception_class;
+    __builtin_wasm_throw(0, &header->unwind);
+}
+
+[[noreturn]] void __cxa_rethrow() {
+    exception_header* header = caught;
+    if (header == nullptr) std::terminate();
+    // Still caught until the handler that rethrows it has ended.
+    header->handlers = -header->handlers;
+    __builtin_wasm_throw(0, &header->unwind);
+}
+
+void* __cxa_begin_catch(void* unwind) noexcept {
+    exception_header* header = header_of_unwind(unwind);
+    const int handlers = header->handlers < 0 ? -header->handlers
+                                              : header->handlers;
+    header->handlers = handlers + 1;
+    if (header != caught) {
+        header->next = caught;
+        caught = header;
+    }
+    return header->adjusted;
+}
+
+void __cxa_end_catch() {
+    exception_header* header = caught;
+    if (header == nullptr) return;
+    if (header->handlers < 0) {
+        // Rethrown: the next handler takes it over.
+        if (++header->handlers == 0) caught = header->next;
+        return;
+    }
+    if (--header->handlers == 0) {
+        caught = header->next;
+        void* object = object_of_header(header);
+        if (header->destructor) header->destructor(object);
+        std::free(header);
+    }
+}
+
+void* __cxa_get_exception_ptr(void* unwind) noexcept {
+    return header_of_unwind(unwind)->adjusted;
+}
+
+// Finds the clause of the catch site in __wasm_lpad_context that takes the
+// exception: sets its selector (the clause's type index, 0 for none) and
+// returns 6 (handler found) or 8 (go on unwinding).
+int _Unwind_CallPersonality(void* unwind) {
+    constexpr int handler_found = 6, continue_unwind = 8;
+    landing_pad_context& context = __wasm_lpad_context;
+    context.selector = 0;
+    exception_header* header = header_of_unwind(unwind);
+    const auto* table = reinterpret_cast<const std::uint8_t*>(context.lsda);
+    if (table == nullptr) return continue_unwind;
+
+    const std::uint8_t landing_start_encoding = *table++;
+    if (landing_start_encoding != encoding_omit) std::abort();
+    const std::uint8_t type_encoding = *table++;
+    const std::uint8_t* types = nullptr;
+    if (type_encoding != encoding_omit) {
+        const std::uintptr_t offset = uleb128_read(table);
+        types = table + offset;
+    }
+    ++table;  // the call-site encoding: entries are ULEB128 here
+    const std::uintptr_t sites_length = uleb128_read(table);
+    const std::uint8_t* site = table;
+    const std::uint8_t* actions = table + sites_length;
+
+    // The call-site table holds one entry per landing pad, in index order.
+    std::uintptr_t action_entry = 0;
+    for (std::uintptr_t i = 0;; ++i) {
+        if (site >= actions) return continue_unwind;
+        uleb128_read(site);  // the landing pad
+        action_entry = uleb128_read(site);
+        if (i == context.lpad_index) break;
+    }
+    if (action_entry == 0) return continue_unwind;  // only a cleanup
+
+    const std::uint8_t* action = actions + (action_entry - 1);
+    for (;;) {
+        const std::intptr_t type_index = sleb128_read(action);
+        if (type_index > 0) {
+            const __cxxabiv1::__shim_type_info* handler_type =
+                type_get(types, type_encoding, type_index);
+            void* adjusted = object_of_header(header);
+            if (handler_type == nullptr ||
+                (header->unwind.exception_class == cpp_exception_class &&
+                 handler_type->can_catch(
+                     static_cast<const __cxxabiv1::__shim_type_info*>(
+                         header->type),
+                     adjusted))) {
+                header->adjusted = adjusted;
+                context.selector = static_cast<std::uintptr_t>(type_index);
+                header->unwind.private_2 = context.selector;
+                return handler_found;
+            }
+        } else if (type_index < 0) {
+            // A dynamic exception specification: C++20 code has none.
+            std::terminate();
+        }
+        const std::uint8_t* next = action;
+        const std::intptr_t offset = sleb128_read(next);
+        if (offset == 0) return continue_unwind;
+        action += offset;
+    }
+}
+
+}  // extern "C"
