@@ -1,20 +1,14 @@
-// The conversion run: an input file to its two reports.
+// The conversion run: an input file to its two reports, landing whole.
 #include "conversion_run.hpp"
 
 #include <cerrno>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 #include <sys/stat.h>
 
 #include "conversion_error.hpp"
-#include "fast_reduce.hpp"
 #include "file_channels.hpp"
-#include "line_reader.hpp"
-#include "record_reduce.hpp"
-#include "report_buffer.hpp"
-#include "report_lines.hpp"
 
 namespace lumdat {
 namespace {
@@ -66,71 +60,6 @@ void outputs_check(const std::string& input_path,
 }
 
 }  // namespace
-
-namespace {
-
-// One line read into `fields`, and when it is ordinary, converted to both
-// of its report lines: everything in one body, so that its numbers can stay
-// in registers.
-[[gnu::flatten]] bool ordinary_line_convert(
-    std::string_view line, line_fields& fields, bool reference_is_comparison,
-    const std::optional<std::int64_t>& reference_thousandths, report_numbers& numbers,
-    const line_texts& texts, report_buffer& std_buffer,
-    report_buffer& vsnet_buffer) {
-    line_fields_read(line, fields);
-    if (!reference_thousandths ||
-        !report_numbers_fast(fields, reference_is_comparison,
-                             *reference_thousandths, numbers))
-        return false;
-    std_buffer.line_add<std_line_write>(numbers, texts);
-    vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
-    return true;
-}
-
-}  // namespace
-
-run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
-                         std::streambuf& vsnet_report, const run_request& request,
-                         const run_progress& progress, record_observer* observer) {
-    run_result result;
-    line_reader reader(input, line_columns_used);
-    report_buffer std_buffer(std_report, "std report");
-    report_buffer vsnet_buffer(vsnet_report, "vsnet report");
-    const line_texts texts(request.star_name, request.colour_code,
-                           request.observer_code);
-
-    // Ordinary lines are worked out in whole numbers, with the same result;
-    // the others take the general way.
-    const reference_magnitude& reference = request.reference;
-    const bool is_comparison = request.reference_is_comparison;
-    line_fields fields;
-    report_numbers numbers;
-
-    std::string_view line;
-    while (reader.next(line)) {
-        const std::uint64_t number = result.lines + 1;
-        if (!ordinary_line_convert(line, fields, is_comparison, reference.thousandths,
-                                   numbers, texts, std_buffer, vsnet_buffer)) {
-            try {
-                numbers = report_numbers_make(
-                    record_reduce(line, is_comparison, reference.value));
-            } catch (const conversion_error& e) {
-                throw conversion_error({}, number, e.code(), e.detail());
-            }
-            std_buffer.line_add<std_line_write>(numbers, texts);
-            vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
-        }
-        if (observer) observer->record_take(number, fields, numbers);
-        result.lines = number;
-        if (number % progress_interval == 0 && progress && !progress(number)) {
-            result.stopped = true;
-            return result;
-        }
-    }
-    std_buffer.flush();
-    vsnet_buffer.flush();
-    return result;
-}
 
 run_result conversion_run(const run_request& request,
                           const run_progress& progress,

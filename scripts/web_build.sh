@@ -3,7 +3,8 @@
 # WebAssembly with clang for wasm32-wasi, and the page's HTML, CSS and
 # JavaScript, all in one file that works offline, opened straight from disk.
 # The core's sources are those of conversion/CMakeLists.txt and
-# night/CMakeLists.txt, less the file channels (the page has no files).
+# night/CMakeLists.txt, less the files and the run over them (the page has
+# none).
 # Usage: scripts/web_build.sh [OUT_DIR]   (default build/web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,9 @@ library_sources() {
 sources=()
 while read -r source; do
   case $source in
-    */file_channels.cpp) ;;  # files and their landing: none on a page
+    # Files, their landing and the run over them: none on a page, which
+    # converts in memory.
+    */file_channels.cpp | */conversion_run.cpp) ;;
     *) sources+=("$source") ;;
   esac
 done < <(library_sources conversion/CMakeLists.txt; library_sources night/CMakeLists.txt)
@@ -35,7 +38,7 @@ version=$(sed -n 's/^project(lumdat2std VERSION \([0-9.]*\).*/\1/p' CMakeLists.t
 flags=(--target=wasm32-wasi --sysroot=/usr -std=c++20 -O3 -fwasm-exceptions
        -Wall -Wextra -Wpedantic -Werror -Wno-deprecated
        "-DLUMDAT_VERSION=\"$version\""
-       -Iconversion -Inight -include web/wasi_filesystem.hpp)
+       -Iconversion -Inight)
 
 mkdir -p "$out/objects"
 export cxx out
