@@ -10,10 +10,30 @@
 
 #include "aavso_report.hpp"
 #include "conversion_run.hpp"
+#include "eclipse_minimum.hpp"
 #include "night_figures.hpp"
 #include "night_plot.hpp"
+#include "sky_dates_grid.hpp"
 
 namespace lumdat {
+
+// One end of the points the minimum is found from: a UT time of the night
+// (the first such time after 12 hours before the first exposure), or a
+// Julian Date (UTC); neither, all points.
+struct minimum_bound {
+    std::optional<int> minutes;  // after 0 h UT
+    std::optional<double> julian_date;
+};
+
+// How the time of minimum is asked for.
+struct minimum_request {
+    bool wanted = false;
+    minimum_bound from, to;
+    eclipse_minimum_settings settings;
+    // The calibration, as the run's request has it.
+    double reference_magnitude = 10.0;
+    bool reference_is_comparison = true;
+};
 
 // What a run makes of its night besides the two reports.
 struct night_request {
@@ -24,6 +44,10 @@ struct night_request {
     bool aavso = false;       // write the AAVSO report
     std::string aavso_path;   // where it goes
     aavso_settings aavso_texts;  // its texts; passed aavso_settings_check
+    // The star's position: the summary then gives BJD_TDB and HJD, and the
+    // minimum is found on BJD_TDB. Needed by an AAVSO report with HJD.
+    std::optional<sky_position> star;
+    minimum_request minimum;
 };
 
 // Sees a run's lines, takes those that are exposures, and makes the night's
@@ -49,6 +73,11 @@ public:
     // blanks and ended by "\n"; see doc/formats.md for the layout. Needs
     // `summary` in the request.
     std::string summary_text() const;
+    // Returns the time of minimum light as lines of text indented as the
+    // summary's, the last one a line for a list of minima; see
+    // doc/formats.md. Needs `minimum` in the request. Throws conversion_error
+    // (no path, no line) when the points give no minimum.
+    std::string minimum_text() const;
 
 private:
     night_request request_;
@@ -60,6 +89,10 @@ private:
     std::chrono::sys_days first_night_day_{};
     night_figures figures_;
     night_points points_;
+    std::optional<sky_dates_grid> dates_;  // for an AAVSO report with HJD
+    // Mid-exposure instants and calibrated magnitudes, for the minimum.
+    std::vector<std::int64_t> minimum_instants_;
+    std::vector<double> minimum_magnitudes_;
 };
 
 }  // namespace lumdat

@@ -112,8 +112,10 @@ TEST(CommandLine, FailedInputDoesNotStopTheOthers) {
 const char* const one_input =
     "--std, --vsnet, --plot-path and --aavso-path need exactly one input file";
 const char* const aavso_needed =
-    "--aavso-name, --aavso-observer, --comp-label, --check-label and --chart "
-    "need --aavso or --aavso-path";
+    "--aavso-name, --aavso-observer, --comp-label, --check-label, --chart, "
+    "--aavso-merr and --aavso-date need --aavso or --aavso-path";
+const char* const minimum_needed =
+    "--minimum-from, --minimum-to and --minimum-noise need --minimum";
 
 TEST(CommandLine, UsageErrorsExitWithTwo) {
     const struct {
@@ -132,6 +134,32 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--plot", "--comp-label=91", "x.txt"}, aavso_needed},
         {{"--aavso-name", "RZ CAS", "x.txt"}, aavso_needed},
         {{"--aavso", "x.txt", "--chart"}, "option '--chart' requires an argument"},
+        {{"--aavso-merr=check", "x.txt"}, aavso_needed},
+        {{"--aavso-date", "hjd", "x.txt"}, aavso_needed},
+        {{"--aavso", "x.txt"},
+         "--aavso needs --aavso-observer: your AAVSO observer code"},
+        {{"--aavso", "--aavso-observer", "XYZ", "x.txt"},
+         "--aavso needs --aavso-name: the star's AAVSO name"},
+        {{"--aavso-path=a.txt", "--aavso-name", "RZ Cas", "x.txt"},
+         "--aavso needs --aavso-observer: your AAVSO observer code"},
+        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-date=hjd", "x.txt"},
+         "--aavso-date hjd needs --ra and --dec: the star's position"},
+        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-date=bjd", "x.txt"},
+         "--aavso-date \"bjd\" is neither jd nor hjd"},
+        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-merr=0.01", "x.txt"},
+         "--aavso-merr \"0.01\" is neither check nor na"},
+        {{"--ra", "00:44:18.3", "x.txt"}, "--ra needs --dec: the star's declination"},
+        {{"--dec", "+69:38:07", "x.txt"}, "--dec needs --ra: the star's right ascension"},
+        {{"--ra", "25:00:00", "--dec", "+69:38:07", "x.txt"},
+         "right ascension \"25:00:00\" is out of range: hours 0 to 23, minutes and seconds below 60"},
+        {{"--minimum-from", "20:00", "x.txt"}, minimum_needed},
+        {{"--minimum-noise=0.01", "x.txt"}, minimum_needed},
+        {{"--minimum", "--minimum-from", "25:00", "x.txt"},
+         "--minimum-from \"25:00\" is neither hh:mm (UT) nor a Julian Date"},
+        {{"--minimum", "--minimum-to", "tonight", "x.txt"},
+         "--minimum-to \"tonight\" is neither hh:mm (UT) nor a Julian Date"},
+        {{"--minimum", "--minimum-noise", "-0.01", "x.txt"},
+         "--minimum-noise \"-0.01\" is not a magnitude above zero"},
     };
     for (const auto& c : cases) {
         const cli_result r = cli_run(c.args);
@@ -193,12 +221,12 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
          "  largest jump    0.04, lines 4 to 5\n"},
         {"the plot", {"--plot"}, {"night.svg"},
          ", @night.svg (2 lines not exposures, left out of @night.svg)\n"},
-        {"the AAVSO report", {"--aavso"}, {"night.aavso.txt"},
+        {"the AAVSO report", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas"}, {"night.aavso.txt"},
          ", @night.aavso.txt (2 lines not exposures, left out of "
          "@night.aavso.txt)\n"},
-        {"both", {"--aavso", "--plot", "-q"}, {"night.svg", "night.aavso.txt"},
+        {"both", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "-q"}, {"night.svg", "night.aavso.txt"},
          ""},
-        {"both, quiet with the summary", {"--aavso", "--plot", "-q", "--summary"},
+        {"both, quiet with the summary", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "-q", "--summary"},
          {"night.svg", "night.aavso.txt"},
          ", @night.svg, @night.aavso.txt (2 lines not exposures, left out of "
          "@night.svg and @night.aavso.txt)\n"
@@ -235,7 +263,7 @@ TEST(CommandLine, EachInputGetsItsOwnFurtherOutputs) {
     temp_folder folder;
     const std::string a = folder.file_write("a.txt", example_line);
     const std::string b = folder.file_write("b", night_input);
-    const cli_result r = cli_run({"-q", "--plot", "--aavso", a, b});
+    const cli_result r = cli_run({"-q", "--plot", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", a, b});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folder.entries(),
               (std::vector<std::string>{"a.aavso.txt", "a.std", "a.svg", "a.txt",
@@ -274,30 +302,50 @@ TEST(CommandLine, AavsoReportTakesItsOptions) {
 TEST(CommandLine, RefusedAavsoTextsWriteNothing) {
     const struct {
         std::vector<std::string> options;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--color", "Vis"},
          "colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, Ic, "
          "CV, CR, TG)"},
-        {{"--star", "RZ,CAS"},
-         "the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
-        {{"--aavso-name", "#RZ"}, "the AAVSO star name \"#RZ\" starts with \"#\""},
-        {{"--observer", ""}, "the AAVSO observer code is empty (write na for none)"},
+        {{"--aavso-name", "RZ,CAS"},
+         "--aavso-name: the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
+        {{"--aavso-name", "#RZ"}, "--aavso-name: the AAVSO star name \"#RZ\" contains \"#\""},
+        {{"--aavso-name", "\"RZ Cas\""},
+         "--aavso-name: the AAVSO star name \"\"RZ Cas\"\" contains a double quote"},
+        {{"--aavso-name", "RZ\tCas"},
+         "--aavso-name: the AAVSO star name \"RZ\\tCas\" contains \"\\t\": the "
+         "format takes printable ASCII only"},
+        {{"--aavso-name", " "},
+         "--aavso-name: the AAVSO star name \" \" is blank (write na for none)"},
+        {{"--aavso-name", std::string(31, 'Z')},
+         "--aavso-name: the AAVSO star name \"" + std::string(31, 'Z') +
+             "\" is longer than 30 characters"},
+        {{"--aavso-observer", ""},
+         "--aavso-observer: the AAVSO observer code is empty (write na for none)"},
         {{"--comp-label", "9\n1"},
-         "the comparison star label \"9\n1\" contains a line end"},
+         "--comp-label: the comparison star label \"9\\n1\" contains a line end"},
+        {{"--comp-label", std::string(21, '9')},
+         "--comp-label: the comparison star label \"" + std::string(21, '9') +
+             "\" is longer than 20 characters"},
         {{"--check-label", "1,2"},
-         "the check star label \"1,2\" contains the delimiter \",\""},
-        {{"--chart", "a\rb"}, "the chart id \"a\rb\" contains a line end"},
+         "--check-label: the check star label \"1,2\" contains the delimiter \",\""},
+        {{"--check-label", "k\xe9"},
+         "--check-label: the check star label \"k\\xE9\" contains \"\\xE9\": the "
+         "format takes printable ASCII only"},
+        {{"--chart", "a\rb"}, "--chart: the chart id \"a\\rb\" contains a line end"},
+        {{"--chart", std::string(21, 'X')},
+         "--chart: the chart id \"" + std::string(21, 'X') +
+             "\" is longer than 20 characters"},
     };
     for (const auto& c : cases) {
         temp_folder folder;
         const std::string input = folder.file_write("night.txt", example_line);
-        std::vector<std::string> args = {"--aavso", "--plot", "--summary"};
+        std::vector<std::string> args = {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "--summary"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(input);
         const cli_result r = cli_run(args);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, "lumdat2std: " + std::string(c.message) +
+        EXPECT_EQ(r.err, "lumdat2std: " + c.message +
                              "\nTry 'lumdat2std --help' for more information.\n");
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"night.txt"});
@@ -348,14 +396,14 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         std::string message;               // after "lumdat2std: "
     } cases[] = {
         {"the AAVSO report in a missing folder", "night.txt", example_line,
-         {"--plot", "--aavso-path", "@missing/night.aavso.txt"}, {},
+         {"--plot", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@missing/night.aavso.txt"}, {},
          "@missing/night.aavso.txt: cannot create AAVSO report: No such file "
          "or directory"},
         {"a folder where the plot goes", "night.txt", example_line,
-         {"--aavso", "--plot-path", "@folder.svg"}, {"folder.svg"},
+         {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot-path", "@folder.svg"}, {"folder.svg"},
          "@folder.svg: cannot create SVG plot: Is a directory"},
         {"a line the reports cannot take, at the end", "night.txt",
-         example_line + "00/00/04 12:00:00 000\r\n", {"--plot", "--aavso"}, {},
+         example_line + "00/00/04 12:00:00 000\r\n", {"--plot", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas"}, {},
          "@night.txt:2: month 00 is not a month (01 to 12)"},
         {"the plot would replace the input", "night.svg", example_line,
          {"--plot", "--std", "@night.std", "--vsnet", "@night.vst"}, {},
@@ -364,10 +412,10 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
          {"--plot-path", "@night.txt"}, {},
          "@night.txt: the SVG plot would replace the input file"},
         {"the AAVSO report over the std report", "night.txt", example_line,
-         {"--plot", "--aavso-path", "@night.std"}, {},
+         {"--plot", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@night.std"}, {},
          "@night.std: the std report and the AAVSO report are the same file"},
         {"the AAVSO report over the plot", "night.txt", example_line,
-         {"--plot-path", "@x.svg", "--aavso-path", "@./x.svg"}, {},
+         {"--plot-path", "@x.svg", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@./x.svg"}, {},
          "@./x.svg: the SVG plot and the AAVSO report are the same file"},
     };
     for (const auto& c : cases) {
@@ -453,7 +501,8 @@ TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
     const std::string input = folder.file_write(
         "lumdat.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
     const int status = shell_run(std::string(LUMDAT_PROGRAM) +
-                                 " --summary --plot --aavso '" + input +
+                                 " --summary --plot --aavso --aavso-observer XYZ --aavso-name CASRZ"
+                                 " --comp-label 91 --check-label 103 '" + input +
                                  "' > '" + (folder / "out") + "' 2>&1");
     ASSERT_EQ(status, 0) << file_read(folder / "out");
     const std::string out = file_read(folder / "out");
@@ -489,13 +538,13 @@ TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
             std_lines[i].substr(21, std_lines[i].find("Rc") - 21);  // "8.87"
         EXPECT_EQ(aavso[7 + i], "CASRZ," + expected_jd + fraction + "," +
                                     std_magnitude +
-                                    ",na,R,NO,STD,na," +
-                                    aavso[7 + i].substr(aavso[7 + i].find(",STD,na,") + 8))
+                                    ",na,R,NO,STD,91," +
+                                    aavso[7 + i].substr(aavso[7 + i].find(",STD,91,") + 8))
             << i;
     }
-    EXPECT_EQ(aavso[7], "CASRZ,2453325.00168,8.89,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na");
+    EXPECT_EQ(aavso[7], "CASRZ,2453325.00168,8.89,na,R,NO,STD,91,-9.10,103,-8.12,na,na,na,na");
     EXPECT_EQ(aavso.back(),
-              "CASRZ,2453325.35553,8.774,na,R,NO,STD,na,-9.103,na,-8.118,na,na,na,na");
+              "CASRZ,2453325.35553,8.774,na,R,NO,STD,91,-9.103,103,-8.118,na,na,na,na");
 }
 
 // The picture is well-formed XML and renders, with the sample's texts and
