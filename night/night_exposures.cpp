@@ -140,7 +140,7 @@ std::string night_exposures::minimum_text() const {
     }
     const eclipse_minimum found = eclipse_minimum_find(times, magnitudes, m.settings);
 
-    std::string scale = "JD (UTC)";
+    std::string scale = "JD_UTC";
     std::string when = fixed_text(found.time, 6) + " JD (UTC; without --ra and "
                                                    "--dec neither heliocentric "
                                                    "nor barycentric)";

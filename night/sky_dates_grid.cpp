@@ -9,15 +9,34 @@
 namespace lumdat {
 namespace {
 
-constexpr int cells_per_day = 8;
-constexpr double cell = 1.0 / cells_per_day;
-
 // A date less its UTC date, in days, each part apart to keep the digits.
 double offset(const two_part_date& date, const two_part_date& utc) {
     return (date.whole - utc.whole) + (date.part - utc.part);
 }
 
 }  // namespace
+
+const sky_dates_grid::day_fit& sky_dates_grid::fit_get(double day) {
+    for (const day_fit& fit : days_)
+        if (fit.day == day) return fit;
+    double heliocentric[3], barycentric[3];
+    for (int i = 0; i < 3; ++i) {
+        const two_part_date utc{day, i / 3.0};
+        const sky_dates exact = sky_dates_make(utc, star_);
+        heliocentric[i] = offset(exact.heliocentric_utc, utc);
+        barycentric[i] = offset(exact.barycentric_tdb, utc);
+    }
+    // Newton's divided differences over the nodes 0, 1/3 and 2/3.
+    auto through = [](const double (&f)[3]) {
+        const double first = (f[1] - f[0]) * 3;
+        const double second = (f[2] - f[1]) * 3;
+        return parabola{f[0], first, (second - first) * 1.5};
+    };
+    day_fit& fit = days_[next_];
+    next_ = (next_ + 1) % days_.size();
+    fit = {day, through(heliocentric), through(barycentric)};
+    return fit;
+}
 
 sky_dates sky_dates_grid::dates(two_part_date utc) {
     // The day's 0 h and the fraction of the day.
@@ -26,26 +45,9 @@ sky_dates sky_dates_grid::dates(two_part_date utc) {
     const double whole_days = std::floor(part);
     day += whole_days;
     part -= whole_days;
-    const int eighth = static_cast<int>(part * cells_per_day);
-    if (day != day_ || eighth != eighth_) {
-        const two_part_date start{day, eighth * cell};
-        const two_part_date middle{day, (eighth + 0.5) * cell};
-        const sky_dates at_start = sky_dates_make(start, star_);
-        const sky_dates at_middle = sky_dates_make(middle, star_);
-        heliocentric_start_ = offset(at_start.heliocentric_utc, start);
-        barycentric_start_ = offset(at_start.barycentric_tdb, start);
-        heliocentric_slope_ =
-            (offset(at_middle.heliocentric_utc, middle) - heliocentric_start_) /
-            (0.5 * cell);
-        barycentric_slope_ =
-            (offset(at_middle.barycentric_tdb, middle) - barycentric_start_) /
-            (0.5 * cell);
-        day_ = day;
-        eighth_ = eighth;
-    }
-    const double into = part - eighth * cell;
-    return {{day, part + heliocentric_start_ + heliocentric_slope_ * into},
-            {day, part + barycentric_start_ + barycentric_slope_ * into}};
+    const day_fit& fit = fit_get(day);
+    return {{day, part + fit.heliocentric.at(part)},
+            {day, part + fit.barycentric.at(part)}};
 }
 
 two_part_date utc_date_make(std::int64_t instant) {

@@ -2,6 +2,7 @@
 // few exact ones.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "sky_dates.hpp"
@@ -10,9 +11,10 @@ namespace lumdat {
 
 // Gives sky_dates_make's dates for one star at many instants: the light
 // time and the TDB - UTC offset change slowly, so they are taken exactly at
-// two instants of each eighth of a UTC day and interpolated between them,
-// within 1e-8 day of the exact dates. The two instants lie inside one UTC
-// day, so a leap second at the day's end never falls between them.
+// three instants of each UTC day (0 h, 8 h, 16 h) and interpolated by the
+// parabola through them, within 1e-8 day of the exact dates. The three lie
+// inside one UTC day, so a leap second at the day's end never falls between
+// them. The last few days are kept, for a night whose lines go back and forth.
 class sky_dates_grid {
 public:
     explicit sky_dates_grid(const sky_position& star) : star_(star) {}
@@ -22,13 +24,21 @@ public:
     sky_dates dates(two_part_date utc);
 
 private:
+    // The parabola of one offset (a date less the UTC date, in days) over
+    // the fraction x of the day: start + x * (slope + x_less_third * bend).
+    struct parabola {
+        double start = 0, slope = 0, bend = 0;
+        double at(double x) const { return start + x * (slope + (x - 1.0 / 3) * bend); }
+    };
+    struct day_fit {
+        double day = 0;  // the Julian Date of the day's 0 h, x.5; 0: none
+        parabola heliocentric, barycentric;
+    };
+    const day_fit& fit_get(double day);
+
     sky_position star_;
-    // The cell of the last instant: its UTC day and eighth, and the offsets
-    // (dates less the UTC date, in days) at its start and its middle.
-    double day_ = 0;  // the Julian Date of the day's 0 h, x.5
-    int eighth_ = -1;
-    double heliocentric_start_ = 0, heliocentric_slope_ = 0;
-    double barycentric_start_ = 0, barycentric_slope_ = 0;
+    std::array<day_fit, 4> days_{};
+    std::size_t next_ = 0;  // the kept day replaced next
 };
 
 // Returns the instant `instant` (units of 1/200 s since 1970-01-01 00:00 UT,
