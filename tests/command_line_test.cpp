@@ -1,5 +1,6 @@
 // Tests of the lumdat2std command line, in process and as a program.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "command_line.hpp"
+#include "sky_dates.hpp"
 #include "temp_folder.hpp"
 
 namespace lumdat {
@@ -587,6 +589,188 @@ TEST(CommandLineProgram, PlotIsWellFormedAndRenders) {
             << c.name;
         EXPECT_EQ(file_read(folder / "lumdat.png").substr(1, 3), "PNG") << c.name;
     }
+}
+
+}  // namespace
+}  // namespace lumdat
+
+namespace lumdat {
+namespace {
+
+// The model's minimum in examples/eclipse_make.py, JD (UTC).
+constexpr double eclipse_model_minimum = 2459960.08370;
+// RZ Cas, J2000.
+const sky_position eclipse_star{right_ascension_read("02:48:55.5"),
+                                declination_read("+69:38:07")};
+
+// The "minima list" line's time and error.
+std::pair<double, double> minimum_read(const std::string& out) {
+    const std::size_t at = out.find("  minima list     ");
+    if (at == std::string::npos) return {0, 0};
+    std::istringstream fields(out.substr(at + 18));
+    std::string star, scale;
+    double time = 0, error = 0;
+    fields >> star >> time >> scale >> error;
+    return {time, error};
+}
+
+TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
+    temp_folder folder;
+    const std::string input = folder.file_write(
+        "eclipse.txt", file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    // BJD_TDB of the model's minimum (exact dates, not the grid).
+    const double model_bjd =
+        sky_dates_make({2459959.5, eclipse_model_minimum - 2459959.5}, eclipse_star)
+            .barycentric_tdb.days();
+    const struct {
+        std::vector<std::string> options;
+        double expected;
+        const char* scale;
+        std::size_t points;
+    } cases[] = {
+        {{}, eclipse_model_minimum, "JD_UTC", 150},
+        {{"--ra", "02:48:55.5", "--dec", "+69:38:07"}, model_bjd, "BJD_TDB", 150},
+        {{"--ra=42.23125", "--dec=69.63528", "--minimum-from", "13:00",
+          "--minimum-to", "2459960.125"},
+         model_bjd, "BJD_TDB", 60},
+        {{"--minimum-noise", "0.008"}, eclipse_model_minimum, "JD_UTC", 150},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-q", "--minimum", input});
+        const cli_result r = cli_run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto [time, error] = minimum_read(r.out);
+        // Within three errors and 10 s of the model's.
+        EXPECT_GT(error, 0) << r.out;
+        EXPECT_LT(std::abs(time - c.expected), std::max(3 * error, 0.0)) << r.out;
+        EXPECT_LT(std::abs(time - c.expected), 10 / 86400.0) << r.out;
+        EXPECT_NE(r.out.find(" " + std::string(c.scale) + " "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  minimum from    " + std::to_string(c.points) +
+                             " points, filter Rc, KvW, Deeg 2021, 5 foldings\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
+    const std::string flat =
+        [] {
+            std::string text;
+            for (int i = 0; i < 9; ++i)
+                text += "23/07/04 02:" + std::to_string(10 + i) +
+                        ":50 030        -8.12       -9.10     -10.23\r\n";
+            return text;
+        }();
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {"the sample night, a maximum",
+         file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"), {},
+         "the minimum is not inside the points: widen the range"},
+        {"a range of six points",
+         file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"),
+         {"--minimum-from", "13:50", "--minimum-to=14:00"},
+         "too few points for a minimum: 5, at least 7 are needed"},  // 13:50:30 to 13:58:30
+        {"the eclipse's first half",
+         file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"),
+         {"--minimum-to", "13:30"},
+         "the minimum is not inside the points: widen the range"},
+        {"a flat curve", flat, {}, "the light curve is flat: there is no minimum to time"},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const std::string input = folder.file_write("night.txt", c.input);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--minimum", "--plot", input});
+        const cli_result r = cli_run(args);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "lumdat2std: " + input + ": no time of minimum: " + c.message + "\n")
+            << c.name;
+        EXPECT_EQ(r.out.find("minimum"), std::string::npos) << c.name;
+        // The reports are converted as usual.
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"night.std", "night.svg",
+                                                               "night.txt", "night.vst"}))
+            << c.name;
+    }
+}
+
+// The HJD of the AAVSO report and the summary's BJD_TDB and HJD, against
+// the exact dates of mid-exposure.
+TEST(CommandLine, HeliocentricAndBarycentricDatesAgreeWithSkyDates) {
+    temp_folder folder;
+    const std::string input = folder.file_write(
+        "eclipse.txt", file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    const cli_result r = cli_run({"--summary", "--aavso", "--aavso-observer=XYZ",
+                                  "--aavso-name=RZ Cas", "--aavso-date", "hjd", "--ra",
+                                  "02:48:55.5", "--dec", "+69:38:07", input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Mid-exposure of line i: 2023-01-15 11:30:30 UT plus 2 minutes a line.
+    auto exact = [](int line) {
+        return sky_dates_make({2459959.5, (11.5 * 3600 + 30 + 120.0 * line) / 86400},
+                              eclipse_star);
+    };
+    std::istringstream report(file_read(folder / "eclipse.aavso.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(report, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 7u + 150);
+    EXPECT_EQ(lines[4], "#DATE=HJD\r");
+    for (const int i : {0, 1, 74, 149}) {
+        const std::string& line = lines[7 + i];
+        const double reported = std::stod(line.substr(7, line.find(',', 7) - 7));
+        EXPECT_LE(std::abs(reported - exact(i).heliocentric_utc.days()), 0.5e-5 + 1e-8)
+            << line;
+    }
+    auto six = [](const two_part_date& d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", d.days());
+        return std::string(text);
+    };
+    EXPECT_NE(r.out.find("  BJD_TDB         " + six(exact(0).barycentric_tdb) + " to " +
+                         six(exact(149).barycentric_tdb) + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  HJD (UTC)       " + six(exact(0).heliocentric_utc) + " to " +
+                         six(exact(149).heliocentric_utc) + "\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(CommandLine, AavsoMerrIsTheCheckStarDeviation) {
+    // The sample night's check - comp: standard deviation 0.014553, so
+    // 0.01 on its two-decimal lines and 0.015 on its three-decimal ones.
+    temp_folder folder;
+    const std::string input = folder.file_write(
+        "night.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
+    const cli_result r = cli_run({"-q", "--aavso", "--aavso-observer=XYZ",
+                                  "--aavso-name=RZ Cas", "--aavso-merr=check", input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string report = file_read(folder / "night.aavso.txt");
+    EXPECT_NE(report.find("\r\nRZ Cas,2453325.00168,8.89,0.01,R,NO,STD,na,na,na,na,"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nRZ Cas,2453325.35553,8.774,0.015,R,NO,STD,"),
+              std::string::npos) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7 + 12);
+}
+
+TEST(CommandLine, AMagnitudeTooLongForTheAavsoReportStopsTheRun) {
+    // 1000000 - 10.23 + 9.10: 999998.87, nine characters.
+    earlier_outputs earlier;
+    const cli_result r = cli_run({"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas",
+                                  "--plot", "--ref-mag", "1000000", earlier.input});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lumdat2std: " + earlier.input +
+                         ":1: MAG 999998.87 is longer than 8 characters, more than "
+                         "the AAVSO report takes\n");
+    earlier.check_unchanged("MAG of nine characters");
+    // 99999.87 has eight.
+    EXPECT_EQ(cli_run({"-q", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas",
+                       "--ref-mag", "100001", earlier.input})
+                  .status,
+              0);
 }
 
 }  // namespace
