@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <cstdint>
 
 #include "calendar.hpp"
 #include "conversion_error.hpp"
@@ -40,6 +40,25 @@ double bound_date(const minimum_bound& bound, double first) {
     return date;
 }
 
+// The first instant whose Julian Date (UTC) is `date` or later, as
+// utc_date_make gives the dates: a comparison of instants per exposure then
+// decides what one of dates would.
+std::int64_t first_instant_from(double date) {
+    constexpr std::int64_t per_day = 86400 * instant_units_per_second;
+    const double days = std::clamp(date - static_cast<double>(julian_date_epoch) / 100000,
+                                   -1e9, 1e9);
+    std::int64_t low = static_cast<std::int64_t>(std::floor(days)) * per_day - per_day;
+    std::int64_t high = low + 3 * per_day;  // utc_date_make(high) is past `date`
+    while (low < high) {
+        const std::int64_t middle = low + (high - low) / 2;
+        if (utc_date_make(middle).days() < date)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 }  // namespace
 
 night_exposures::night_exposures(night_request request)
@@ -73,21 +92,13 @@ void night_exposures::record_take(std::uint64_t number, const line_fields& field
     }
     if (request_.summary || request_.aavso_texts.error_from_check)
         figures_.add(number, e, fields, numbers);
-    if (request_.minimum.wanted) {
-        const minimum_request& m = request_.minimum;
-        const decimal_field& reference =
-            m.reference_is_comparison ? fields.comparison : fields.check;
-        minimum_instants_.push_back(e.instant);
-        minimum_magnitudes_.push_back(decimal_value(fields.variable) -
-                                      decimal_value(reference) + m.reference_magnitude);
-    }
+    if (request_.minimum.wanted) minimum_take(e, fields);
     if (!request_.plot && !aavso_) return;
     const std::int64_t julian_date = julian_date_make(e.instant);
     if (request_.plot) points_.push_back(night_point_make(julian_date, fields, numbers));
     if (!aavso_) return;
     if (dates_) {
-        const two_part_date heliocentric =
-            dates_->dates(utc_date_make(e.instant)).heliocentric_utc;
+        const two_part_date heliocentric = dates_->heliocentric_at(e.instant);
         aavso_->line_write(number,
                            static_cast<std::int64_t>(heliocentric.whole * 100000) +
                                decimal_units(heliocentric.part, 5),
@@ -95,6 +106,33 @@ void night_exposures::record_take(std::uint64_t number, const line_fields& field
     } else {
         aavso_->line_write(number, julian_date, fields, numbers);
     }
+}
+
+void night_exposures::minimum_take(const exposure& e, const line_fields& fields) {
+    const minimum_request& m = request_.minimum;
+    if (count_ == 1) {
+        // A huge page each from the start: growing through small arrays
+        // would fault in their 4 KiB pages one by one.
+        const std::size_t huge_page_values = points_allocator::huge_page / sizeof(double);
+        minimum_times_.reserve(huge_page_values);
+        minimum_magnitudes_.reserve(huge_page_values);
+        const double first = utc_date_make(e.instant).days();
+        minimum_first_ = m.from.minutes || m.from.julian_date
+                             ? first_instant_from(bound_date(m.from, first))
+                             : INT64_MIN;
+        minimum_last_ = m.to.minutes || m.to.julian_date
+                            ? first_instant_from(std::nextafter(bound_date(m.to, first),
+                                                                INFINITY)) - 1
+                            : INT64_MAX;
+    }
+    if (e.instant < minimum_first_ || e.instant > minimum_last_) return;
+    if (!minimum_times_.empty() && static_cast<double>(e.instant) < minimum_times_.back())
+        minimum_rising_ = false;
+    const decimal_field& reference =
+        m.reference_is_comparison ? fields.comparison : fields.check;
+    minimum_times_.push_back(static_cast<double>(e.instant));
+    minimum_magnitudes_.push_back(decimal_value(fields.variable) - decimal_value(reference) +
+                                  m.reference_magnitude);
 }
 
 void night_exposures::run_close() {
@@ -111,32 +149,38 @@ std::string night_exposures::summary_text() const {
                          request_.star ? &*request_.star : nullptr);
 }
 
-std::string night_exposures::minimum_text() const {
+std::string night_exposures::minimum_text() {
     const minimum_request& m = request_.minimum;
-    // The points in the range, in time order.
-    std::vector<std::size_t> order(minimum_instants_.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return minimum_instants_[a] < minimum_instants_[b];
-    });
-    std::vector<double> times, magnitudes;
-    double light_offset = 0;  // BJD_TDB less UTC, days, at a point taken
-    if (!order.empty()) {
-        const double first = utc_date_make(minimum_instants_[order.front()]).days();
-        const double from =
-            m.from.minutes || m.from.julian_date ? bound_date(m.from, first) : -INFINITY;
-        const double to =
-            m.to.minutes || m.to.julian_date ? bound_date(m.to, first) : INFINITY;
-        std::optional<sky_dates_grid> grid;
-        if (request_.star) grid.emplace(*request_.star);
-        for (const std::size_t i : order) {
-            const two_part_date utc = utc_date_make(minimum_instants_[i]);
-            if (utc.days() < from || utc.days() > to) continue;
-            const double time = grid ? grid->dates(utc).barycentric_tdb.days() : utc.days();
-            light_offset = time - utc.days();
-            times.push_back(time);
-            magnitudes.push_back(minimum_magnitudes_[i]);
+    std::vector<double, points_allocator>& times = minimum_times_;
+    std::vector<double, points_allocator>& magnitudes = minimum_magnitudes_;
+    const std::size_t n = times.size();
+    if (!minimum_rising_) {
+        // Times that fall back are put in order; equal ones, in any, as
+        // the method refuses them all the same.
+        struct point {
+            double time, magnitude;
+        };
+        std::vector<point, huge_page_allocator<point>> points(n);
+        for (std::size_t i = 0; i < n; ++i) points[i] = {times[i], magnitudes[i]};
+        std::sort(points.begin(), points.end(),
+                  [](const point& a, const point& b) { return a.time < b.time; });
+        for (std::size_t i = 0; i < n; ++i) {
+            times[i] = points[i].time;
+            magnitudes[i] = points[i].magnitude;
         }
+        minimum_rising_ = true;
+    }
+    // The instants become dates, BJD_TDB with the star's position.
+    double light_offset = 0;  // BJD_TDB less UTC, days, at the last point
+    if (request_.star) {
+        sky_dates_grid grid(*request_.star);
+        if (n > 0)
+            light_offset = grid.barycentric_days_at(static_cast<std::int64_t>(times.back())) -
+                           utc_date_make(static_cast<std::int64_t>(times.back())).days();
+        for (double& time : times)
+            time = grid.barycentric_days_at(static_cast<std::int64_t>(time));
+    } else {
+        for (double& time : times) time = utc_date_make(static_cast<std::int64_t>(time)).days();
     }
     const eclipse_minimum found = eclipse_minimum_find(times, magnitudes, m.settings);
 

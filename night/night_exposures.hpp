@@ -11,6 +11,7 @@
 #include "aavso_report.hpp"
 #include "conversion_run.hpp"
 #include "eclipse_minimum.hpp"
+#include "huge_page_allocator.hpp"
 #include "night_figures.hpp"
 #include "night_plot.hpp"
 #include "sky_dates_grid.hpp"
@@ -18,8 +19,8 @@
 namespace lumdat {
 
 // One end of the points the minimum is found from: a UT time of the night
-// (the first such time after 12 hours before the first exposure), or a
-// Julian Date (UTC); neither, all points.
+// (the first such time after 12 hours before the first exposure in input
+// order), or a Julian Date (UTC); neither, all points.
 struct minimum_bound {
     std::optional<int> minutes;  // after 0 h UT
     std::optional<double> julian_date;
@@ -75,9 +76,11 @@ public:
     std::string summary_text() const;
     // Returns the time of minimum light as lines of text indented as the
     // summary's, the last one a line for a list of minima; see
-    // doc/formats.md. Needs `minimum` in the request. Throws conversion_error
-    // (no path, no line) when the points give no minimum.
-    std::string minimum_text() const;
+    // doc/formats.md. Needs `minimum` in the request, and is called once:
+    // it puts the points in time order and on their time scale in place.
+    // Throws conversion_error (no path, no line) when the points give no
+    // minimum.
+    std::string minimum_text();
 
 private:
     night_request request_;
@@ -90,9 +93,17 @@ private:
     night_figures figures_;
     night_points points_;
     std::optional<sky_dates_grid> dates_;  // for an AAVSO report with HJD
-    // Mid-exposure instants and calibrated magnitudes, for the minimum.
-    std::vector<std::int64_t> minimum_instants_;
-    std::vector<double> minimum_magnitudes_;
+    void minimum_take(const exposure& e, const line_fields& fields);
+
+    // The minimum's points in the range: mid-exposure instants (exact in a
+    // double) and calibrated magnitudes. A night of a million exposures
+    // makes them 16 MB, which huge pages spare thousands of page faults.
+    using points_allocator = huge_page_allocator<double>;
+    std::vector<double, points_allocator> minimum_times_;
+    std::vector<double, points_allocator> minimum_magnitudes_;
+    // The range's first and last instants, set by the first exposure.
+    std::int64_t minimum_first_ = 0, minimum_last_ = 0;
+    bool minimum_rising_ = true;  // no instant fell below the one before
 };
 
 }  // namespace lumdat

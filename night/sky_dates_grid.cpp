@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "calendar.hpp"
 
 namespace lumdat {
 namespace {
@@ -46,8 +45,17 @@ sky_dates sky_dates_grid::dates(two_part_date utc) {
     day += whole_days;
     part -= whole_days;
     const day_fit& fit = fit_get(day);
+    // fit_get may have replaced the kept day today_ was.
+    today_first_ = no_day;
     return {{day, part + fit.heliocentric.at(part)},
             {day, part + fit.barycentric.at(part)}};
+}
+
+double sky_dates_grid::day_enter(std::int64_t instant) {
+    const two_part_date utc = utc_date_make(instant);
+    today_ = &fit_get(utc.whole);
+    today_first_ = instant - (instant % per_day + per_day) % per_day;
+    return static_cast<double>(instant - today_first_) / per_day;
 }
 
 two_part_date utc_date_make(std::int64_t instant) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "calendar.hpp"
+
 #include "sky_dates.hpp"
 
 namespace lumdat {
@@ -23,6 +25,19 @@ public:
     // scale). Throws conversion_error as sky_dates_make does.
     sky_dates dates(two_part_date utc);
 
+    // Returns the heliocentric date (UTC) of `instant` (as calendar.hpp
+    // counts), as dates(utc_date_make(instant)) gives it.
+    two_part_date heliocentric_at(std::int64_t instant) {
+        const double x = day_part(instant);
+        return {today_->day, x + today_->heliocentric.at(x)};
+    }
+    // Returns the barycentric date (TDB) of `instant`, in days, as
+    // dates(utc_date_make(instant)).barycentric_tdb.days() gives it.
+    double barycentric_days_at(std::int64_t instant) {
+        const double x = day_part(instant);
+        return today_->day + (x + today_->barycentric.at(x));
+    }
+
 private:
     // The parabola of one offset (a date less the UTC date, in days) over
     // the fraction x of the day: start + x * (slope + x_less_third * bend).
@@ -36,9 +51,26 @@ private:
     };
     const day_fit& fit_get(double day);
 
+    static constexpr std::int64_t per_day = 86400 * instant_units_per_second;
+    // The fraction of its UTC day of `instant`, today_ made that day's fit.
+    // A night's lines mostly stay in one day, so that is tried first and
+    // costs a subtraction and a comparison.
+    double day_part(std::int64_t instant) {
+        const std::int64_t into = instant - today_first_;
+        if (into < 0 || into >= per_day) [[unlikely]]
+            return day_enter(instant);
+        return static_cast<double>(into) / per_day;
+    }
+    double day_enter(std::int64_t instant);
+
     sky_position star_;
     std::array<day_fit, 4> days_{};
     std::size_t next_ = 0;  // the kept day replaced next
+    // The day of the last instant: its first instant and its fit; none yet,
+    // no_day, a first instant no instant is in the day of.
+    static constexpr std::int64_t no_day = INT64_MIN / 2;
+    std::int64_t today_first_ = no_day;
+    const day_fit* today_ = nullptr;
 };
 
 // Returns the instant `instant` (units of 1/200 s since 1970-01-01 00:00 UT,

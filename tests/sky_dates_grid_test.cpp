@@ -39,6 +39,29 @@ TEST(SkyDatesGrid, WithinTheExactDatesByAHundredthOfAMicroday) {
     }
 }
 
+// The per-instant path keeps the day of the last instant; it must give the
+// dates of the two-part path to the bit, also when a night goes back and
+// forth over midnight and past the days kept.
+TEST(SkyDatesGrid, InstantPathGivesTheSameDates) {
+    constexpr std::int64_t per_day = 86400 * instant_units_per_second;
+    const sky_position star{0.1933, 1.2153};
+    sky_dates_grid by_instant(star), by_date(star);
+    std::mt19937_64 random(31);
+    const std::int64_t midnight = 12737 * per_day;  // 2004-11-15 0 h UT
+    for (int i = 0; i < 20000; ++i) {
+        const std::int64_t instant =
+            i < 10000 ? midnight - per_day / 4 + i * 1009  // across midnight, in order
+                      : midnight + static_cast<std::int64_t>(random() % (12 * per_day)) -
+                            6 * per_day;
+        const sky_dates exact = by_date.dates(utc_date_make(instant));
+        const two_part_date heliocentric = by_instant.heliocentric_at(instant);
+        EXPECT_EQ(heliocentric.whole, exact.heliocentric_utc.whole) << instant;
+        EXPECT_EQ(heliocentric.part, exact.heliocentric_utc.part) << instant;
+        EXPECT_EQ(by_instant.barycentric_days_at(instant), exact.barycentric_tdb.days())
+            << instant;
+    }
+}
+
 TEST(SkyDatesGrid, UtcDateOfAnInstant) {
     const struct {
         std::int64_t instant;
