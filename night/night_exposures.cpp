@@ -59,6 +59,17 @@ std::int64_t first_instant_from(double date) {
     return low;
 }
 
+// decimal_units(value, 5), which goes through the value's 15-digit text,
+// taken straight from the value where it lies clearly off a half unit.
+std::int64_t hundred_thousandths(double value) {
+    const double units = std::fabs(value) * 100000;
+    const double whole = std::floor(units);
+    const double rest = units - whole;
+    if (!(units < 1e9) || std::fabs(rest - 0.5) < 1e-6) return decimal_units(value, 5);
+    const auto count = static_cast<std::int64_t>(whole) + (rest > 0.5 ? 1 : 0);
+    return value < 0 ? -count : count;
+}
+
 }  // namespace
 
 night_exposures::night_exposures(night_request request)
@@ -101,7 +112,7 @@ void night_exposures::record_take(std::uint64_t number, const line_fields& field
         const two_part_date heliocentric = dates_->heliocentric_at(e.instant);
         aavso_->line_write(number,
                            static_cast<std::int64_t>(heliocentric.whole * 100000) +
-                               decimal_units(heliocentric.part, 5),
+                               hundred_thousandths(heliocentric.part),
                            fields, numbers);
     } else {
         aavso_->line_write(number, julian_date, fields, numbers);
@@ -126,8 +137,15 @@ void night_exposures::minimum_take(const exposure& e, const line_fields& fields)
                             : INT64_MAX;
     }
     if (e.instant < minimum_first_ || e.instant > minimum_last_) return;
-    if (!minimum_times_.empty() && static_cast<double>(e.instant) < minimum_times_.back())
-        minimum_rising_ = false;
+    if (!minimum_times_.empty()) {
+        const double last = minimum_times_.back();
+        if (static_cast<double>(e.instant) < last)
+            minimum_rising_ = false;
+        else if (static_cast<double>(e.instant) == last && !minimum_repeat_)
+            minimum_repeat_ = e.instant;
+    }
+    minimum_low_ = std::min(minimum_low_, e.instant);
+    minimum_high_ = std::max(minimum_high_, e.instant);
     const decimal_field& reference =
         m.reference_is_comparison ? fields.comparison : fields.check;
     minimum_times_.push_back(static_cast<double>(e.instant));
@@ -155,21 +173,50 @@ std::string night_exposures::minimum_text() {
     std::vector<double, points_allocator>& magnitudes = minimum_magnitudes_;
     const std::size_t n = times.size();
     if (!minimum_rising_) {
-        // Times that fall back are put in order; equal ones, in any, as
-        // the method refuses them all the same.
-        struct point {
-            double time, magnitude;
-        };
-        std::vector<point, huge_page_allocator<point>> points(n);
-        for (std::size_t i = 0; i < n; ++i) points[i] = {times[i], magnitudes[i]};
-        std::sort(points.begin(), points.end(),
-                  [](const point& a, const point& b) { return a.time < b.time; });
-        for (std::size_t i = 0; i < n; ++i) {
-            times[i] = points[i].time;
-            magnitudes[i] = points[i].magnitude;
+        // Two exposures at one instant give no minimum; a bit per instant
+        // finds the earliest such without the sort, which costs a few
+        // times more on a night that goes over the same hours again and
+        // again. The bits are kept to a word per point.
+        const auto span = static_cast<std::uint64_t>(minimum_high_ - minimum_low_);
+        const bool by_bits = span / 64 < std::max<std::uint64_t>(n, std::uint64_t{1} << 18);
+        if (by_bits) {
+            using bits_allocator = huge_page_allocator<std::uint64_t>;
+            // A huge page at least: small pages would each fault.
+            std::vector<std::uint64_t, bits_allocator> seen(
+                std::max<std::size_t>(span / 64 + 1, bits_allocator::huge_page / 8));
+            for (const double time : times) {
+                const auto instant = static_cast<std::int64_t>(time);
+                const auto k = static_cast<std::uint64_t>(instant - minimum_low_);
+                const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+                if (seen[k / 64] & bit) {
+                    if (!minimum_repeat_ || instant < *minimum_repeat_) minimum_repeat_ = instant;
+                } else {
+                    seen[k / 64] |= bit;
+                }
+            }
+        }
+        if (!minimum_repeat_) {
+            struct point {
+                double time, magnitude;
+            };
+            std::vector<point, huge_page_allocator<point>> points(n);
+            for (std::size_t i = 0; i < n; ++i) points[i] = {times[i], magnitudes[i]};
+            std::sort(points.begin(), points.end(),
+                      [](const point& a, const point& b) { return a.time < b.time; });
+            for (std::size_t i = 0; i < n; ++i) {
+                times[i] = points[i].time;
+                magnitudes[i] = points[i].magnitude;
+                if (!by_bits && i > 0 && times[i] == times[i - 1] && !minimum_repeat_)
+                    minimum_repeat_ = static_cast<std::int64_t>(times[i]);
+            }
         }
         minimum_rising_ = true;
     }
+    if (minimum_repeat_)
+        throw conversion_error({}, 0, 0,
+                               "two exposures share the mid-exposure time " +
+                                   fixed_text(utc_date_make(*minimum_repeat_).days(), 6) +
+                                   " JD (UTC)");
     // The instants become dates, BJD_TDB with the star's position.
     double light_offset = 0;  // BJD_TDB less UTC, days, at the last point
     if (request_.star) {

@@ -103,7 +103,11 @@ private:
     std::vector<double, points_allocator> minimum_magnitudes_;
     // The range's first and last instants, set by the first exposure.
     std::int64_t minimum_first_ = 0, minimum_last_ = 0;
+    // The earliest and latest instants taken.
+    std::int64_t minimum_low_ = INT64_MAX, minimum_high_ = INT64_MIN;
     bool minimum_rising_ = true;  // no instant fell below the one before
+    // An instant taken twice, the first seen while the instants rise.
+    std::optional<std::int64_t> minimum_repeat_;
 };
 
 }  // namespace lumdat

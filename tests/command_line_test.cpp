@@ -653,6 +653,69 @@ TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
     }
 }
 
+// The eclipse night's lines in reverse, or its second half first.
+std::vector<std::string> eclipse_lines() {
+    std::istringstream text(file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line + "\n");
+    return lines;
+}
+
+std::string lines_join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    return text;
+}
+
+// Points are taken in time order whatever the input's order; an instant
+// taken twice gives no minimum, told with its date, in order or not.
+TEST(CommandLine, MinimumOfLinesOutOfOrder) {
+    const std::vector<std::string> lines = eclipse_lines();
+    std::vector<std::string> reversed(lines.rbegin(), lines.rend());
+    std::vector<std::string> halves(lines.begin() + 75, lines.end());
+    halves.insert(halves.end(), lines.begin(), lines.begin() + 75);
+    const std::vector<std::string> options = {"-q", "--minimum", "--ra", "02:48:55.5",
+                                              "--dec", "+69:38:07", "--minimum-from",
+                                              "2459960.0", "--minimum-to", "2459960.15"};
+    auto run = [&](const std::string& text) {
+        temp_folder folder;
+        std::vector<std::string> args = options;
+        args.push_back(folder.file_write("night.txt", text));
+        cli_result r = cli_run(args);
+        r.out = r.out.substr(r.out.find('\n') + 1);  // the input's line names the folder
+        return r;
+    };
+    const cli_result ordered = run(lines_join(lines));
+    ASSERT_EQ(ordered.status, 0) << ordered.err;
+    for (const auto& out_of_order : {reversed, halves}) {
+        const cli_result r = run(lines_join(out_of_order));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, ordered.out);
+    }
+
+    // A line of the eclipse again, after itself and among the reversed lines.
+    std::vector<std::string> repeated = lines;
+    repeated.insert(repeated.begin() + 76, lines[75]);
+    std::vector<std::string> repeated_reversed = reversed;
+    repeated_reversed.insert(repeated_reversed.begin() + 20, lines[75]);
+    std::string first_message;
+    for (const auto& with_repeat : {repeated, repeated_reversed}) {
+        const cli_result r = run(lines_join(with_repeat));
+        EXPECT_EQ(r.status, 1);
+        const std::string told = ": no time of minimum: two exposures share the "
+                                 "mid-exposure time ";
+        const std::size_t at = r.err.find(told);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const std::string date = r.err.substr(at + told.size());
+        const double jd = std::stod(date);
+        EXPECT_GT(jd, 2459959.95) << r.err;
+        EXPECT_LT(jd, 2459960.2) << r.err;
+        EXPECT_EQ(date.substr(date.find(' ')), " JD (UTC)\n");
+        if (first_message.empty()) first_message = date;
+        EXPECT_EQ(date, first_message);
+    }
+}
+
 TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
     const std::string flat =
         [] {
