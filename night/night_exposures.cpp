@@ -59,17 +59,6 @@ std::int64_t first_instant_from(double date) {
     return low;
 }
 
-// decimal_units(value, 5), which goes through the value's 15-digit text,
-// taken straight from the value where it lies clearly off a half unit.
-std::int64_t hundred_thousandths(double value) {
-    const double units = std::fabs(value) * 100000;
-    const double whole = std::floor(units);
-    const double rest = units - whole;
-    if (!(units < 1e9) || std::fabs(rest - 0.5) < 1e-6) return decimal_units(value, 5);
-    const auto count = static_cast<std::int64_t>(whole) + (rest > 0.5 ? 1 : 0);
-    return value < 0 ? -count : count;
-}
-
 }  // namespace
 
 night_exposures::night_exposures(night_request request)
@@ -109,10 +98,16 @@ void night_exposures::record_take(std::uint64_t number, const line_fields& field
     if (request_.plot) points_.push_back(night_point_make(julian_date, fields, numbers));
     if (!aavso_) return;
     if (dates_) {
-        const two_part_date heliocentric = dates_->heliocentric_at(e.instant);
-        aavso_->line_write(number,
-                           static_cast<std::int64_t>(heliocentric.whole * 100000) +
-                               hundred_thousandths(heliocentric.part),
+        // The date in units of 1e-5 day as decimal_units rounds it, which
+        // goes through its 15-digit text: taken straight from the day's
+        // polynomial where that lies clearly off a half unit.
+        const two_part_date near = dates_->heliocentric_near(e.instant);
+        const double units = near.part * 100000;
+        const double whole = std::floor(units);
+        std::int64_t count = static_cast<std::int64_t>(whole) + (units - whole > 0.5);
+        if (std::abs(units - whole - 0.5) < 1e-6 || !(std::abs(units) < 1e9)) [[unlikely]]
+            count = decimal_units(dates_->heliocentric_at(e.instant).part, 5);
+        aavso_->line_write(number, static_cast<std::int64_t>(near.whole * 100000) + count,
                            fields, numbers);
     } else {
         aavso_->line_write(number, julian_date, fields, numbers);

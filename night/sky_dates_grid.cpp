@@ -33,7 +33,12 @@ const sky_dates_grid::day_fit& sky_dates_grid::fit_get(double day) {
     };
     day_fit& fit = days_[next_];
     next_ = (next_ + 1) % days_.size();
-    fit = {day, through(heliocentric), through(barycentric)};
+    fit = {day, through(heliocentric), through(barycentric), {}};
+    // x + start + x * (slope + (x - 1/3) * bend) with x = t / per_day.
+    const parabola& h = fit.heliocentric;
+    const auto units = static_cast<double>(per_day);
+    fit.heliocentric_by_instant = {h.start, (1 + h.slope - h.bend / 3) / units,
+                                   h.bend / (units * units)};
     return fit;
 }
 

@@ -31,6 +31,19 @@ public:
         const double x = day_part(instant);
         return {today_->day, x + today_->heliocentric.at(x)};
     }
+    // Returns the heliocentric date (UTC) of `instant` as heliocentric_at
+    // does within 1e-15 day, from one polynomial in the instant: for a
+    // caller that rounds the date and asks heliocentric_at near a tie.
+    two_part_date heliocentric_near(std::int64_t instant) {
+        std::int64_t into = instant - today_first_;
+        if (into < 0 || into >= per_day) [[unlikely]] {
+            day_enter(instant);
+            into = instant - today_first_;
+        }
+        const auto t = static_cast<double>(into);
+        const instant_parabola& h = today_->heliocentric_by_instant;
+        return {today_->day, h.start + t * (h.slope + t * h.bend)};
+    }
     // Returns the barycentric date (TDB) of `instant`, in days, as
     // dates(utc_date_make(instant)).barycentric_tdb.days() gives it.
     double barycentric_days_at(std::int64_t instant) {
@@ -45,9 +58,15 @@ private:
         double start = 0, slope = 0, bend = 0;
         double at(double x) const { return start + x * (slope + (x - 1.0 / 3) * bend); }
     };
+    // The heliocentric date's part of the day over the instants into the
+    // day t: start + t * (slope + t * bend).
+    struct instant_parabola {
+        double start = 0, slope = 0, bend = 0;
+    };
     struct day_fit {
         double day = 0;  // the Julian Date of the day's 0 h, x.5; 0: none
         parabola heliocentric, barycentric;
+        instant_parabola heliocentric_by_instant;
     };
     const day_fit& fit_get(double day);
 

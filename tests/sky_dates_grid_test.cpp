@@ -39,8 +39,9 @@ TEST(SkyDatesGrid, WithinTheExactDatesByAHundredthOfAMicroday) {
     }
 }
 
-// The per-instant path keeps the day of the last instant; it must give the
-// dates of the two-part path to the bit, also when a night goes back and
+// The per-instant paths keep the day of the last instant; they must give the
+// dates of the two-part path to the bit (the polynomial in the instant to
+// 1e-15 day), also when a night goes back and
 // forth over midnight and past the days kept.
 TEST(SkyDatesGrid, InstantPathGivesTheSameDates) {
     constexpr std::int64_t per_day = 86400 * instant_units_per_second;
@@ -59,6 +60,9 @@ TEST(SkyDatesGrid, InstantPathGivesTheSameDates) {
         EXPECT_EQ(heliocentric.part, exact.heliocentric_utc.part) << instant;
         EXPECT_EQ(by_instant.barycentric_days_at(instant), exact.barycentric_tdb.days())
             << instant;
+        const two_part_date near = by_instant.heliocentric_near(instant);
+        EXPECT_EQ(near.whole, exact.heliocentric_utc.whole) << instant;
+        EXPECT_NEAR(near.part, exact.heliocentric_utc.part, 1e-15) << instant;
     }
 }
 
