@@ -1,6 +1,7 @@
 // Tests of the lumdat2std command line, in process and as a program.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "command_line.hpp"
+#include "exposure_read.hpp"
+#include "line_fields.hpp"
+#include "random_lines.hpp"
 #include "sky_dates.hpp"
+#include "sky_dates_grid.hpp"
 #include "temp_folder.hpp"
 
 namespace lumdat {
@@ -299,6 +304,210 @@ TEST(CommandLine, AavsoReportTakesItsOptions) {
     // --observer.
     EXPECT_EQ(file_read(folder / "night.std"), "CASRZ 20040722261505 7.89V Abc\r\n");
     EXPECT_EQ(file_read(folder / "night.aavso.txt"), "<missing>");
+}
+
+// An AAVSO Extended Format file as a reader takes it: the header's
+// parameters (#KEY=value), the data rows split at the delimiter, and the
+// first thing a reader would refuse (empty: nothing).
+struct aavso_file {
+    std::map<std::string, std::string> parameters;
+    std::vector<std::vector<std::string>> rows;
+    std::string fault;
+};
+
+// Whether `text` is a number as a reader takes it: an optional sign, digits
+// and at most one point, at least one digit, nothing else.
+bool is_number(const std::string& text) {
+    const std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const std::string body = text.substr(start);
+    return body.find_first_not_of("0123456789.") == std::string::npos &&
+           std::count(body.begin(), body.end(), '.') <= 1 &&
+           body.find_first_of("0123456789") != std::string::npos;
+}
+
+// What a reader refuses in a data row's 15 fields; empty: nothing.
+std::string aavso_row_fault(const std::vector<std::string>& f) {
+    static const char* const names[15] = {"NAME", "DATE",  "MAG",  "MERR",  "FILT",
+                                          "TRANS", "MTYPE", "CNAME", "CMAG", "KNAME",
+                                          "KMAG", "AMASS", "GROUP", "CHART", "NOTES"};
+    static const std::size_t longest[15] = {30, 16, 8, 6, 5, 3, 3, 20, 8, 20, 8, 8, 5, 20, 100};
+    if (f.size() != 15) return "a row of " + std::to_string(f.size()) + " fields";
+    for (std::size_t i = 0; i < 15; ++i) {
+        if (f[i].empty()) return std::string(names[i]) + " is empty";
+        if (f[i].size() > longest[i]) return std::string(names[i]) + " \"" + f[i] + "\" is too long";
+        if (f[i].find_first_not_of(' ') == std::string::npos)
+            return std::string(names[i]) + " is blank";
+    }
+    if (!is_number(f[1])) return "DATE \"" + f[1] + "\" is not a number";
+    for (std::size_t i : {2, 3, 8, 10, 11})
+        if (f[i] != "na" && !is_number(f[i]))
+            return std::string(names[i]) + " \"" + f[i] + "\" is neither a number nor na";
+    if (f[5] != "YES" && f[5] != "NO") return "TRANS \"" + f[5] + "\"";
+    if (f[6] != "STD" && f[6] != "DIF" && f[6] != "ABS") return "MTYPE \"" + f[6] + "\"";
+    return "";
+}
+
+aavso_file aavso_file_read(const std::string& text) {
+    aavso_file file;
+    std::size_t at = 0;
+    while (at < text.size() && file.fault.empty()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (const char c : line)
+            if (c < 0x20 || c > 0x7e || c == '"') {
+                file.fault = "a byte " + std::to_string(static_cast<unsigned char>(c)) +
+                             " in \"" + line + "\"";
+                break;
+            }
+        if (!file.fault.empty()) break;
+        if (line.empty()) {
+            file.fault = "an empty line";
+        } else if (line[0] == '#') {
+            const std::size_t equals = line.find('=');
+            // #KEY=value before the data; other comments (the column names)
+            // are passed over.
+            if (equals == std::string::npos) continue;
+            if (!file.rows.empty()) file.fault = "a parameter after the data: " + line;
+            file.parameters[line.substr(1, equals - 1)] = line.substr(equals + 1);
+        } else {
+            const auto delimiter = file.parameters.find("DELIM");
+            if (delimiter == file.parameters.end() || delimiter->second.size() != 1) {
+                file.fault = "data before a one-character #DELIM";
+                break;
+            }
+            std::vector<std::string> fields;
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = line.find(delimiter->second[0], from);
+                fields.push_back(line.substr(from, comma - from));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            file.fault = aavso_row_fault(fields);
+            if (!file.fault.empty()) file.fault += " in \"" + line + "\"";
+            file.rows.push_back(std::move(fields));
+        }
+    }
+    for (const char* key : {"TYPE", "OBSCODE", "SOFTWARE", "DELIM", "DATE", "OBSTYPE"})
+        if (file.fault.empty() && !file.parameters.contains(key))
+            file.fault = std::string("no #") + key;
+    return file;
+}
+
+// The reader above refuses what the format forbids, so that its taking a
+// report means something.
+TEST(CommandLine, AavsoReaderRefusesWhatTheFormatForbids) {
+    const std::string header =
+        "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=x\r\n#DELIM=,\r\n#DATE=HJD\r\n"
+        "#OBSTYPE=CCD\r\n";
+    const std::string row =
+        "RZ Cas,2453209.21881,7.89,0.012,V,NO,STD,103,-8.12,91,-9.10,na,na,X27145AB,na";
+    auto with = [&](std::size_t field, const std::string& text) {
+        std::vector<std::string> fields;
+        std::istringstream in(row);
+        for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+        fields[field] = text;
+        std::string line;
+        for (const std::string& f : fields) line += (line.empty() ? "" : ",") + f;
+        return header + line + "\r\n";
+    };
+    EXPECT_EQ(aavso_file_read(header + row + "\r\n").fault, "");
+    const struct {
+        std::string text;
+        const char* fault_start;
+    } cases[] = {
+        {header + row + ",na\r\n", "a row of 16 fields"},
+        {with(0, std::string(31, 'R')), "NAME"},
+        {with(1, "2453209.2188x"), "DATE"},
+        {with(2, "-123.4567"), "MAG"},
+        {with(2, "7.8.9"), "MAG"},
+        {with(3, "0.0123456"), "MERR"},
+        {with(7, std::string(21, '1')), "CNAME"},
+        {with(9, ""), "KNAME"},
+        {with(10, "nan"), "KMAG"},
+        {with(13, std::string(21, 'X')), "CHART"},
+        {with(0, "RZ \"Cas\""), "a byte 34"},
+        {with(0, "RZ\tCas"), "a byte 9"},
+        {header.substr(0, header.find("#DELIM")) + row + "\r\n", "data before"},
+        {header.substr(0, header.find("#OBSTYPE")) + row + "\r\n", "no #OBSTYPE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(aavso_file_read(c.text).fault.rfind(c.fault_start, 0), 0u)
+            << c.fault_start << ": " << aavso_file_read(c.text).fault;
+}
+
+// Every option of the AAVSO report on a night of random exposures (any date
+// of the century, both layouts, exposures of any length) and a few lines
+// that are not exposures: a reader of the format takes every row, one per
+// exposure in input order, dated by its HJD.
+TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
+    std::vector<std::string> lines = test::random_lines(400, 20231115);
+    lines.insert(lines.begin() + 100, "");
+    lines.insert(lines.begin() + 200, "the clouds came");
+    lines.insert(lines.begin() + 300, "31/02/23 20:00:00 030        -8.12       -9.10     -10.23");
+    std::string input_text;
+    for (const std::string& line : lines) input_text += line + "\r\n";
+    temp_folder folder;
+    const std::string input = folder.file_write("night.txt", input_text);
+    const cli_result r = cli_run(
+        {"-q", "--aavso", "--aavso-observer", "XYZ", "--aavso-name", "RZ Cas",
+         "--comp-label", "91", "--check-label", "103 (K)", "--chart", "X27145AB",
+         "--aavso-merr", "check", "--aavso-date", "hjd", "--ra", "02:48:55.5", "--dec",
+         "+69:38:07", input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const aavso_file file = aavso_file_read(file_read(folder / "night.aavso.txt"));
+    EXPECT_EQ(file.fault, "");
+    EXPECT_EQ(file.parameters, (std::map<std::string, std::string>{
+                                   {"TYPE", "EXTENDED"},
+                                   {"OBSCODE", "XYZ"},
+                                   {"SOFTWARE", "lumdat2std 1.10"},
+                                   {"DELIM", ","},
+                                   {"DATE", "HJD"},
+                                   {"OBSTYPE", "CCD"}}));
+
+    // The exposures as the program takes them, and the night's check - comp.
+    const sky_position star{right_ascension_read("02:48:55.5"), declination_read("+69:38:07")};
+    std::vector<line_fields> exposures_fields;
+    std::vector<exposure> exposures;
+    double sum = 0, square_sum = 0;
+    for (const std::string& line : lines) {
+        line_fields fields;
+        exposure e;
+        line_fields_read(line, fields);
+        if (!exposure_read(fields, e)) continue;
+        exposures_fields.push_back(fields);
+        exposures.push_back(e);
+        const double check_less_comp =
+            decimal_value(fields.check) - decimal_value(fields.comparison);
+        sum += check_less_comp;
+        square_sum += check_less_comp * check_less_comp;
+    }
+    ASSERT_EQ(exposures.size(), 400u);
+    const auto n = static_cast<double>(exposures.size());
+    const double deviation = std::sqrt((square_sum - sum * sum / n) / (n - 1));
+
+    ASSERT_EQ(file.rows.size(), exposures.size());
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const std::vector<std::string>& row = file.rows[i];
+        const line_fields& fields = exposures_fields[i];
+        EXPECT_EQ(row[0], "RZ Cas");
+        EXPECT_EQ(row[7], "91");
+        EXPECT_EQ(row[9], "103 (K)");
+        EXPECT_EQ(row[13], "X27145AB");
+        // MERR and MAG are rounded to the line's decimals.
+        const double half_unit = 0.5 * std::pow(10.0, -fields.variable.decimals) + 1e-9;
+        EXPECT_NEAR(std::stod(row[3]), deviation, half_unit) << i;
+        const double hjd =
+            sky_dates_make(utc_date_make(exposures[i].instant), star).heliocentric_utc.days();
+        EXPECT_NEAR(std::stod(row[1]), hjd, 0.000005 + 1e-8) << i;
+        const double variable = decimal_value(fields.variable);
+        const double comparison = decimal_value(fields.comparison);
+        EXPECT_NEAR(std::stod(row[2]), variable - comparison + 10, half_unit) << i;
+        EXPECT_EQ(std::stod(row[8]), comparison) << i;
+        EXPECT_EQ(std::stod(row[10]), decimal_value(fields.check)) << i;
+    }
 }
 
 TEST(CommandLine, RefusedAavsoTextsWriteNothing) {
