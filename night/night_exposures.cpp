@@ -117,11 +117,14 @@ void night_exposures::record_take(std::uint64_t number, const line_fields& field
 void night_exposures::minimum_take(const exposure& e, const line_fields& fields) {
     const minimum_request& m = request_.minimum;
     if (count_ == 1) {
-        // A huge page each from the start: growing through small arrays
-        // would fault in their 4 KiB pages one by one.
-        const std::size_t huge_page_values = points_allocator::huge_page / sizeof(double);
-        minimum_times_.reserve(huge_page_values);
-        minimum_magnitudes_.reserve(huge_page_values);
+        // A huge page each at least: growing through small arrays would
+        // fault in their 4 KiB pages one by one. An exposure's line reaches
+        // past the 40th column.
+        const std::size_t room = std::max<std::size_t>(
+            points_allocator::huge_page / sizeof(double),
+            static_cast<std::size_t>(std::min<std::uint64_t>(m.input_bytes / 40, 1u << 25)));
+        minimum_times_.reserve(room);
+        minimum_magnitudes_.reserve(room);
         const double first = utc_date_make(e.instant).days();
         minimum_first_ = m.from.minutes || m.from.julian_date
                              ? first_instant_from(bound_date(m.from, first))
