@@ -99,7 +99,7 @@ for round in 1 2 3 4 5 6 7 8 9; do
   convert_times+=("$(calc "$t1 - $t0")")
   copy_times+=("$(calc "$t2 - $t1")")
   if $extras; then
-    t3=$(now); "$program" -q --summary --plot --aavso "$input" >/dev/null; t4=$(now)
+    t3=$(now); "$program" -q --summary --plot --aavso --aavso-observer XYZ --aavso-name RZCas "$input" >/dev/null; t4=$(now)
     dd if="$work/night.aavso.txt" of="$work/copy3" bs=1M status=none
     dd if="$work/night.svg" of="$work/copy4" bs=1M status=none
     t5=$(now)
@@ -119,7 +119,7 @@ printf 'ratio:             %.2f\n' "$(calc "$convert / $copy")"
 printf 'peak memory:       %.1f MiB\n' "$(calc "$peak / 1024")"
 if $extras; then
   with=$(printf '%s\n' "${extras_times[@]}" | median)
-  peak=$(/usr/bin/time -f %M "$program" -q --summary --plot --aavso "$input" 2>&1 >/dev/null | tail -1)
+  peak=$(/usr/bin/time -f %M "$program" -q --summary --plot --aavso --aavso-observer XYZ --aavso-name RZCas "$input" 2>&1 >/dev/null | tail -1)
   added=$(printf '%s\n' "${extras_copy_times[@]}" | median)
   printf 'with --summary --plot --aavso: %.3f s (median of 9), %.2f times the run without, peak %.1f MiB\n' \
     "$with" "$(calc "$with / $convert")" "$(calc "$peak / 1024")"

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "conversion_run.hpp"
 #include "night_exposures.hpp"
 #include "report_paths.hpp"
+#include "sky_dates.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"
@@ -51,11 +54,27 @@ constexpr std::string_view usage_text =
     "  --plot-path PATH      the same, to PATH (only with a single INPUT)\n"
     "  --aavso               write an AAVSO Extended File Format report\n"
     "  --aavso-path PATH     the same, to PATH (only with a single INPUT)\n"
-    "  --aavso-name NAME     star name in the AAVSO report (default: --star)\n"
-    "  --aavso-observer CODE AAVSO observer code (default: --observer)\n"
-    "  --comp-label LABEL    comparison star label (default na)\n"
-    "  --check-label LABEL   check star label (default na)\n"
-    "  --chart ID            chart id (default na)\n"
+    "  --aavso-name NAME     the star's AAVSO name (needed with --aavso; at\n"
+    "                        most 30 characters)\n"
+    "  --aavso-observer CODE your AAVSO observer code (needed with --aavso)\n"
+    "  --comp-label LABEL    comparison star label (default na; at most 20)\n"
+    "  --check-label LABEL   check star label (default na; at most 20)\n"
+    "  --chart ID            chart id (default na; at most 20)\n"
+    "  --aavso-merr WHAT     MERR: na (default), or check: the night's\n"
+    "                        standard deviation of check minus comparison\n"
+    "  --aavso-date SCALE    DATE: jd (default), or hjd: heliocentric (needs\n"
+    "                        --ra and --dec)\n"
+    "  --ra ANGLE            the star's right ascension, J2000: 00:44:18.3,\n"
+    "                        or decimal degrees\n"
+    "  --dec ANGLE           the star's declination, J2000: +69:38:07, or\n"
+    "                        decimal degrees; with --ra the summary adds BJD_TDB\n"
+    "                        and HJD, and the minimum is in BJD_TDB\n"
+    "  --minimum             find the time of minimum light of an eclipse\n"
+    "                        (Kwee-van Woerden, Deeg's error, 5 foldings)\n"
+    "  --minimum-from TIME   take points from TIME: hh:mm UT of the night, or\n"
+    "                        a Julian Date (default: the first exposure)\n"
+    "  --minimum-to TIME     take points up to TIME (default: the last)\n"
+    "  --minimum-noise MAG   the noise of one point (default: estimated)\n"
     "  --no-clobber          convert an input only when none of the files it\n"
     "                        would write exists yet\n"
     "  -q, --quiet           print nothing on success but the summary\n"
@@ -66,14 +85,21 @@ constexpr std::string_view usage_text =
     "\n"
     "The summary gives the night date, the exposures and the other lines, the\n"
     "first and last mid-exposure times, the magnitude range, the check star\n"
-    "minus the comparison star and the largest jump between two exposures.\n"
+    "minus the comparison star (mean and sample standard deviation, n - 1)\n"
+    "and the largest jump between two exposures.\n"
     "Lines that are not exposures (blank, or with a date, time, exposure or\n"
     "magnitude that is not a valid number) are left out of the summary, the\n"
     "picture and the AAVSO report. The AAVSO filter comes from --color: Rc\n"
     "gives R, Ic gives I; U, B, V, CV, CR and TG stay as they are; any other\n"
     "colour code is refused with --aavso.\n"
     "\n"
-    "Example: lumdat2std --summary --plot --aavso --chart X27145AB night1.txt\n"
+    "--minimum prints the minimum, its error and a line for a list of minima\n"
+    "under the input's line; a night that gives no minimum (fewer than 7\n"
+    "points, the faintest at an end, a flat curve) is told and exits with 1,\n"
+    "its reports written as usual.\n"
+    "\n"
+    "Example: lumdat2std --summary --plot --aavso --aavso-observer XYZ\n"
+    "         --aavso-name \"RZ CAS\" --chart X27145AB night1.txt\n"
     "\n"
     "Reports are written whole: a report is replaced only once the input has\n"
     "converted, together with the others; an interrupted or failed run leaves\n"
@@ -107,6 +133,39 @@ parse_result usage_error(std::ostream& err, const std::string& message) {
     return {false, 2};
 }
 
+// Reads a plain decimal number, the whole text.
+bool number_read(std::string_view text, double& value) {
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] =
+        std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return error == std::errc{} && stop == end && std::isfinite(value);
+}
+
+// Reads an end of the minimum's points: "hh:mm" (UT) or a Julian Date.
+bool minimum_bound_read(std::string_view text, minimum_bound& bound) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        double date = 0;
+        if (!number_read(text, date) || date < 2400000) return false;
+        bound.julian_date = date;
+        return true;
+    }
+    int parts[2] = {};
+    const std::string_view texts[2] = {text.substr(0, colon), text.substr(colon + 1)};
+    for (int i = 0; i < 2; ++i) {
+        const std::string_view part = texts[i];
+        const char* const end = part.data() + part.size();
+        if (part.empty() || part.size() > 2 ||
+            std::from_chars(part.data(), end, parts[i]).ptr != end)
+            return false;
+    }
+    if (texts[1].size() != 2 || parts[0] < 0 || parts[0] > 23 || parts[1] < 0 ||
+        parts[1] > 59)
+        return false;
+    bound.minutes = parts[0] * 60 + parts[1];
+    return true;
+}
+
 parse_result arguments_parse(int argc, const char* const* argv, options& o,
                              std::ostream& out, std::ostream& err) {
     // An option with a value: where the value goes, and whether it was given.
@@ -121,12 +180,15 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         plot_path{"--plot-path"}, aavso_path{"--aavso-path"},
         aavso_name{"--aavso-name"}, aavso_observer{"--aavso-observer"},
         comp_label{"--comp-label"}, check_label{"--check-label"},
-        chart{"--chart"};
+        chart{"--chart"}, aavso_merr{"--aavso-merr"}, aavso_date{"--aavso-date"},
+        ra{"--ra"}, dec{"--dec"}, minimum_from{"--minimum-from"},
+        minimum_to{"--minimum-to"}, minimum_noise{"--minimum-noise"};
     valued* const valued_options[] = {
         &ref_mag,    &star,       &observer,       &color,
         &std_path,   &vsnet_path, &plot_path,      &aavso_path,
         &aavso_name, &aavso_observer, &comp_label, &check_label,
-        &chart};
+        &chart,      &aavso_merr, &aavso_date,     &ra,
+        &dec,        &minimum_from, &minimum_to,   &minimum_noise};
     struct flag {
         std::string_view name;
         bool* target;
@@ -136,6 +198,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         {"--check-star", &check_star}, {"--quiet", &o.quiet}, {"-q", &o.quiet},
         {"--summary", &o.night.summary}, {"--plot", &o.night.plot},
         {"--aavso", &o.night.aavso},     {"--no-clobber", &o.no_clobber},
+        {"--minimum", &o.night.minimum.wanted},
     };
 
     bool options_end = false;
@@ -205,18 +268,70 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     night.titles = {r.star_name, r.colour_code, r.observer_code};
 
     if (!night.aavso && (aavso_name.given || aavso_observer.given ||
-                         comp_label.given || check_label.given || chart.given))
+                         comp_label.given || check_label.given || chart.given ||
+                         aavso_merr.given || aavso_date.given))
         return usage_error(err,
                            "--aavso-name, --aavso-observer, --comp-label, "
-                           "--check-label and --chart need --aavso or "
-                           "--aavso-path");
+                           "--check-label, --chart, --aavso-merr and "
+                           "--aavso-date need --aavso or --aavso-path");
+    if (ra.given != dec.given)
+        return usage_error(err, ra.given ? "--ra needs --dec: the star's declination"
+                                         : "--dec needs --ra: the star's right ascension");
+    if (ra.given) {
+        try {
+            night.star = sky_position{right_ascension_read(ra.value),
+                                      declination_read(dec.value)};
+        } catch (const conversion_error& e) {
+            return usage_error(err, e.detail());
+        }
+    }
+    minimum_request& minimum = night.minimum;
+    if (!minimum.wanted &&
+        (minimum_from.given || minimum_to.given || minimum_noise.given))
+        return usage_error(err,
+                           "--minimum-from, --minimum-to and --minimum-noise "
+                           "need --minimum");
+    for (auto [option, bound] : {std::pair{&minimum_from, &minimum.from},
+                                 std::pair{&minimum_to, &minimum.to}})
+        if (option->given && !minimum_bound_read(option->value, *bound))
+            return usage_error(err, std::string(option->name) + " \"" +
+                                        option->value +
+                                        "\" is neither hh:mm (UT) nor a Julian Date");
+    if (minimum_noise.given) {
+        double noise = 0;
+        if (!number_read(minimum_noise.value, noise) || !(noise > 0))
+            return usage_error(err, "--minimum-noise \"" + minimum_noise.value +
+                                        "\" is not a magnitude above zero");
+        minimum.settings.noise = noise;
+    }
+    minimum.reference_is_comparison = r.reference_is_comparison;
     // Refused AAVSO texts are told before any input is converted.
     if (night.aavso) {
         aavso_settings& a = night.aavso_texts;
-        a.star_name = aavso_name.given ? aavso_name.value : r.star_name;
-        a.observer_code =
-            aavso_observer.given ? aavso_observer.value : r.observer_code;
+        if (!aavso_observer.given)
+            return usage_error(err, "--aavso needs --aavso-observer: your AAVSO "
+                                    "observer code");
+        if (!aavso_name.given)
+            return usage_error(err, "--aavso needs --aavso-name: the star's AAVSO "
+                                    "name");
+        a.star_name = aavso_name.value;
+        a.observer_code = aavso_observer.value;
         a.colour_code = r.colour_code;
+        if (aavso_merr.given) {
+            if (aavso_merr.value != "check" && aavso_merr.value != "na")
+                return usage_error(err, "--aavso-merr \"" + aavso_merr.value +
+                                            "\" is neither check nor na");
+            a.error_from_check = aavso_merr.value == "check";
+        }
+        if (aavso_date.given) {
+            if (aavso_date.value != "hjd" && aavso_date.value != "jd")
+                return usage_error(err, "--aavso-date \"" + aavso_date.value +
+                                            "\" is neither jd nor hjd");
+            a.heliocentric_date = aavso_date.value == "hjd";
+            if (a.heliocentric_date && !night.star)
+                return usage_error(err, "--aavso-date hjd needs --ra and --dec: "
+                                        "the star's position");
+        }
         if (comp_label.given) a.comparison_label = comp_label.value;
         if (check_label.given) a.check_label = check_label.value;
         if (chart.given) a.chart = chart.value;
@@ -233,6 +348,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     if (ref_mag.given) {
         try {
             r.reference = reference_magnitude_read(ref_mag.value);
+            minimum.reference_magnitude = r.reference.value;
         } catch (const conversion_error& e) {
             err << program << ": " << e.what() << "\n";
             return {false, 1};
@@ -285,7 +401,12 @@ int input_convert(options& o, const std::string& input,
     night_request night = o.night;
     night.plot_path = o.plot_path.value_or(report_path_derive(input, "svg"));
     night.aavso_path = o.aavso_path.value_or(report_path_derive(input, "aavso.txt"));
-    const bool further = night.summary || night.plot || night.aavso;
+    // Only a hint for the minimum's arrays: a file it cannot stat is told
+    // by the run itself.
+    if (struct stat input_stat {}; ::stat(input.c_str(), &input_stat) == 0)
+        night.minimum.input_bytes = static_cast<std::uint64_t>(input_stat.st_size);
+    const bool further =
+        night.summary || night.plot || night.aavso || night.minimum.wanted;
     night_exposures exposures(std::move(night));
     try {
         if (o.no_clobber) clobber_check(request, exposures);
@@ -296,7 +417,8 @@ int input_convert(options& o, const std::string& input,
                 << ": interrupted; reports left as they were\n";
             return 130;
         }
-        if (!o.quiet || o.night.summary) {
+        const bool minimum = o.night.minimum.wanted;
+        if (!o.quiet || o.night.summary || minimum) {
             out << input << ": " << result.lines
                 << (result.lines == 1 ? " line -> " : " lines -> ")
                 << request.std_path << ", " << request.vsnet_path;
@@ -308,6 +430,17 @@ int input_convert(options& o, const std::string& input,
             out << left_out_note(exposures.other_count(), files) << "\n";
         }
         if (o.night.summary) out << exposures.summary_text();
+        if (minimum) {
+            // The reports have landed; only the minimum is refused.
+            try {
+                out << exposures.minimum_text();
+            } catch (const conversion_error& e) {
+                out.flush();
+                err << program << ": " << input << ": no time of minimum: "
+                    << e.detail() << "\n";
+                return 1;
+            }
+        }
         return 0;
     } catch (const conversion_error& e) {
         err << program << ": " << e.what() << "\n";

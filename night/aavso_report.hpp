@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -23,7 +24,18 @@ struct aavso_settings {
     std::string chart = "na";
     std::string software;        // #SOFTWARE, such as "lumdat2std 1.10"
     bool reference_is_comparison = true;  // CNAME is the comparison star
+    bool heliocentric_date = false;       // DATE is an HJD, not a JD
+    // MERR is the night's standard deviation of check minus comparison,
+    // not na: the report is then held in memory until close().
+    bool error_from_check = false;
 };
+
+// The longest texts and numbers the format takes, in characters.
+inline constexpr std::size_t aavso_name_limit = 30;   // NAME
+inline constexpr std::size_t aavso_label_limit = 20;  // CNAME, KNAME
+inline constexpr std::size_t aavso_chart_limit = 20;  // CHART
+inline constexpr std::size_t aavso_magnitude_limit = 8;  // MAG, CMAG, KMAG
+inline constexpr std::size_t aavso_error_limit = 6;      // MERR
 
 // Returns the AAVSO filter code of a colour code (Rc gives R, Ic gives I;
 // U, B, V, CV, CR and TG stay as they are), or an empty view for a colour
@@ -34,9 +46,15 @@ std::string_view filter_code_get(std::string_view colour_code);
 inline constexpr std::string_view filter_colour_codes =
     "U, B, V, Rc, Ic, CV, CR, TG";
 
+// Returns `text` with every byte that is not printable ASCII written as an
+// escape (\r, \n, \t, \xNN), so that a message shows it whole.
+std::string text_escape(std::string_view text);
+
 // Throws conversion_error (no path, no line) when `settings` cannot make a
-// report: a colour code without a filter, or a text that is empty, holds
-// the delimiter "," or a line end, or starts with "#".
+// report: a colour code without a filter, or a text that is blank, longer
+// than its field takes, or holds a character other than printable ASCII,
+// the delimiter ",", "#" or a double quote. The message names the option
+// the text comes from.
 void aavso_settings_check(const aavso_settings& settings);
 
 // Writes the AAVSO report of a night as its lines come: the header, then
@@ -48,22 +66,30 @@ public:
 
     // Writes the header to `out`, where the lines follow.
     void open(std::streambuf& out);
-    // Writes the line of an exposure whose mid-exposure Julian Date is
-    // `julian_date` (units of 0.00001 day), with its line's fields and the
-    // numbers its reports were written with.
-    void line_write(std::int64_t julian_date, const line_fields& fields,
-                    const report_numbers& numbers);
-    // Hands the last lines to the file.
-    void close();
+    // Writes the line of input line `number`, an exposure whose
+    // mid-exposure date is `julian_date` (a JD, or an HJD by the settings;
+    // units of 0.00001 day), with its line's fields and the numbers its
+    // reports were written with. Throws conversion_error (line `number`) for
+    // a magnitude longer than the format takes.
+    void line_write(std::uint64_t number, std::int64_t julian_date,
+                    const line_fields& fields, const report_numbers& numbers);
+    // Hands the last lines to the file; with error_from_check, every line,
+    // with MERR `check_deviation` (na when none). Throws conversion_error
+    // when that is longer than the format takes.
+    void close(std::optional<double> check_deviation = {});
 
 private:
     aavso_settings settings_;
     // The texts around the numbers, the same on every line.
     text_piece name_;             // NAME and its delimiter
-    text_piece after_magnitude_;  // MERR to CNAME
+    text_piece after_error_;      // FILT to CNAME
     text_piece after_reference_;  // KNAME
     text_piece line_end_;         // AMASS to NOTES, and the line end
+    bool reference_na_;           // CNAME is na, and so is CMAG
+    bool other_na_;               // KNAME is na, and so is KMAG
     std::size_t line_max_;        // the room one line needs
+    std::streambuf* out_ = nullptr;
+    std::stringbuf held_;         // the lines, with error_from_check
     std::optional<report_buffer> text_;
 };
 

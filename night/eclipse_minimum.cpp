@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion_error.hpp"
+#include "huge_page_allocator.hpp"
 
 namespace lumdat {
 namespace {
@@ -19,14 +20,21 @@ constexpr std::ptrdiff_t pairs_min = 3;
     throw conversion_error({}, 0, 0, std::move(text));
 }
 
-// The points the method runs on: evenly spaced in time.
+// Arrays as long as the points: a million of them would otherwise cost
+// thousands of page faults each.
+using point_values = std::vector<double, huge_page_allocator<double>>;
+
+// The points the method runs on: evenly spaced in time; the given ones
+// where they already are, else resampled ones kept here.
 struct even_points {
-    std::vector<double> times;
-    std::vector<double> values;
+    std::span<const double> times;
+    std::span<const double> values;
     bool resampled = false;
+    point_values resampled_times, resampled_values;
 };
 
-double median_of(std::vector<double> values) {
+// The median of `values`, which it reorders.
+double median_of(point_values& values) {
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     if (values.size() % 2 == 1) return *middle;
@@ -36,14 +44,19 @@ double median_of(std::vector<double> values) {
 // The method folds by index, so it needs times near-equidistant; where the
 // spacing strays by more than 1 % of its median, the points are linearly
 // interpolated onto an even grid of that median from the first time on.
-even_points even_points_make(std::span<const double> t, std::span<const double> x) {
-    std::vector<double> steps(t.size() - 1);
+void even_points_make(std::span<const double> t, std::span<const double> x,
+                      even_points& even) {
+    point_values steps(t.size() - 1);
     for (std::size_t i = 0; i + 1 < t.size(); ++i) steps[i] = t[i + 1] - t[i];
     const double step = median_of(steps);
     const bool is_even = std::all_of(steps.begin(), steps.end(), [step](double d) {
         return std::abs(d - step) <= 0.01 * step;
     });
-    if (is_even) return {{t.begin(), t.end()}, {x.begin(), x.end()}, false};
+    if (is_even) {
+        even.times = t;
+        even.values = x;
+        return;
+    }
 
     // The allowance keeps a last grid point that rounding puts a hair
     // beyond the last time; the limit refuses a grid that a few tight
@@ -51,17 +64,19 @@ even_points even_points_make(std::span<const double> t, std::span<const double> 
     const double count = std::floor((t.back() - t.front()) / step * (1 + 1e-9)) + 1;
     if (count > 100.0 * static_cast<double>(t.size()))
         refuse("the times are too uneven to resample onto an even grid");
-    even_points even;
     even.resampled = true;
+    even.resampled_times.reserve(static_cast<std::size_t>(count));
+    even.resampled_values.reserve(static_cast<std::size_t>(count));
     std::size_t j = 0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
         const double at = t.front() + static_cast<double>(k) * step;
         while (j + 2 < t.size() && t[j + 1] < at) ++j;
         const double share = (at - t[j]) / (t[j + 1] - t[j]);
-        even.times.push_back(at);
-        even.values.push_back(x[j] + share * (x[j + 1] - x[j]));
+        even.resampled_times.push_back(at);
+        even.resampled_values.push_back(x[j] + share * (x[j + 1] - x[j]));
     }
-    return even;
+    even.times = even.resampled_times;
+    even.values = even.resampled_values;
 }
 
 // The sums of squares S at the fold positions about the guess `m`. Positions
@@ -112,7 +127,7 @@ struct fold_times {
     double step = 0;
 };
 
-fold_times fold_times_make(const std::vector<double>& t, const folds& f, int foldings,
+fold_times fold_times_make(std::span<const double> t, const folds& f, int foldings,
                            double reference) {
     const std::ptrdiff_t last = f.first + foldings - 1;
     const std::ptrdiff_t low = f.first / 2, high = (last + 1) / 2;
@@ -200,9 +215,10 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
     if (*lowest == *highest)
         refuse("the light curve is flat: there is no minimum to time");
 
-    const even_points even = even_points_make(times, magnitudes);
-    const std::vector<double>& t = even.times;
-    const std::vector<double>& x = even.values;
+    even_points even;
+    even_points_make(times, magnitudes, even);
+    const std::span<const double> t = even.times;
+    const std::span<const double> x = even.values;
     const auto n = static_cast<std::ptrdiff_t>(x.size());
     if (x.size() < points_min)
         refuse(too_few + std::to_string(x.size()) +
@@ -215,11 +231,16 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
     std::ptrdiff_t m = faintest_at;
     folds f = folds_make(x, m, foldings);
     // Our addition: while the smallest S lies at an end of the folds, the
-    // minimum lies beyond them, so the guess moves that way.
-    for (std::ptrdiff_t moves = 0; moves < n; ++moves) {
+    // minimum lies beyond them, so the guess moves that way. A guess that
+    // turns back would only swing between two indices (each move is decided
+    // by the index alone), so the first turn ends the moves, refused below.
+    for (std::ptrdiff_t way = 0;;) {
         const std::ptrdiff_t s = smallest_at(f.sums);
         if (s != 0 && s != foldings - 1) break;
-        m += s == 0 ? -1 : 1;
+        const std::ptrdiff_t next_way = s == 0 ? -1 : 1;
+        if (next_way == -way) break;
+        way = next_way;
+        m += way;
         f = folds_make(x, m, foldings);
     }
     const std::ptrdiff_t smallest = smallest_at(f.sums);

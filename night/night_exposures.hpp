@@ -10,10 +10,35 @@
 
 #include "aavso_report.hpp"
 #include "conversion_run.hpp"
+#include "eclipse_minimum.hpp"
+#include "huge_page_allocator.hpp"
 #include "night_figures.hpp"
 #include "night_plot.hpp"
+#include "sky_dates_grid.hpp"
 
 namespace lumdat {
+
+// One end of the points the minimum is found from: a UT time of the night
+// (the first such time after 12 hours before the first exposure in input
+// order), or a Julian Date (UTC); neither, all points.
+struct minimum_bound {
+    std::optional<int> minutes;  // after 0 h UT
+    std::optional<double> julian_date;
+};
+
+// How the time of minimum is asked for.
+struct minimum_request {
+    bool wanted = false;
+    minimum_bound from, to;
+    eclipse_minimum_settings settings;
+    // The calibration, as the run's request has it.
+    double reference_magnitude = 10.0;
+    bool reference_is_comparison = true;
+    // The input's size, when known: room for as many exposures as it can
+    // hold is set aside (address space; pages are only taken as filled), so
+    // that the points never move nor fill pages twice.
+    std::uint64_t input_bytes = 0;
+};
 
 // What a run makes of its night besides the two reports.
 struct night_request {
@@ -24,6 +49,10 @@ struct night_request {
     bool aavso = false;       // write the AAVSO report
     std::string aavso_path;   // where it goes
     aavso_settings aavso_texts;  // its texts; passed aavso_settings_check
+    // The star's position: the summary then gives BJD_TDB and HJD, and the
+    // minimum is found on BJD_TDB. Needed by an AAVSO report with HJD.
+    std::optional<sky_position> star;
+    minimum_request minimum;
 };
 
 // Sees a run's lines, takes those that are exposures, and makes the night's
@@ -49,6 +78,13 @@ public:
     // blanks and ended by "\n"; see doc/formats.md for the layout. Needs
     // `summary` in the request.
     std::string summary_text() const;
+    // Returns the time of minimum light as lines of text indented as the
+    // summary's, the last one a line for a list of minima; see
+    // doc/formats.md. Needs `minimum` in the request, and is called once:
+    // it puts the points in time order and on their time scale in place.
+    // Throws conversion_error (no path, no line) when the points give no
+    // minimum.
+    std::string minimum_text();
 
 private:
     night_request request_;
@@ -60,6 +96,22 @@ private:
     std::chrono::sys_days first_night_day_{};
     night_figures figures_;
     night_points points_;
+    std::optional<sky_dates_grid> dates_;  // for an AAVSO report with HJD
+    void minimum_take(const exposure& e, const line_fields& fields);
+
+    // The minimum's points in the range: mid-exposure instants (exact in a
+    // double) and calibrated magnitudes. A night of a million exposures
+    // makes them 16 MB, which huge pages spare thousands of page faults.
+    using points_allocator = huge_page_allocator<double>;
+    std::vector<double, points_allocator> minimum_times_;
+    std::vector<double, points_allocator> minimum_magnitudes_;
+    // The range's first and last instants, set by the first exposure.
+    std::int64_t minimum_first_ = 0, minimum_last_ = 0;
+    // The earliest and latest instants taken.
+    std::int64_t minimum_low_ = INT64_MAX, minimum_high_ = INT64_MIN;
+    bool minimum_rising_ = true;  // no instant fell below the one before
+    // An instant taken twice, the first seen while the instants rise.
+    std::optional<std::int64_t> minimum_repeat_;
 };
 
 }  // namespace lumdat

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "exposure_read.hpp"
 #include "report_lines.hpp"
+#include "sky_dates.hpp"
 
 namespace lumdat {
 
@@ -23,24 +25,26 @@ public:
 
     // Returns the figures as lines of text, each indented by two blanks and
     // ended by "\n", with `other_lines` lines that are not exposures and
-    // the colour code `colour_code`; see doc/formats.md for the layout.
-    std::string text(std::uint64_t other_lines, std::string_view colour_code) const;
+    // the colour code `colour_code`, and with `star` the first and last
+    // mid-exposure as BJD_TDB and HJD; see doc/formats.md for the layout.
+    std::string text(std::uint64_t other_lines, std::string_view colour_code,
+                     const sky_position* star = nullptr) const;
+
+    // Returns the sample standard deviation of check minus comparison, or
+    // none with fewer than two exposures.
+    std::optional<double> check_deviation() const;
 
 private:
-    // A magnitude as the reports write it, with its line's decimals.
-    struct magnitude {
-        std::int64_t units = 0;
-        int decimals = 2;
-        std::int64_t thousandths() const { return decimals == 2 ? units * 10 : units; }
-    };
-
     std::uint64_t count_ = 0;
     exposure first_, last_;
-    magnitude brightest_, faintest_, previous_;
+    // Magnitudes as the reports write them, in thousandths.
+    std::int64_t brightest_ = 0, faintest_ = 0, previous_ = 0;
+    // The most decimals a magnitude of the night has: every magnitude
+    // figure is written with them.
+    int decimals_ = 2;
     std::uint64_t previous_line_ = 0;
     // The largest jump in thousandths, between lines jump_from_ and jump_to_.
     std::int64_t jump_ = -1;
-    int jump_decimals_ = 2;
     std::uint64_t jump_from_ = 0, jump_to_ = 0;
     // Check minus comparison, summed less the first one: sums of values
     // close to zero keep the spread exact enough over millions of lines.

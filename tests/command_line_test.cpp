@@ -1,5 +1,7 @@
 // Tests of the lumdat2std command line, in process and as a program.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "command_line.hpp"
+#include "exposure_read.hpp"
+#include "line_fields.hpp"
+#include "random_lines.hpp"
+#include "sky_dates.hpp"
+#include "sky_dates_grid.hpp"
 #include "temp_folder.hpp"
 
 namespace lumdat {
@@ -112,8 +119,10 @@ TEST(CommandLine, FailedInputDoesNotStopTheOthers) {
 const char* const one_input =
     "--std, --vsnet, --plot-path and --aavso-path need exactly one input file";
 const char* const aavso_needed =
-    "--aavso-name, --aavso-observer, --comp-label, --check-label and --chart "
-    "need --aavso or --aavso-path";
+    "--aavso-name, --aavso-observer, --comp-label, --check-label, --chart, "
+    "--aavso-merr and --aavso-date need --aavso or --aavso-path";
+const char* const minimum_needed =
+    "--minimum-from, --minimum-to and --minimum-noise need --minimum";
 
 TEST(CommandLine, UsageErrorsExitWithTwo) {
     const struct {
@@ -132,6 +141,32 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--plot", "--comp-label=91", "x.txt"}, aavso_needed},
         {{"--aavso-name", "RZ CAS", "x.txt"}, aavso_needed},
         {{"--aavso", "x.txt", "--chart"}, "option '--chart' requires an argument"},
+        {{"--aavso-merr=check", "x.txt"}, aavso_needed},
+        {{"--aavso-date", "hjd", "x.txt"}, aavso_needed},
+        {{"--aavso", "x.txt"},
+         "--aavso needs --aavso-observer: your AAVSO observer code"},
+        {{"--aavso", "--aavso-observer", "XYZ", "x.txt"},
+         "--aavso needs --aavso-name: the star's AAVSO name"},
+        {{"--aavso-path=a.txt", "--aavso-name", "RZ Cas", "x.txt"},
+         "--aavso needs --aavso-observer: your AAVSO observer code"},
+        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-date=hjd", "x.txt"},
+         "--aavso-date hjd needs --ra and --dec: the star's position"},
+        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-date=bjd", "x.txt"},
+         "--aavso-date \"bjd\" is neither jd nor hjd"},
+        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-merr=0.01", "x.txt"},
+         "--aavso-merr \"0.01\" is neither check nor na"},
+        {{"--ra", "00:44:18.3", "x.txt"}, "--ra needs --dec: the star's declination"},
+        {{"--dec", "+69:38:07", "x.txt"}, "--dec needs --ra: the star's right ascension"},
+        {{"--ra", "25:00:00", "--dec", "+69:38:07", "x.txt"},
+         "right ascension \"25:00:00\" is out of range: hours 0 to 23, minutes and seconds below 60"},
+        {{"--minimum-from", "20:00", "x.txt"}, minimum_needed},
+        {{"--minimum-noise=0.01", "x.txt"}, minimum_needed},
+        {{"--minimum", "--minimum-from", "25:00", "x.txt"},
+         "--minimum-from \"25:00\" is neither hh:mm (UT) nor a Julian Date"},
+        {{"--minimum", "--minimum-to", "tonight", "x.txt"},
+         "--minimum-to \"tonight\" is neither hh:mm (UT) nor a Julian Date"},
+        {{"--minimum", "--minimum-noise", "-0.01", "x.txt"},
+         "--minimum-noise \"-0.01\" is not a magnitude above zero"},
     };
     for (const auto& c : cases) {
         const cli_result r = cli_run(c.args);
@@ -193,12 +228,12 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
          "  largest jump    0.04, lines 4 to 5\n"},
         {"the plot", {"--plot"}, {"night.svg"},
          ", @night.svg (2 lines not exposures, left out of @night.svg)\n"},
-        {"the AAVSO report", {"--aavso"}, {"night.aavso.txt"},
+        {"the AAVSO report", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas"}, {"night.aavso.txt"},
          ", @night.aavso.txt (2 lines not exposures, left out of "
          "@night.aavso.txt)\n"},
-        {"both", {"--aavso", "--plot", "-q"}, {"night.svg", "night.aavso.txt"},
+        {"both", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "-q"}, {"night.svg", "night.aavso.txt"},
          ""},
-        {"both, quiet with the summary", {"--aavso", "--plot", "-q", "--summary"},
+        {"both, quiet with the summary", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "-q", "--summary"},
          {"night.svg", "night.aavso.txt"},
          ", @night.svg, @night.aavso.txt (2 lines not exposures, left out of "
          "@night.svg and @night.aavso.txt)\n"
@@ -235,7 +270,7 @@ TEST(CommandLine, EachInputGetsItsOwnFurtherOutputs) {
     temp_folder folder;
     const std::string a = folder.file_write("a.txt", example_line);
     const std::string b = folder.file_write("b", night_input);
-    const cli_result r = cli_run({"-q", "--plot", "--aavso", a, b});
+    const cli_result r = cli_run({"-q", "--plot", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", a, b});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folder.entries(),
               (std::vector<std::string>{"a.aavso.txt", "a.std", "a.svg", "a.txt",
@@ -271,33 +306,257 @@ TEST(CommandLine, AavsoReportTakesItsOptions) {
     EXPECT_EQ(file_read(folder / "night.aavso.txt"), "<missing>");
 }
 
+// An AAVSO Extended Format file as a reader takes it: the header's
+// parameters (#KEY=value), the data rows split at the delimiter, and the
+// first thing a reader would refuse (empty: nothing).
+struct aavso_file {
+    std::map<std::string, std::string> parameters;
+    std::vector<std::vector<std::string>> rows;
+    std::string fault;
+};
+
+// Whether `text` is a number as a reader takes it: an optional sign, digits
+// and at most one point, at least one digit, nothing else.
+bool is_number(const std::string& text) {
+    const std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const std::string body = text.substr(start);
+    return body.find_first_not_of("0123456789.") == std::string::npos &&
+           std::count(body.begin(), body.end(), '.') <= 1 &&
+           body.find_first_of("0123456789") != std::string::npos;
+}
+
+// What a reader refuses in a data row's 15 fields; empty: nothing.
+std::string aavso_row_fault(const std::vector<std::string>& f) {
+    static const char* const names[15] = {"NAME", "DATE",  "MAG",  "MERR",  "FILT",
+                                          "TRANS", "MTYPE", "CNAME", "CMAG", "KNAME",
+                                          "KMAG", "AMASS", "GROUP", "CHART", "NOTES"};
+    static const std::size_t longest[15] = {30, 16, 8, 6, 5, 3, 3, 20, 8, 20, 8, 8, 5, 20, 100};
+    if (f.size() != 15) return "a row of " + std::to_string(f.size()) + " fields";
+    for (std::size_t i = 0; i < 15; ++i) {
+        if (f[i].empty()) return std::string(names[i]) + " is empty";
+        if (f[i].size() > longest[i]) return std::string(names[i]) + " \"" + f[i] + "\" is too long";
+        if (f[i].find_first_not_of(' ') == std::string::npos)
+            return std::string(names[i]) + " is blank";
+    }
+    if (!is_number(f[1])) return "DATE \"" + f[1] + "\" is not a number";
+    for (std::size_t i : {2, 3, 8, 10, 11})
+        if (f[i] != "na" && !is_number(f[i]))
+            return std::string(names[i]) + " \"" + f[i] + "\" is neither a number nor na";
+    if (f[5] != "YES" && f[5] != "NO") return "TRANS \"" + f[5] + "\"";
+    if (f[6] != "STD" && f[6] != "DIF" && f[6] != "ABS") return "MTYPE \"" + f[6] + "\"";
+    return "";
+}
+
+aavso_file aavso_file_read(const std::string& text) {
+    aavso_file file;
+    std::size_t at = 0;
+    while (at < text.size() && file.fault.empty()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (const char c : line)
+            if (c < 0x20 || c > 0x7e || c == '"') {
+                file.fault = "a byte " + std::to_string(static_cast<unsigned char>(c)) +
+                             " in \"" + line + "\"";
+                break;
+            }
+        if (!file.fault.empty()) break;
+        if (line.empty()) {
+            file.fault = "an empty line";
+        } else if (line[0] == '#') {
+            const std::size_t equals = line.find('=');
+            // #KEY=value before the data; other comments (the column names)
+            // are passed over.
+            if (equals == std::string::npos) continue;
+            if (!file.rows.empty()) file.fault = "a parameter after the data: " + line;
+            file.parameters[line.substr(1, equals - 1)] = line.substr(equals + 1);
+        } else {
+            const auto delimiter = file.parameters.find("DELIM");
+            if (delimiter == file.parameters.end() || delimiter->second.size() != 1) {
+                file.fault = "data before a one-character #DELIM";
+                break;
+            }
+            std::vector<std::string> fields;
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = line.find(delimiter->second[0], from);
+                fields.push_back(line.substr(from, comma - from));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            file.fault = aavso_row_fault(fields);
+            if (!file.fault.empty()) file.fault += " in \"" + line + "\"";
+            file.rows.push_back(std::move(fields));
+        }
+    }
+    for (const char* key : {"TYPE", "OBSCODE", "SOFTWARE", "DELIM", "DATE", "OBSTYPE"})
+        if (file.fault.empty() && !file.parameters.contains(key))
+            file.fault = std::string("no #") + key;
+    return file;
+}
+
+// The reader above refuses what the format forbids, so that its taking a
+// report means something.
+TEST(CommandLine, AavsoReaderRefusesWhatTheFormatForbids) {
+    const std::string header =
+        "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=x\r\n#DELIM=,\r\n#DATE=HJD\r\n"
+        "#OBSTYPE=CCD\r\n";
+    const std::string row =
+        "RZ Cas,2453209.21881,7.89,0.012,V,NO,STD,103,-8.12,91,-9.10,na,na,X27145AB,na";
+    auto with = [&](std::size_t field, const std::string& text) {
+        std::vector<std::string> fields;
+        std::istringstream in(row);
+        for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+        fields[field] = text;
+        std::string line;
+        for (const std::string& f : fields) line += (line.empty() ? "" : ",") + f;
+        return header + line + "\r\n";
+    };
+    EXPECT_EQ(aavso_file_read(header + row + "\r\n").fault, "");
+    const struct {
+        std::string text;
+        const char* fault_start;
+    } cases[] = {
+        {header + row + ",na\r\n", "a row of 16 fields"},
+        {with(0, std::string(31, 'R')), "NAME"},
+        {with(1, "2453209.2188x"), "DATE"},
+        {with(2, "-123.4567"), "MAG"},
+        {with(2, "7.8.9"), "MAG"},
+        {with(3, "0.0123456"), "MERR"},
+        {with(7, std::string(21, '1')), "CNAME"},
+        {with(9, ""), "KNAME"},
+        {with(10, "nan"), "KMAG"},
+        {with(13, std::string(21, 'X')), "CHART"},
+        {with(0, "RZ \"Cas\""), "a byte 34"},
+        {with(0, "RZ\tCas"), "a byte 9"},
+        {header.substr(0, header.find("#DELIM")) + row + "\r\n", "data before"},
+        {header.substr(0, header.find("#OBSTYPE")) + row + "\r\n", "no #OBSTYPE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(aavso_file_read(c.text).fault.rfind(c.fault_start, 0), 0u)
+            << c.fault_start << ": " << aavso_file_read(c.text).fault;
+}
+
+// Every option of the AAVSO report on a night of random exposures (any date
+// of the century, both layouts, exposures of any length) and a few lines
+// that are not exposures: a reader of the format takes every row, one per
+// exposure in input order, dated by its HJD.
+TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
+    std::vector<std::string> lines = test::random_lines(400, 20231115);
+    lines.insert(lines.begin() + 100, "");
+    lines.insert(lines.begin() + 200, "the clouds came");
+    lines.insert(lines.begin() + 300, "31/02/23 20:00:00 030        -8.12       -9.10     -10.23");
+    std::string input_text;
+    for (const std::string& line : lines) input_text += line + "\r\n";
+    temp_folder folder;
+    const std::string input = folder.file_write("night.txt", input_text);
+    const cli_result r = cli_run(
+        {"-q", "--aavso", "--aavso-observer", "XYZ", "--aavso-name", "RZ Cas",
+         "--comp-label", "91", "--check-label", "103 (K)", "--chart", "X27145AB",
+         "--aavso-merr", "check", "--aavso-date", "hjd", "--ra", "02:48:55.5", "--dec",
+         "+69:38:07", input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const aavso_file file = aavso_file_read(file_read(folder / "night.aavso.txt"));
+    EXPECT_EQ(file.fault, "");
+    EXPECT_EQ(file.parameters, (std::map<std::string, std::string>{
+                                   {"TYPE", "EXTENDED"},
+                                   {"OBSCODE", "XYZ"},
+                                   {"SOFTWARE", "lumdat2std 1.10"},
+                                   {"DELIM", ","},
+                                   {"DATE", "HJD"},
+                                   {"OBSTYPE", "CCD"}}));
+
+    // The exposures as the program takes them, and the night's check - comp.
+    const sky_position star{right_ascension_read("02:48:55.5"), declination_read("+69:38:07")};
+    std::vector<line_fields> exposures_fields;
+    std::vector<exposure> exposures;
+    double sum = 0, square_sum = 0;
+    for (const std::string& line : lines) {
+        line_fields fields;
+        exposure e;
+        line_fields_read(line, fields);
+        if (!exposure_read(fields, e)) continue;
+        exposures_fields.push_back(fields);
+        exposures.push_back(e);
+        const double check_less_comp =
+            decimal_value(fields.check) - decimal_value(fields.comparison);
+        sum += check_less_comp;
+        square_sum += check_less_comp * check_less_comp;
+    }
+    ASSERT_EQ(exposures.size(), 400u);
+    const auto n = static_cast<double>(exposures.size());
+    const double deviation = std::sqrt((square_sum - sum * sum / n) / (n - 1));
+
+    ASSERT_EQ(file.rows.size(), exposures.size());
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const std::vector<std::string>& row = file.rows[i];
+        const line_fields& fields = exposures_fields[i];
+        EXPECT_EQ(row[0], "RZ Cas");
+        EXPECT_EQ(row[7], "91");
+        EXPECT_EQ(row[9], "103 (K)");
+        EXPECT_EQ(row[13], "X27145AB");
+        // MERR and MAG are rounded to the line's decimals.
+        const double half_unit = 0.5 * std::pow(10.0, -fields.variable.decimals) + 1e-9;
+        EXPECT_NEAR(std::stod(row[3]), deviation, half_unit) << i;
+        const double hjd =
+            sky_dates_make(utc_date_make(exposures[i].instant), star).heliocentric_utc.days();
+        EXPECT_NEAR(std::stod(row[1]), hjd, 0.000005 + 1e-8) << i;
+        const double variable = decimal_value(fields.variable);
+        const double comparison = decimal_value(fields.comparison);
+        EXPECT_NEAR(std::stod(row[2]), variable - comparison + 10, half_unit) << i;
+        EXPECT_EQ(std::stod(row[8]), comparison) << i;
+        EXPECT_EQ(std::stod(row[10]), decimal_value(fields.check)) << i;
+    }
+}
+
 TEST(CommandLine, RefusedAavsoTextsWriteNothing) {
     const struct {
         std::vector<std::string> options;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--color", "Vis"},
          "colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, Ic, "
          "CV, CR, TG)"},
-        {{"--star", "RZ,CAS"},
-         "the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
-        {{"--aavso-name", "#RZ"}, "the AAVSO star name \"#RZ\" starts with \"#\""},
-        {{"--observer", ""}, "the AAVSO observer code is empty (write na for none)"},
+        {{"--aavso-name", "RZ,CAS"},
+         "--aavso-name: the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
+        {{"--aavso-name", "#RZ"}, "--aavso-name: the AAVSO star name \"#RZ\" contains \"#\""},
+        {{"--aavso-name", "\"RZ Cas\""},
+         "--aavso-name: the AAVSO star name \"\"RZ Cas\"\" contains a double quote"},
+        {{"--aavso-name", "RZ\tCas"},
+         "--aavso-name: the AAVSO star name \"RZ\\tCas\" contains \"\\t\": the "
+         "format takes printable ASCII only"},
+        {{"--aavso-name", " "},
+         "--aavso-name: the AAVSO star name \" \" is blank (write na for none)"},
+        {{"--aavso-name", std::string(31, 'Z')},
+         "--aavso-name: the AAVSO star name \"" + std::string(31, 'Z') +
+             "\" is longer than 30 characters"},
+        {{"--aavso-observer", ""},
+         "--aavso-observer: the AAVSO observer code is empty (write na for none)"},
         {{"--comp-label", "9\n1"},
-         "the comparison star label \"9\n1\" contains a line end"},
+         "--comp-label: the comparison star label \"9\\n1\" contains a line end"},
+        {{"--comp-label", std::string(21, '9')},
+         "--comp-label: the comparison star label \"" + std::string(21, '9') +
+             "\" is longer than 20 characters"},
         {{"--check-label", "1,2"},
-         "the check star label \"1,2\" contains the delimiter \",\""},
-        {{"--chart", "a\rb"}, "the chart id \"a\rb\" contains a line end"},
+         "--check-label: the check star label \"1,2\" contains the delimiter \",\""},
+        {{"--check-label", "k\xe9"},
+         "--check-label: the check star label \"k\\xE9\" contains \"\\xE9\": the "
+         "format takes printable ASCII only"},
+        {{"--chart", "a\rb"}, "--chart: the chart id \"a\\rb\" contains a line end"},
+        {{"--chart", std::string(21, 'X')},
+         "--chart: the chart id \"" + std::string(21, 'X') +
+             "\" is longer than 20 characters"},
     };
     for (const auto& c : cases) {
         temp_folder folder;
         const std::string input = folder.file_write("night.txt", example_line);
-        std::vector<std::string> args = {"--aavso", "--plot", "--summary"};
+        std::vector<std::string> args = {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "--summary"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(input);
         const cli_result r = cli_run(args);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, "lumdat2std: " + std::string(c.message) +
+        EXPECT_EQ(r.err, "lumdat2std: " + c.message +
                              "\nTry 'lumdat2std --help' for more information.\n");
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"night.txt"});
@@ -348,14 +607,14 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         std::string message;               // after "lumdat2std: "
     } cases[] = {
         {"the AAVSO report in a missing folder", "night.txt", example_line,
-         {"--plot", "--aavso-path", "@missing/night.aavso.txt"}, {},
+         {"--plot", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@missing/night.aavso.txt"}, {},
          "@missing/night.aavso.txt: cannot create AAVSO report: No such file "
          "or directory"},
         {"a folder where the plot goes", "night.txt", example_line,
-         {"--aavso", "--plot-path", "@folder.svg"}, {"folder.svg"},
+         {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot-path", "@folder.svg"}, {"folder.svg"},
          "@folder.svg: cannot create SVG plot: Is a directory"},
         {"a line the reports cannot take, at the end", "night.txt",
-         example_line + "00/00/04 12:00:00 000\r\n", {"--plot", "--aavso"}, {},
+         example_line + "00/00/04 12:00:00 000\r\n", {"--plot", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas"}, {},
          "@night.txt:2: month 00 is not a month (01 to 12)"},
         {"the plot would replace the input", "night.svg", example_line,
          {"--plot", "--std", "@night.std", "--vsnet", "@night.vst"}, {},
@@ -364,10 +623,10 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
          {"--plot-path", "@night.txt"}, {},
          "@night.txt: the SVG plot would replace the input file"},
         {"the AAVSO report over the std report", "night.txt", example_line,
-         {"--plot", "--aavso-path", "@night.std"}, {},
+         {"--plot", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@night.std"}, {},
          "@night.std: the std report and the AAVSO report are the same file"},
         {"the AAVSO report over the plot", "night.txt", example_line,
-         {"--plot-path", "@x.svg", "--aavso-path", "@./x.svg"}, {},
+         {"--plot-path", "@x.svg", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@./x.svg"}, {},
          "@./x.svg: the SVG plot and the AAVSO report are the same file"},
     };
     for (const auto& c : cases) {
@@ -453,7 +712,8 @@ TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
     const std::string input = folder.file_write(
         "lumdat.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
     const int status = shell_run(std::string(LUMDAT_PROGRAM) +
-                                 " --summary --plot --aavso '" + input +
+                                 " --summary --plot --aavso --aavso-observer XYZ --aavso-name CASRZ"
+                                 " --comp-label 91 --check-label 103 '" + input +
                                  "' > '" + (folder / "out") + "' 2>&1");
     ASSERT_EQ(status, 0) << file_read(folder / "out");
     const std::string out = file_read(folder / "out");
@@ -489,13 +749,13 @@ TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
             std_lines[i].substr(21, std_lines[i].find("Rc") - 21);  // "8.87"
         EXPECT_EQ(aavso[7 + i], "CASRZ," + expected_jd + fraction + "," +
                                     std_magnitude +
-                                    ",na,R,NO,STD,na," +
-                                    aavso[7 + i].substr(aavso[7 + i].find(",STD,na,") + 8))
+                                    ",na,R,NO,STD,91," +
+                                    aavso[7 + i].substr(aavso[7 + i].find(",STD,91,") + 8))
             << i;
     }
-    EXPECT_EQ(aavso[7], "CASRZ,2453325.00168,8.89,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na");
+    EXPECT_EQ(aavso[7], "CASRZ,2453325.00168,8.89,na,R,NO,STD,91,-9.10,103,-8.12,na,na,na,na");
     EXPECT_EQ(aavso.back(),
-              "CASRZ,2453325.35553,8.774,na,R,NO,STD,na,-9.103,na,-8.118,na,na,na,na");
+              "CASRZ,2453325.35553,8.774,na,R,NO,STD,91,-9.103,103,-8.118,na,na,na,na");
 }
 
 // The picture is well-formed XML and renders, with the sample's texts and
@@ -538,6 +798,251 @@ TEST(CommandLineProgram, PlotIsWellFormedAndRenders) {
             << c.name;
         EXPECT_EQ(file_read(folder / "lumdat.png").substr(1, 3), "PNG") << c.name;
     }
+}
+
+}  // namespace
+}  // namespace lumdat
+
+namespace lumdat {
+namespace {
+
+// The model's minimum in examples/eclipse_make.py, JD (UTC).
+constexpr double eclipse_model_minimum = 2459960.08370;
+// RZ Cas, J2000.
+const sky_position eclipse_star{right_ascension_read("02:48:55.5"),
+                                declination_read("+69:38:07")};
+
+// The "minima list" line's time and error.
+std::pair<double, double> minimum_read(const std::string& out) {
+    const std::size_t at = out.find("  minima list     ");
+    if (at == std::string::npos) return {0, 0};
+    std::istringstream fields(out.substr(at + 18));
+    std::string star, scale;
+    double time = 0, error = 0;
+    fields >> star >> time >> scale >> error;
+    return {time, error};
+}
+
+TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
+    temp_folder folder;
+    const std::string input = folder.file_write(
+        "eclipse.txt", file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    // BJD_TDB of the model's minimum (exact dates, not the grid).
+    const double model_bjd =
+        sky_dates_make({2459959.5, eclipse_model_minimum - 2459959.5}, eclipse_star)
+            .barycentric_tdb.days();
+    const struct {
+        std::vector<std::string> options;
+        double expected;
+        const char* scale;
+        std::size_t points;
+    } cases[] = {
+        {{}, eclipse_model_minimum, "JD_UTC", 150},
+        {{"--ra", "02:48:55.5", "--dec", "+69:38:07"}, model_bjd, "BJD_TDB", 150},
+        {{"--ra=42.23125", "--dec=69.63528", "--minimum-from", "13:00",
+          "--minimum-to", "2459960.125"},
+         model_bjd, "BJD_TDB", 60},
+        {{"--minimum-noise", "0.008"}, eclipse_model_minimum, "JD_UTC", 150},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-q", "--minimum", input});
+        const cli_result r = cli_run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto [time, error] = minimum_read(r.out);
+        // Within three errors and 10 s of the model's.
+        EXPECT_GT(error, 0) << r.out;
+        EXPECT_LT(std::abs(time - c.expected), std::max(3 * error, 0.0)) << r.out;
+        EXPECT_LT(std::abs(time - c.expected), 10 / 86400.0) << r.out;
+        EXPECT_NE(r.out.find(" " + std::string(c.scale) + " "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  minimum from    " + std::to_string(c.points) +
+                             " points, filter Rc, KvW, Deeg 2021, 5 foldings\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+// The eclipse night's lines in reverse, or its second half first.
+std::vector<std::string> eclipse_lines() {
+    std::istringstream text(file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line + "\n");
+    return lines;
+}
+
+std::string lines_join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    return text;
+}
+
+// Points are taken in time order whatever the input's order; an instant
+// taken twice gives no minimum, told with its date, in order or not.
+TEST(CommandLine, MinimumOfLinesOutOfOrder) {
+    const std::vector<std::string> lines = eclipse_lines();
+    std::vector<std::string> reversed(lines.rbegin(), lines.rend());
+    std::vector<std::string> halves(lines.begin() + 75, lines.end());
+    halves.insert(halves.end(), lines.begin(), lines.begin() + 75);
+    const std::vector<std::string> options = {"-q", "--minimum", "--ra", "02:48:55.5",
+                                              "--dec", "+69:38:07", "--minimum-from",
+                                              "2459960.0", "--minimum-to", "2459960.15"};
+    auto run = [&](const std::string& text) {
+        temp_folder folder;
+        std::vector<std::string> args = options;
+        args.push_back(folder.file_write("night.txt", text));
+        cli_result r = cli_run(args);
+        r.out = r.out.substr(r.out.find('\n') + 1);  // the input's line names the folder
+        return r;
+    };
+    const cli_result ordered = run(lines_join(lines));
+    ASSERT_EQ(ordered.status, 0) << ordered.err;
+    for (const auto& out_of_order : {reversed, halves}) {
+        const cli_result r = run(lines_join(out_of_order));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, ordered.out);
+    }
+
+    // A line of the eclipse again, after itself and among the reversed lines.
+    std::vector<std::string> repeated = lines;
+    repeated.insert(repeated.begin() + 76, lines[75]);
+    std::vector<std::string> repeated_reversed = reversed;
+    repeated_reversed.insert(repeated_reversed.begin() + 20, lines[75]);
+    std::string first_message;
+    for (const auto& with_repeat : {repeated, repeated_reversed}) {
+        const cli_result r = run(lines_join(with_repeat));
+        EXPECT_EQ(r.status, 1);
+        const std::string told = ": no time of minimum: two exposures share the "
+                                 "mid-exposure time ";
+        const std::size_t at = r.err.find(told);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const std::string date = r.err.substr(at + told.size());
+        const double jd = std::stod(date);
+        EXPECT_GT(jd, 2459959.95) << r.err;
+        EXPECT_LT(jd, 2459960.2) << r.err;
+        EXPECT_EQ(date.substr(date.find(' ')), " JD (UTC)\n");
+        if (first_message.empty()) first_message = date;
+        EXPECT_EQ(date, first_message);
+    }
+}
+
+TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
+    const std::string flat =
+        [] {
+            std::string text;
+            for (int i = 0; i < 9; ++i)
+                text += "23/07/04 02:" + std::to_string(10 + i) +
+                        ":50 030        -8.12       -9.10     -10.23\r\n";
+            return text;
+        }();
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {"the sample night, a maximum",
+         file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"), {},
+         "the minimum is not inside the points: widen the range"},
+        {"a range of six points",
+         file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"),
+         {"--minimum-from", "13:50", "--minimum-to=14:00"},
+         "too few points for a minimum: 5, at least 7 are needed"},  // 13:50:30 to 13:58:30
+        {"the eclipse's first half",
+         file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"),
+         {"--minimum-to", "13:30"},
+         "the minimum is not inside the points: widen the range"},
+        {"a flat curve", flat, {}, "the light curve is flat: there is no minimum to time"},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const std::string input = folder.file_write("night.txt", c.input);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--minimum", "--plot", input});
+        const cli_result r = cli_run(args);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "lumdat2std: " + input + ": no time of minimum: " + c.message + "\n")
+            << c.name;
+        EXPECT_EQ(r.out.find("minimum"), std::string::npos) << c.name;
+        // The reports are converted as usual.
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"night.std", "night.svg",
+                                                               "night.txt", "night.vst"}))
+            << c.name;
+    }
+}
+
+// The HJD of the AAVSO report and the summary's BJD_TDB and HJD, against
+// the exact dates of mid-exposure.
+TEST(CommandLine, HeliocentricAndBarycentricDatesAgreeWithSkyDates) {
+    temp_folder folder;
+    const std::string input = folder.file_write(
+        "eclipse.txt", file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    const cli_result r = cli_run({"--summary", "--aavso", "--aavso-observer=XYZ",
+                                  "--aavso-name=RZ Cas", "--aavso-date", "hjd", "--ra",
+                                  "02:48:55.5", "--dec", "+69:38:07", input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Mid-exposure of line i: 2023-01-15 11:30:30 UT plus 2 minutes a line.
+    auto exact = [](int line) {
+        return sky_dates_make({2459959.5, (11.5 * 3600 + 30 + 120.0 * line) / 86400},
+                              eclipse_star);
+    };
+    std::istringstream report(file_read(folder / "eclipse.aavso.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(report, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 7u + 150);
+    EXPECT_EQ(lines[4], "#DATE=HJD\r");
+    for (const int i : {0, 1, 74, 149}) {
+        const std::string& line = lines[7 + i];
+        const double reported = std::stod(line.substr(7, line.find(',', 7) - 7));
+        EXPECT_LE(std::abs(reported - exact(i).heliocentric_utc.days()), 0.5e-5 + 1e-8)
+            << line;
+    }
+    auto six = [](const two_part_date& d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", d.days());
+        return std::string(text);
+    };
+    EXPECT_NE(r.out.find("  BJD_TDB         " + six(exact(0).barycentric_tdb) + " to " +
+                         six(exact(149).barycentric_tdb) + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  HJD (UTC)       " + six(exact(0).heliocentric_utc) + " to " +
+                         six(exact(149).heliocentric_utc) + "\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(CommandLine, AavsoMerrIsTheCheckStarDeviation) {
+    // The sample night's check - comp: standard deviation 0.014553, so
+    // 0.01 on its two-decimal lines and 0.015 on its three-decimal ones.
+    temp_folder folder;
+    const std::string input = folder.file_write(
+        "night.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
+    const cli_result r = cli_run({"-q", "--aavso", "--aavso-observer=XYZ",
+                                  "--aavso-name=RZ Cas", "--aavso-merr=check", input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string report = file_read(folder / "night.aavso.txt");
+    EXPECT_NE(report.find("\r\nRZ Cas,2453325.00168,8.89,0.01,R,NO,STD,na,na,na,na,"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nRZ Cas,2453325.35553,8.774,0.015,R,NO,STD,"),
+              std::string::npos) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7 + 12);
+}
+
+TEST(CommandLine, AMagnitudeTooLongForTheAavsoReportStopsTheRun) {
+    // 1000000 - 10.23 + 9.10: 999998.87, nine characters.
+    earlier_outputs earlier;
+    const cli_result r = cli_run({"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas",
+                                  "--plot", "--ref-mag", "1000000", earlier.input});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lumdat2std: " + earlier.input +
+                         ":1: MAG 999998.87 is longer than 8 characters, more than "
+                         "the AAVSO report takes\n");
+    earlier.check_unchanged("MAG of nine characters");
+    // 99999.87 has eight.
+    EXPECT_EQ(cli_run({"-q", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas",
+                       "--ref-mag", "100001", earlier.input})
+                  .status,
+              0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "night_plot.hpp"
 #include "reference_magnitude.hpp"
 #include "plot_axis.hpp"
+#include "random_lines.hpp"
 #include "temp_folder.hpp"
 #include "xml_text.hpp"
 
@@ -27,6 +28,7 @@ namespace lumdat {
 namespace {
 
 using test::line_make;
+using test::random_lines;
 
 // A two-decimal line with the README's magnitudes and the given start.
 std::string line_at(const std::string& start) {
@@ -68,18 +70,45 @@ TEST(AavsoSettingsCheck, RefusesWhatAReaderWouldMisread) {
          "colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, Ic, "
          "CV, CR, TG)"},
         {"a comma in the name", [](aavso_settings& s) { s.star_name = "RZ,CAS"; },
-         "the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
-        {"a line end in the observer code",
+         "--aavso-name: the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
+        {"a line end in the observer code, shown escaped",
          [](aavso_settings& s) { s.observer_code = "A\nb"; },
-         "the AAVSO observer code \"A\nb\" contains a line end"},
+         "--aavso-observer: the AAVSO observer code \"A\\nb\" contains a line end"},
         {"a carriage return in a label",
          [](aavso_settings& s) { s.comparison_label = "12\r"; },
-         "the comparison star label \"12\r\" contains a line end"},
+         "--comp-label: the comparison star label \"12\\r\" contains a line end"},
         {"a # first in a label", [](aavso_settings& s) { s.check_label = "#117"; },
-         "the check star label \"#117\" starts with \"#\""},
+         "--check-label: the check star label \"#117\" contains \"#\""},
+        {"a # later on", [](aavso_settings& s) { s.chart = "X#12"; },
+         "--chart: the chart id \"X#12\" contains \"#\""},
+        {"a leading double quote", [](aavso_settings& s) { s.star_name = "\"RZ"; },
+         "--aavso-name: the AAVSO star name \"\"RZ\" contains a double quote"},
+        {"a tab", [](aavso_settings& s) { s.star_name = "RZ\tCAS"; },
+         "--aavso-name: the AAVSO star name \"RZ\\tCAS\" contains \"\\t\": the "
+         "format takes printable ASCII only"},
+        {"a byte beyond ASCII", [](aavso_settings& s) { s.check_label = "k\xc3\xa9"; },
+         "--check-label: the check star label \"k\\xC3\\xA9\" contains \"\\xC3\": "
+         "the format takes printable ASCII only"},
+        {"a control byte", [](aavso_settings& s) { s.chart = "X\x7f"; },
+         "--chart: the chart id \"X\\x7F\" contains \"\\x7F\": the format takes "
+         "printable ASCII only"},
+        {"a blank name", [](aavso_settings& s) { s.star_name = "   "; },
+         "--aavso-name: the AAVSO star name \"   \" is blank (write na for none)"},
         {"an empty chart", [](aavso_settings& s) { s.chart = ""; },
-         "the chart id is empty (write na for none)"},
-        {"# later on is fine", [](aavso_settings& s) { s.chart = "X#12"; }, ""},
+         "--chart: the chart id is empty (write na for none)"},
+        {"a name of 30 characters", [](aavso_settings& s) { s.star_name.assign(30, 'R'); },
+         ""},
+        {"a name of 31 characters", [](aavso_settings& s) { s.star_name.assign(31, 'R'); },
+         "--aavso-name: the AAVSO star name \"RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR\" is "
+         "longer than 30 characters"},
+        {"labels and chart of 20", [](aavso_settings& s) {
+             s.comparison_label = s.check_label = s.chart = std::string(20, '1');
+         }, ""},
+        {"a label of 21", [](aavso_settings& s) { s.comparison_label.assign(21, '1'); },
+         "--comp-label: the comparison star label \"111111111111111111111\" is "
+         "longer than 20 characters"},
+        {"a chart of 21", [](aavso_settings& s) { s.chart.assign(21, 'X'); },
+         "--chart: the chart id \"XXXXXXXXXXXXXXXXXXXXX\" is longer than 20 characters"},
         {"blanks are fine", [](aavso_settings& s) { s.star_name = "RZ CAS"; }, ""},
     };
     for (const auto& c : cases) {
@@ -149,10 +178,16 @@ TEST(AavsoReport, OneLinePerExposure) {
         std::string body;
     } cases[] = {
         {"comparison star as reference", [](aavso_settings&) {}, "Abc",
-         "CASRZ,2453209.21881,8.87,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na\r\n"
-         "CASRZ,2453065.16701,8.866,na,R,NO,STD,na,-9.100,na,-8.123,na,na,na,na\r\n"
-         "CASRZ,2453371.12505,-1.13,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na\r\n"
-         "CASRZ,2453371.12506,0.00,na,R,NO,STD,na,-9.10,na,-8.12,na,na,na,na\r\n"},
+         "CASRZ,2453209.21881,8.87,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"
+         "CASRZ,2453065.16701,8.866,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"
+         "CASRZ,2453371.12505,-1.13,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"
+         "CASRZ,2453371.12506,0.00,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"},
+        {"the comparison star labelled, the check star not",
+         [](aavso_settings& s) { s.comparison_label = "91"; }, "Abc",
+         "CASRZ,2453209.21881,8.87,na,R,NO,STD,91,-9.10,na,na,na,na,na,na\r\n"
+         "CASRZ,2453065.16701,8.866,na,R,NO,STD,91,-9.100,na,na,na,na,na,na\r\n"
+         "CASRZ,2453371.12505,-1.13,na,R,NO,STD,91,-9.10,na,na,na,na,na,na\r\n"
+         "CASRZ,2453371.12506,0.00,na,R,NO,STD,91,-9.10,na,na,na,na,na,na\r\n"},
         {"check star as reference, labels, chart, Ic",
          [](aavso_settings& s) {
              s.reference_is_comparison = false;
@@ -184,50 +219,6 @@ TEST(AavsoReport, NoExposuresGiveTheHeaderAlone) {
     EXPECT_EQ(night_make("\r\nno numbers here\r\n", settings_sample()).aavso,
               aavso_header);
     EXPECT_EQ(night_make("", settings_sample()).aavso, aavso_header);
-}
-
-// Random valid lines of either layout: any real date of 2000 to 2099, any
-// time, exposures whole or with a fraction, magnitudes of any sign. The
-// same `sequence` number always gives the same lines.
-std::vector<std::string> random_lines(std::size_t count, unsigned sequence) {
-    std::mt19937 random(sequence);
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    const auto magnitude = [&](int decimals, int width) {
-        // A value that fits the field: -9.999 to 19.999, say.
-        const int units = pick(decimals == 2 ? -999 : -9999,
-                               decimals == 2 ? 1999 : 19999);
-        char text[16];
-        std::snprintf(text, sizeof text, "%.*f", decimals,
-                      units / (decimals == 2 ? 100.0 : 1000.0));
-        std::string field = text;
-        if (field.size() > static_cast<std::size_t>(width)) field = field.substr(0, 1);
-        return field;
-    };
-    const char* const exposures[] = {"030", "029", "001", "999", "000", "2.5",
-                                     ".25", "1.1", " 60", "120"};
-    std::vector<std::string> lines;
-    while (lines.size() < count) {
-        const int year = pick(0, 99), month = pick(1, 12), day = pick(1, 31);
-        using namespace std::chrono;
-        if (!year_month_day{std::chrono::year{2000 + year},
-                            std::chrono::month{static_cast<unsigned>(month)},
-                            std::chrono::day{static_cast<unsigned>(day)}}
-                 .ok())
-            continue;
-        char start[32];
-        std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d:%02d %s", day,
-                      month, year, pick(0, 23), pick(0, 59), pick(0, 59),
-                      exposures[pick(0, 9)]);
-        const bool three = pick(0, 1) == 1;
-        const int decimals = three ? 3 : 2;
-        const int width = three ? 7 : 6;
-        lines.push_back(line_make(start, magnitude(decimals, width),
-                                  magnitude(decimals, width),
-                                  magnitude(decimals, width), three));
-    }
-    return lines;
 }
 
 TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
@@ -286,7 +277,8 @@ TEST(NightSummary, FiguresOfTheSampleNight) {
     //   last: 05:30:58 + 60 s = 05:31:58, so 29:31:58 local, 20:31:58 UT.
     // - magnitudes, variable - comparison + 10: 8.89 8.86 8.79 8.72 8.65
     //   8.59 8.538 8.505 8.531 8.597 8.684 8.774; brightest 8.505 (line 8),
-    //   faintest 8.89 (line 1), amplitude 0.385.
+    //   faintest 8.89 (line 1), amplitude 0.385; every magnitude figure with
+    //   the night's most decimals, three.
     // - check - comp: 0.98 1.00 0.96 0.98 1.02 0.99 0.985 0.977 0.985 0.975
     //   0.981 0.985; sum 11.818, mean 0.984833 -> 0.985; sum of squares
     //   11.64109, less 12 * mean^2 = 11.6387603: 0.0023297; / 11 = 0.00021179;
@@ -301,7 +293,7 @@ TEST(NightSummary, FiguresOfTheSampleNight) {
               "  other lines     0\n"
               "  first exposure  21:02:25 local, 2004-11-15 12:02:25 UT\n"
               "  last exposure   29:31:58 local, 2004-11-15 20:31:58 UT\n"
-              "  magnitude       8.505 to 8.89 Rc, amplitude 0.385\n"
+              "  magnitude       8.505 to 8.890 Rc, amplitude 0.385\n"
               "  check - comp    mean 0.985, standard deviation 0.015\n"
               "  largest jump    0.090, lines 11 to 12\n");
 }
@@ -362,6 +354,20 @@ TEST(NightSummary, FiguresOfOtherNights) {
         // amplitude and the jump are those of the magnitudes as written:
         // 0.002, not 0.004. Check - comp 0.98 and 0.976: mean 0.978,
         // standard deviation 0.004 / sqrt(2) = 0.0028.
+        // 8.87 and 8.870: one count of decimals for the night, three, in
+        // every magnitude figure.
+        {"equal magnitudes of two and three decimals",
+         line_at("23/07/04 02:14:50 030") + "\n" +
+             line_make("23/07/04 02:20:00 030", "-8.120", "-9.100", "-10.230", true) +
+             "\n",
+         "  night date      2004-07-22\n"
+         "  exposures       2\n"
+         "  other lines     0\n"
+         "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  last exposure   26:20:15 local, 2004-07-22 17:20:15 UT\n"
+         "  magnitude       8.870 to 8.870 Rc, amplitude 0.000\n"
+         "  check - comp    mean 0.980, standard deviation 0.000\n"
+         "  largest jump    0.000, lines 1 to 2\n"},
         {"magnitudes as the reports write them",
          line_at("23/07/04 02:14:50 030") + "\n" +
              line_make("23/07/04 02:20:00 030", "-8.124", "-9.100", "-10.234", true) +
@@ -371,7 +377,7 @@ TEST(NightSummary, FiguresOfOtherNights) {
          "  other lines     0\n"
          "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
          "  last exposure   26:20:15 local, 2004-07-22 17:20:15 UT\n"
-         "  magnitude       9.938 to 9.94 Rc, amplitude 0.002\n"
+         "  magnitude       9.938 to 9.940 Rc, amplitude 0.002\n"
          "  check - comp    mean 0.978, standard deviation 0.003\n"
          "  largest jump    0.002, lines 1 to 2\n",
          "11.072"},

@@ -36,7 +36,7 @@ TEST(CommandLine, NoClobberRefusesAnInputWhoseOutputsExist) {
         {"the picture exists and is asked for", {"night.svg"}, {"--plot"}, 1,
          "night.svg", "SVG plot", {"night.svg", "night.txt"}},
         {"the AAVSO report exists and is asked for", {"night.aavso.txt"},
-         {"--aavso"}, 1, "night.aavso.txt", "AAVSO report",
+         {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas"}, 1, "night.aavso.txt", "AAVSO report",
          {"night.aavso.txt", "night.txt"}},
         {"a picture not asked for is no obstacle", {"night.svg"}, {}, 0, "", "",
          {"night.std", "night.svg", "night.txt", "night.vst"}},
