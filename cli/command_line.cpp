@@ -309,11 +309,8 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     if (night.aavso) {
         aavso_settings& a = night.aavso_texts;
         if (!aavso_observer.given)
-            return usage_error(err, "--aavso needs --aavso-observer: your AAVSO "
-                                    "observer code");
-        if (!aavso_name.given)
-            return usage_error(err, "--aavso needs --aavso-name: the star's AAVSO "
-                                    "name");
+            return usage_error(err, std::string(aavso_observer_missing));
+        if (!aavso_name.given) return usage_error(err, std::string(aavso_name_missing));
         a.star_name = aavso_name.value;
         a.observer_code = aavso_observer.value;
         a.colour_code = r.colour_code;

@@ -57,6 +57,13 @@ std::string text_escape(std::string_view text);
 // the text comes from.
 void aavso_settings_check(const aavso_settings& settings);
 
+// The refusals of an AAVSO report without the observer's AAVSO code or the
+// star's AAVSO name, which nothing else may stand in for.
+inline constexpr std::string_view aavso_observer_missing =
+    "--aavso needs --aavso-observer: your AAVSO observer code";
+inline constexpr std::string_view aavso_name_missing =
+    "--aavso needs --aavso-name: the star's AAVSO name";
+
 // Writes the AAVSO report of a night as its lines come: the header, then
 // one line per exposure, each ended by CR LF.
 class aavso_report {

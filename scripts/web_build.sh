@@ -29,10 +29,13 @@ while read -r source; do
     # Files, their landing and the run over them: none on a page, which
     # converts in memory.
     */file_channels.cpp | */conversion_run.cpp) ;;
+    # Heliocentric and barycentric dates need ERFA, which has no WebAssembly
+    # build; the page offers no star position, and refuses them.
+    */sky_dates.cpp) ;;
     *) sources+=("$source") ;;
   esac
 done < <(library_sources conversion/CMakeLists.txt; library_sources night/CMakeLists.txt)
-sources+=(web/page_run.cpp web/wasm_exceptions.cpp)
+sources+=(web/page_run.cpp web/wasm_exceptions.cpp web/sky_dates_refused.cpp)
 
 version=$(sed -n 's/^project(lumdat2std VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 flags=(--target=wasm32-wasi --sysroot=/usr -std=c++20 -O3 -fwasm-exceptions

@@ -49,8 +49,8 @@ enum page_field : int {
     field_star_name,
     field_colour_code,
     field_observer_code,
-    field_aavso_star_name,      // empty: the star name, as without --aavso-name
-    field_aavso_observer_code,  // empty: the observer code
+    field_aavso_star_name,      // empty: not given, as without --aavso-name
+    field_aavso_observer_code,  // empty: not given
     field_comparison_label,
     field_check_label,
     field_chart,
@@ -179,13 +179,18 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
     // The AAVSO texts as the command line takes them with --aavso, refused
     // before the reference magnitude is read, as there.
     if (aavso_wanted) {
+        // An empty box is an option not given: nothing stands in for it.
+        const std::string_view missing =
+            fields[field_aavso_observer_code].empty() ? aavso_observer_missing
+            : fields[field_aavso_star_name].empty()   ? aavso_name_missing
+                                                      : std::string_view();
+        if (!missing.empty()) {
+            outputs[output_message] = std::string(missing);
+            return status_aavso_refused;
+        }
         aavso_settings& a = night.aavso_texts;
-        a.star_name = fields[field_aavso_star_name].empty()
-                          ? request.star_name
-                          : field_text(field_aavso_star_name);
-        a.observer_code = fields[field_aavso_observer_code].empty()
-                              ? request.observer_code
-                              : field_text(field_aavso_observer_code);
+        a.star_name = field_text(field_aavso_star_name);
+        a.observer_code = field_text(field_aavso_observer_code);
         a.colour_code = request.colour_code;
         a.comparison_label = field_text(field_comparison_label);
         a.check_label = field_text(field_check_label);

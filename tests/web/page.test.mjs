@@ -214,6 +214,9 @@ const sample_lines = sample.split(/\r\n|\n|\r/).filter((l) => l !== '');
 // Inputs the page must convert to the same bytes, or refuse with the same
 // message, as the command line, each with the values it is run with; a
 // refused value is told at its box (reference) or its section (aavso).
+// The AAVSO observer code and star name the AAVSO report needs.
+const aavso_identity = { aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ' };
+
 const comparison_cases = [
   { name: 'random_night.txt', text: random_night(20041115, 3000), values: {} },
   { name: 'cr_ends.txt', text: sample_lines.join('\r') + '\r', values: {} },
@@ -227,13 +230,15 @@ const comparison_cases = [
   { name: 'ref_not_a_number.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1O.0' } },
   { name: 'ref_out_of_range.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1e9' } },
   { name: 'ref_empty.txt', refused: 'reference', text: sample, values: { reference_magnitude: '' } },
-  { name: 'aavso_colour.txt', refused: 'aavso', text: sample, values: { aavso: true, colour_code: 'Hα' } },
-  { name: 'aavso_comma.txt', refused: 'aavso', text: sample, values: { aavso: true, chart: 'X1,2' } },
+  { name: 'aavso_colour.txt', refused: 'aavso', text: sample, values: { aavso: true, colour_code: 'Hα', ...aavso_identity } },
+  { name: 'aavso_comma.txt', refused: 'aavso', text: sample, values: { aavso: true, chart: 'X1,2', ...aavso_identity } },
+  { name: 'aavso_no_observer.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: 'RZ CAS', aavso_observer_code: '' } },
+  { name: 'aavso_no_name.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: '', aavso_observer_code: 'XYZ' } },
 ];
 
 test('the sample night gives the reports, summary, picture and AAVSO report the command line writes', async () => {
   const page = await page_open();
-  await values_set(page, { aavso: true });
+  await values_set(page, { aavso: true, ...aavso_identity });
   await files_pick(page, [sample_path]);
   // The first click on a report has the worker hand it over, then it
   // lands on disk with the same bytes.
@@ -254,7 +259,7 @@ test('the sample night gives the reports, summary, picture and AAVSO report the 
   assert.deepEqual(result.downloads['lumdat.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
   assert.deepEqual(result.downloads['lumdat.vst'], readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
   copyFileSync(sample_path, join(work, 'lumdat.txt'));
-  const cli = cli_run(work, 'lumdat.txt', { aavso: true });
+  const cli = cli_run(work, 'lumdat.txt', { aavso: true, ...aavso_identity });
   assert.equal(cli.status, 0);
   assert.equal(result.summary, cli.summary);
   assert.deepEqual(result.downloads['lumdat.svg'], cli.files['lumdat.svg']);
