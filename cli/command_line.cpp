@@ -398,10 +398,10 @@ int input_convert(options& o, const std::string& input,
     night_request night = o.night;
     night.plot_path = o.plot_path.value_or(report_path_derive(input, "svg"));
     night.aavso_path = o.aavso_path.value_or(report_path_derive(input, "aavso.txt"));
-    // Only a hint for the minimum's arrays: a file it cannot stat is told
-    // by the run itself.
+    // Only a hint for the points kept: a file it cannot stat is told by the
+    // run itself.
     if (struct stat input_stat {}; ::stat(input.c_str(), &input_stat) == 0)
-        night.minimum.input_bytes = static_cast<std::uint64_t>(input_stat.st_size);
+        night.input_bytes = static_cast<std::uint64_t>(input_stat.st_size);
     const bool further =
         night.summary || night.plot || night.aavso || night.minimum.wanted;
     night_exposures exposures(std::move(night));

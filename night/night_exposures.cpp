@@ -14,6 +14,15 @@
 namespace lumdat {
 namespace {
 
+// The points an input of `input_bytes` can hold (an exposure's line reaches
+// past the 40th column), at least a huge page's worth: growing through
+// small arrays would fault in their 4 KiB pages one by one.
+std::size_t points_room(std::uint64_t input_bytes) {
+    return std::max<std::size_t>(
+        huge_page_allocator<double>::huge_page / sizeof(double),
+        static_cast<std::size_t>(std::min<std::uint64_t>(input_bytes / 40, 1u << 25)));
+}
+
 // `value` with `decimals` (up to 9) decimals, halves away from zero.
 std::string fixed_text(double value, int decimals) {
     char text[48];
@@ -69,7 +78,7 @@ night_exposures::night_exposures(night_request request)
     if (request_.aavso && request_.aavso_texts.heliocentric_date)
         dates_.emplace(request_.star.value());
     // A night of a few thousand exposures needs no growing.
-    if (request_.plot) points_.reserve(4096);
+    if (request_.plot) points_.reserve(points_room(request_.input_bytes));
 }
 
 std::vector<further_report*> night_exposures::further_reports() {
@@ -117,12 +126,7 @@ void night_exposures::record_take(std::uint64_t number, const line_fields& field
 void night_exposures::minimum_take(const exposure& e, const line_fields& fields) {
     const minimum_request& m = request_.minimum;
     if (count_ == 1) {
-        // A huge page each at least: growing through small arrays would
-        // fault in their 4 KiB pages one by one. An exposure's line reaches
-        // past the 40th column.
-        const std::size_t room = std::max<std::size_t>(
-            points_allocator::huge_page / sizeof(double),
-            static_cast<std::size_t>(std::min<std::uint64_t>(m.input_bytes / 40, 1u << 25)));
+        const std::size_t room = points_room(request_.input_bytes);
         minimum_times_.reserve(room);
         minimum_magnitudes_.reserve(room);
         const double first = utc_date_make(e.instant).days();

@@ -34,14 +34,14 @@ struct minimum_request {
     // The calibration, as the run's request has it.
     double reference_magnitude = 10.0;
     bool reference_is_comparison = true;
-    // The input's size, when known: room for as many exposures as it can
-    // hold is set aside (address space; pages are only taken as filled), so
-    // that the points never move nor fill pages twice.
-    std::uint64_t input_bytes = 0;
 };
 
 // What a run makes of its night besides the two reports.
 struct night_request {
+    // The input's size, when known: room for as many exposures as it can
+    // hold is set aside for the points kept (address space; pages are only
+    // taken as filled), so that they never move nor fill pages twice.
+    std::uint64_t input_bytes = 0;
     bool summary = false;     // gather the figures of summary_text()
     bool plot = false;        // draw the picture
     std::string plot_path;    // where it goes

@@ -173,6 +173,7 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
     night_request night;
     night.summary = true;
     night.plot = true;
+    night.input_bytes = static_cast<std::uint64_t>(input_size);
     night.aavso = aavso_wanted;
     night.titles = {request.star_name, request.colour_code, request.observer_code};
 
