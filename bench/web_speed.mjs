@@ -23,7 +23,7 @@ const rounds = 5;
 
 const work = mkdtempSync('/dev/shm/lumdat-web-speed.');
 const input = join(work, 'night.txt');
-execFileSync('awk', ['-v', `n=${lines}`, '-f', join(root, 'tests/web/long_night.awk')],
+execFileSync('awk', ['-v', `n=${lines}`, '-f', join(root, 'bench/long_night.awk')],
              { stdio: ['ignore', openSync(input, 'w'), 'inherit'] });
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 

@@ -453,7 +453,7 @@ test('the page works from 360 pixels wide without scrolling sideways, by keyboar
 
 test('a 1,000,000-line file converts without a long task on the page', async () => {
   const input = join(work, 'long.txt');
-  execFileSync('awk', ['-v', 'n=1000000', '-f', join(source_dir, 'tests/web/long_night.awk')],
+  execFileSync('awk', ['-v', 'n=1000000', '-f', join(source_dir, 'bench/long_night.awk')],
                { stdio: ['ignore', openSync(input, 'w'), 'inherit'] });
   const page = await browser.newPage();
   page.on('request', (request) => {

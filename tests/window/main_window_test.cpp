@@ -32,6 +32,7 @@
 #include "file_list.hpp"
 #include "folder_list.hpp"
 #include "main_window.hpp"
+#include "qt_files.hpp"
 #include "reference_magnitude.hpp"
 
 namespace lumdat {
@@ -101,17 +102,8 @@ private:
     QTimer timer_;
 };
 
-QByteArray file_read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(cannot open " + path.toUtf8() + ")";
-    return file.readAll();
-}
-
-bool file_write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using test::file_read;
+using test::file_write;
 
 // The run's temporaries left in `folder`.
 QStringList temporaries_find(const QString& folder) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "line_make.hpp"
+#include "qt_files.hpp"
 
 namespace lumdat {
 namespace {
@@ -57,17 +58,8 @@ constexpr char run_driver[] = LUMDAT_RUN_DRIVER;
 // Lines in the input of a run that is still going when the signal comes.
 constexpr int long_input_lines = 2'000'000;
 
-QByteArray file_read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(cannot open " + path.toUtf8() + ")";
-    return file.readAll();
-}
-
-bool file_write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using test::file_read;
+using test::file_write;
 
 // True once the process `pid` has a handler for `signal_number`: the
 // signal can no longer kill it before it has set up.
