@@ -64,10 +64,11 @@ double total_eclipse_model(double t, double middle, double half_width, double fl
     return eclipse_model(outside, 0, half_width);
 }
 
-// Gaussian noise of deviation `sigma` from a fixed seed; Box-Muller over
-// mt19937, whose sequence the standard fixes, so every library gives it.
-std::vector<double> noise_make(std::size_t count, double sigma, std::uint32_t seed) {
-    std::mt19937 bits(seed);
+// Gaussian noise of deviation `sigma` from a generator started at `start`:
+// Box-Muller over mt19937, whose sequence the standard fixes, so every
+// library gives it.
+std::vector<double> noise_make(std::size_t count, double sigma, std::uint32_t start) {
+    std::mt19937 bits(start);
     const auto uniform = [&bits] { return (bits() + 0.5) / 4294967296.0; };
     std::vector<double> noise;
     while (noise.size() < count) {

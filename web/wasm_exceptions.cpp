@@ -253,7 +253,7 @@ int _Unwind_CallPersonality(void* unwind) {
                 return handler_found;
             }
         } else if (type_index < 0) {
-            // A dynamic exception specification: C++20 code has none.
+            // A dynamic throw() list on a function: C++20 code has none.
             std::terminate();
         }
         const std::uint8_t* next = action;

@@ -177,10 +177,10 @@ function page_wording(file_name, message) {
   return `${file_name}, line ${line[1]}: ${message.slice(file_name.length + line[0].length)}`;
 }
 
-// A night of `count` lines from a seeded generator: exposures in both
+// A night of `count` lines from a generator started at `start`: exposures in both
 // layouts, every kind of line end, blank and junk lines.
-function random_night(seed, count) {
-  let state = seed >>> 0;
+function random_night(start, count) {
+  let state = start >>> 0;
   const next = (n) => {
     state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
     return state % n;
