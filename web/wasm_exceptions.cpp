@@ -73,7 +73,9 @@ void* object_of_header(exception_header* header) {
     return reinterpret_cast<char*>(header) + header_size;
 }
 
-std::uintptr_t uleb128_read(const std::uint8_t*& p) {
+// Reads a LEB128 number at `p`, moving past it; `is_signed` extends the
+// sign of its last byte.
+std::uintptr_t leb128_read(const std::uint8_t*& p, bool is_signed) {
     std::uintptr_t value = 0;
     unsigned shift = 0;
     std::uint8_t byte;
@@ -82,21 +84,15 @@ std::uintptr_t uleb128_read(const std::uint8_t*& p) {
         value |= std::uintptr_t(byte & 0x7f) << shift;
         shift += 7;
     } while (byte & 0x80);
+    if (is_signed && shift < 8 * sizeof(value) && (byte & 0x40))
+        value |= ~std::uintptr_t(0) << shift;
     return value;
 }
 
+std::uintptr_t uleb128_read(const std::uint8_t*& p) { return leb128_read(p, false); }
+
 std::intptr_t sleb128_read(const std::uint8_t*& p) {
-    std::uintptr_t value = 0;
-    unsigned shift = 0;
-    std::uint8_t byte;
-    do {
-        byte = *p++;
-        value |= std::uintptr_t(byte & 0x7f) << shift;
-        shift += 7;
-    } while (byte & 0x80);
-    if (shift < 8 * sizeof(value) && (byte & 0x40))
-        value |= ~std::uintptr_t(0) << shift;
-    return static_cast<std::intptr_t>(value);
+    return static_cast<std::intptr_t>(leb128_read(p, true));
 }
 
 // DWARF pointer encodings of the exception table that wasm32 uses.

@@ -2,6 +2,7 @@
 // SIGHUP, SIGINT) it stops a run under way, then quits; killed (SIGKILL) in
 // mid-run it leaves nothing of the run behind.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "line_make.hpp"
 #include "qt_files.hpp"
@@ -51,6 +53,24 @@ qint64 report_bytes(qint64 pid, const QString& folder, const QString& input) {
     return total;
 }
 
+using test::file_read;
+using test::file_write;
+
+// The earlier reports of night.txt in every test's folder.
+const QByteArray earlier_std = "earlier std report\r\n";
+const QByteArray earlier_vsnet = "earlier vsnet report\r\n";
+
+// Checks that `dir` holds the input and its earlier reports, as they were,
+// and nothing else.
+void earlier_reports_expect(const QDir& dir) {
+    QCOMPARE(file_read(dir.filePath("night.std")), earlier_std);
+    QCOMPARE(file_read(dir.filePath("night.vst")), earlier_vsnet);
+    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System |
+                               QDir::Dirs | QDir::NoDotAndDotDot,
+                           QDir::Name),
+             QStringList({"night.std", "night.txt", "night.vst"}));
+}
+
 // The real program, and the same program pressing OK by itself.
 constexpr char window_program[] = LUMDAT_WINDOW_PROGRAM;
 constexpr char run_driver[] = LUMDAT_RUN_DRIVER;
@@ -58,8 +78,6 @@ constexpr char run_driver[] = LUMDAT_RUN_DRIVER;
 // Lines in the input of a run that is still going when the signal comes.
 constexpr int long_input_lines = 2'000'000;
 
-using test::file_read;
-using test::file_write;
 
 // True once the process `pid` has a handler for `signal_number`: the
 // signal can no longer kill it before it has set up.
@@ -104,8 +122,6 @@ void window_signal_test::signal_ends() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QDir dir(folder.path());
-    const QByteArray earlier_std = "earlier std report\r\n";
-    const QByteArray earlier_vsnet = "earlier vsnet report\r\n";
     const std::string line =
         test::line_make("23/07/04 02:14:50 030", "-8.12", "-9.10", "-10.23") +
         "\r\n";
@@ -146,12 +162,7 @@ void window_signal_test::signal_ends() {
         // The run was stopped, not finished first.
         QCOMPARE(program.readAll(), QByteArray("ended\n"));
     }
-    QCOMPARE(file_read(dir.filePath("night.std")), earlier_std);
-    QCOMPARE(file_read(dir.filePath("night.vst")), earlier_vsnet);
-    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System |
-                               QDir::Dirs | QDir::NoDotAndDotDot,
-                           QDir::Name),
-             QStringList({"night.std", "night.txt", "night.vst"}));
+    earlier_reports_expect(dir);
 }
 
 void window_signal_test::kill_leaves_earlier_reports_data() {
@@ -172,8 +183,6 @@ void window_signal_test::kill_leaves_earlier_reports() {
     QTemporaryDir folder(base + QStringLiteral("/lumdat-kill-XXXXXX"));
     QVERIFY(folder.isValid());
     const QDir dir(folder.path());
-    const QByteArray earlier_std = "earlier std report\r\n";
-    const QByteArray earlier_vsnet = "earlier vsnet report\r\n";
     const std::string line =
         test::line_make("23/07/04 02:14:50 030", "-8.12", "-9.10", "-10.23") + "\r\n";
     QVERIFY(file_write(dir.filePath("night.txt"),
@@ -191,21 +200,21 @@ void window_signal_test::kill_leaves_earlier_reports() {
     // Both report lines of "CASRZ 20040722261505 8.87Rc Abc" and its vsnet
     // twin, with their line ends.
     const auto wanted = qint64(moment * double(long_input_lines) * (33 + 43));
+    // Looked at every millisecond: a quiet machine converts the whole
+    // input in a quarter of a second.
     qint64 written = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (written = report_bytes(program.processId(), folder.path(),
-                                dir.filePath("night.txt"))) >= wanted,
-        20'000);
+    QElapsedTimer waited;
+    waited.start();
+    while (written < wanted && waited.elapsed() < 20'000) {
+        written = report_bytes(program.processId(), folder.path(), dir.filePath("night.txt"));
+        ::usleep(1000);
+    }
+    QVERIFY2(written >= wanted, "the run ended, or never got so far");
     QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
     QVERIFY(program.waitForFinished(30'000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);  // killed, not done
 
-    QCOMPARE(file_read(dir.filePath("night.std")), earlier_std);
-    QCOMPARE(file_read(dir.filePath("night.vst")), earlier_vsnet);
-    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System |
-                               QDir::Dirs | QDir::NoDotAndDotDot,
-                           QDir::Name),
-             QStringList({"night.std", "night.txt", "night.vst"}));
+    earlier_reports_expect(dir);
 }
 
 }  // namespace lumdat
