@@ -43,6 +43,12 @@ struct line_fields {
     bool is_plain = false;
 };
 
+// Which of the check and comparison star's magnitudes a reading takes: both,
+// or only the reference star's, which is all the reports need. The other
+// star's field then holds nothing to go by, and whether a line is plain
+// says nothing of it.
+enum class star_fields { every, comparison_reference, check_reference };
+
 // The columns past which no field of a line reaches.
 inline constexpr std::size_t line_columns_used = 60;
 
@@ -107,61 +113,103 @@ inline constexpr std::size_t three_decimal_length = 60;
 template <std::size_t width, int decimals>
 [[gnu::always_inline]] inline bool plain_magnitude_read(const char* text,
                                                         decimal_field& out) {
-    std::size_t end = width;
-    while (end > decimals + 1 && text[end - 1] == ' ') --end;
-    const std::size_t point = end - 1 - decimals;
+    // Both layouts leave three columns before the point of a field that
+    // ends in a digit: the program's own, read without a loop.
+    static_assert(width - 1 - decimals == 3);
     std::int32_t fraction = 0;
-    bool plain = text[point] == '.';
-    for (std::size_t i = point + 1; i < end; ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        plain = plain && digit < 10;
-        fraction = fraction * 10 + static_cast<std::int32_t>(digit);
+    bool plain;
+    std::int32_t integer;
+    bool minus;
+    if (text[width - 1] != ' ') {
+        plain = text[3] == '.';
+        for (std::size_t i = 4; i < width; ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            plain = plain && digit < 10;
+            fraction = fraction * 10 + static_cast<std::int32_t>(digit);
+        }
+        // "ddd", " dd", "-dd", "  d" or " -d".
+        const unsigned hundreds = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+        const unsigned tens = static_cast<unsigned char>(text[1]) - unsigned{'0'};
+        const unsigned ones = static_cast<unsigned char>(text[2]) - unsigned{'0'};
+        if (ones > 9) return false;
+        if (tens <= 9) {
+            integer = static_cast<std::int32_t>(tens * 10 + ones);
+            minus = text[0] == '-';
+            if (hundreds <= 9) integer += static_cast<std::int32_t>(hundreds * 100);
+            else plain = plain && (minus || text[0] == ' ');
+        } else {
+            integer = static_cast<std::int32_t>(ones);
+            minus = text[1] == '-';
+            plain = plain && text[0] == ' ' && (minus || text[1] == ' ');
+        }
+    } else {
+        // Blanks after the decimals move the point to the left.
+        std::size_t end = width - 1;
+        while (end > decimals + 1 && text[end - 1] == ' ') --end;
+        const std::size_t point = end - 1 - decimals;
+        plain = text[point] == '.';
+        for (std::size_t i = point + 1; i < end; ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            plain = plain && digit < 10;
+            fraction = fraction * 10 + static_cast<std::int32_t>(digit);
+        }
+        std::size_t i = point;
+        std::int32_t scale = 1;
+        integer = 0;
+        while (i > 0 && static_cast<unsigned char>(text[i - 1] - '0') < 10) {
+            integer += (text[i - 1] - '0') * scale;
+            scale *= 10;
+            --i;
+        }
+        minus = i > 0 && text[i - 1] == '-';
+        i -= minus;
+        while (i > 0 && text[i - 1] == ' ') --i;
+        plain = plain && scale != 1 && i == 0;
     }
-    std::size_t i = point;
-    std::int32_t integer = 0, scale = 1;
-    while (i > 0 && static_cast<unsigned char>(text[i - 1] - '0') < 10) {
-        integer += (text[i - 1] - '0') * scale;
-        scale *= 10;
-        --i;
-    }
-    const bool minus = i > 0 && text[i - 1] == '-';
-    i -= minus;
-    while (i > 0 && text[i - 1] == ' ') --i;
     // A minus zero is not plain: the general way keeps its sign.
-    if (!plain || scale == 1 || i != 0 || (minus && integer == 0 && fraction == 0))
-        return false;
+    if (!plain || (minus && integer == 0 && fraction == 0)) return false;
     const std::int32_t units = integer * (decimals == 2 ? 100 : 1000) + fraction;
     out = {minus ? -units : units, decimals};
     return true;
 }
 
+// The three magnitude fields at `at` from `text`, less the one `wanted`
+// leaves out.
+template <std::size_t width, int decimals>
+[[gnu::always_inline]] inline bool plain_magnitudes_read(const char* text,
+                                                         const std::size_t (&at)[3],
+                                                         star_fields wanted,
+                                                         line_fields& out) {
+    return (wanted == star_fields::comparison_reference ||
+            plain_magnitude_read<width, decimals>(text + at[0], out.check)) &&
+           (wanted == star_fields::check_reference ||
+            plain_magnitude_read<width, decimals>(text + at[1], out.comparison)) &&
+           plain_magnitude_read<width, decimals>(text + at[2], out.variable);
+}
+
 // Reads a line of the shape the photometry program writes; false for any
 // other line.
 [[gnu::always_inline]] inline bool plain_read(std::string_view line,
-                                              line_fields& out) {
+                                              star_fields wanted, line_fields& out) {
     if (line.size() < two_decimal_length) return false;
     const char* const text = line.data();
     if (!plain_start_read(text, out)) return false;
     out.two_decimals = line[34] == ' ';
-    if (out.two_decimals) {
-        const auto& at = two_decimal_fields;
-        return plain_magnitude_read<two_decimal_width, 2>(text + at[0], out.check) &&
-               plain_magnitude_read<two_decimal_width, 2>(text + at[1], out.comparison) &&
-               plain_magnitude_read<two_decimal_width, 2>(text + at[2], out.variable);
-    }
-    if (line.size() < three_decimal_length) return false;
-    const auto& at = three_decimal_fields;
-    return plain_magnitude_read<three_decimal_width, 3>(text + at[0], out.check) &&
-           plain_magnitude_read<three_decimal_width, 3>(text + at[1], out.comparison) &&
-           plain_magnitude_read<three_decimal_width, 3>(text + at[2], out.variable);
+    if (out.two_decimals)
+        return plain_magnitudes_read<two_decimal_width, 2>(text, two_decimal_fields,
+                                                           wanted, out);
+    return line.size() >= three_decimal_length &&
+           plain_magnitudes_read<three_decimal_width, 3>(text, three_decimal_fields,
+                                                         wanted, out);
 }
 
 }  // namespace line_fields_detail
 
-// Reads the fields of `line` into `out`.
-[[gnu::always_inline]] inline void line_fields_read(std::string_view line,
-                                                    line_fields& out) {
-    out.is_plain = line_fields_detail::plain_read(line, out);
+// Reads the fields of `line` into `out`; of a plain line, only the
+// magnitudes `wanted` asks for.
+[[gnu::always_inline]] inline void line_fields_read(
+    std::string_view line, line_fields& out, star_fields wanted = star_fields::every) {
+    out.is_plain = line_fields_detail::plain_read(line, wanted, out);
     out.is_clean = out.is_plain || line_fields_read_general(line, out);
 }
 

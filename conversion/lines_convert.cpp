@@ -14,14 +14,15 @@ namespace lumdat {
 namespace {
 
 // One line read into `fields`, and when it is ordinary, converted to both
-// of its report lines: everything in one body, so that its numbers can stay
-// in registers.
-[[gnu::flatten]] bool ordinary_line_convert(
-    std::string_view line, line_fields& fields, bool reference_is_comparison,
+// of its report lines. Inlined into the loop: a call with nine arguments a
+// line cost more than the work of some of its steps.
+[[gnu::always_inline]] inline bool ordinary_line_convert(
+    std::string_view line, line_fields& fields, star_fields wanted,
+    bool reference_is_comparison,
     const std::optional<std::int64_t>& reference_thousandths, report_numbers& numbers,
     const line_texts& texts, report_buffer& std_buffer,
     report_buffer& vsnet_buffer) {
-    line_fields_read(line, fields);
+    line_fields_read(line, fields, wanted);
     if (!reference_thousandths ||
         !report_numbers_fast(fields, reference_is_comparison,
                              *reference_thousandths, numbers))
@@ -49,11 +50,17 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
     const bool is_comparison = request.reference_is_comparison;
     line_fields fields;
     report_numbers numbers;
+    // An observer sees every field; the reports need the variable and the
+    // reference star only.
+    const star_fields wanted = observer       ? star_fields::every
+                               : is_comparison ? star_fields::comparison_reference
+                                               : star_fields::check_reference;
 
     std::string_view line;
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
-        if (!ordinary_line_convert(line, fields, is_comparison, reference.thousandths,
+        if (!ordinary_line_convert(line, fields, wanted, is_comparison,
+                                   reference.thousandths,
                                    numbers, texts, std_buffer, vsnet_buffer)) {
             try {
                 numbers = report_numbers_make(

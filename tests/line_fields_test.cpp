@@ -42,6 +42,18 @@ TEST(LineFields, PlainLinesAndTheirNearMisses) {
         {"a minus zero", line_make(date, "-0.00", "-9.10", "-10.23"), true, false},
         {"a magnitude with one decimal", line_make(date, "-8.1", "-9.10", "-10.23"), true,
          false},
+        {"three digits before the point", line_make(date, "123.45", "-99.99", "0.01"), true,
+         true},
+        {"a magnitude followed by a blank", line_make(date, "-8.12 ", "9.10 ", "-1.23"), true,
+         true},
+        {"a blank after the minus", line_make(date, "-8.12", "- 9.10", "-10.23"), false,
+         false},
+        {"two minus signs", line_make(date, "--8.12", "-9.10", "-10.23"), false, false},
+        {"a plus sign", line_make(date, "+8.12", "-9.10", "-10.23"), true, false},
+        {"a plus sign before two digits", line_make(date, "+12.34", "-9.10", "-10.23"), true,
+         false},
+        {"no digit before the point", line_make(date, "-.12", "-9.10", "-10.23"), true,
+         false},
         {"a letter", line_at("23/07/04 O2:14:50 030"), false, false},
         {"line cut before the variable", line_at(date).substr(0, 51), false, false},
     };
@@ -50,6 +62,44 @@ TEST(LineFields, PlainLinesAndTheirNearMisses) {
         line_fields_read(c.line, f);
         EXPECT_EQ(f.is_clean, c.is_clean) << c.name;
         EXPECT_EQ(f.is_plain, c.is_plain) << c.name;
+    }
+}
+
+TEST(LineFields, ReportsReadOnlyTheStarsTheyNeed) {
+    // A reading for the reports leaves out the star that is not the
+    // reference: junk in its field does not stop the line being plain.
+    const std::string start = "23/07/04 02:14:50 030";
+    const std::string check_junk = line_make(start, "abc", "-9.10", "-10.23");
+    const std::string comparison_junk = line_make(start, "-8.12", "abc", "-10.23");
+    const std::string variable_junk = line_make(start, "-8.12", "-9.10", "abc");
+    const struct {
+        const char* name;
+        const std::string& line;
+        star_fields wanted;
+        bool is_plain;
+    } cases[] = {
+        {"junk check, comparison the reference", check_junk,
+         star_fields::comparison_reference, true},
+        {"junk check, check the reference", check_junk, star_fields::check_reference,
+         false},
+        {"junk check, every field", check_junk, star_fields::every, false},
+        {"junk comparison, check the reference", comparison_junk,
+         star_fields::check_reference, true},
+        {"junk comparison, comparison the reference", comparison_junk,
+         star_fields::comparison_reference, false},
+        {"junk variable", variable_junk, star_fields::comparison_reference, false},
+    };
+    for (const auto& c : cases) {
+        line_fields f;
+        line_fields_read(c.line, f, c.wanted);
+        EXPECT_EQ(f.is_plain, c.is_plain) << c.name;
+        if (!f.is_plain) continue;
+        const decimal_field& reference =
+            c.wanted == star_fields::check_reference ? f.check : f.comparison;
+        EXPECT_EQ(written(reference),
+                  c.wanted == star_fields::check_reference ? "-8.12" : "-9.10")
+            << c.name;
+        EXPECT_EQ(written(f.variable), "-10.23") << c.name;
     }
 }
 
