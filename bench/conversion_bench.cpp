@@ -11,6 +11,7 @@
 #include "night_exposures.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
+#include "text_buffers.hpp"
 
 namespace {
 
@@ -74,16 +75,6 @@ void report_numbers_fast_each(benchmark::State& state) {
 }
 BENCHMARK(report_numbers_fast_each);
 
-// Reads a string in place, without the copy an istringstream makes; the
-// stream only reads, so the text is never written through the pointer.
-class text_buffer : public std::streambuf {
-public:
-    explicit text_buffer(const std::string& text) {
-        char* first = const_cast<char*>(text.data());
-        setg(first, first, first + text.size());
-    }
-};
-
 // Takes every character and keeps none, so that only the run is measured.
 class discard_buffer : public std::streambuf {
 protected:
@@ -106,7 +97,7 @@ void lines_convert_per_line(benchmark::State& state) {
     const std::string input = run_input();
     const lumdat::run_request request;
     for (auto _ : state) {
-        text_buffer in(input);
+        lumdat::text_source in(input);
         discard_buffer std_out, vsnet_out;
         benchmark::DoNotOptimize(
             lumdat::lines_convert(in, std_out, vsnet_out, request));
@@ -133,7 +124,7 @@ void night_outputs_per_line(benchmark::State& state) {
         discard_buffer in_memory[4];
         const std::vector<lumdat::further_report*> files = exposures.further_reports();
         for (std::size_t i = 0; i < files.size(); ++i) files[i]->out = &in_memory[2 + i];
-        text_buffer in(input);
+        lumdat::text_source in(input);
         benchmark::DoNotOptimize(lumdat::lines_convert(
             in, in_memory[0], in_memory[1], request, {}, &exposures));
         exposures.run_close();

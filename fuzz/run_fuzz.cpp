@@ -22,6 +22,7 @@
 #include "record_reduce.hpp"
 #include "reference_magnitude.hpp"
 #include "report_lines.hpp"
+#include "text_buffers.hpp"
 
 namespace lumdat {
 namespace {
@@ -46,33 +47,6 @@ struct typed_values {
     std::string reference = "10.0";
     bool comparison = true;
     std::uint64_t stop_at = 0;  // the progress call that asks to stop; 0: none
-};
-
-// Reads a text in place, without the copy a string stream makes.
-class text_source : public std::streambuf {
-public:
-    explicit text_source(std::string_view text) {
-        char* first = const_cast<char*>(text.data());  // only ever read
-        setg(first, first, first + text.size());
-    }
-};
-
-// Appends what is written to a string that has room reserved for it.
-class text_sink : public std::streambuf {
-public:
-    explicit text_sink(std::size_t expected) { text.reserve(expected); }
-    std::string text;
-
-protected:
-    std::streamsize xsputn(const char* data, std::streamsize count) override {
-        text.append(data, static_cast<std::size_t>(count));
-        return count;
-    }
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            text += traits_type::to_char_type(c);
-        return traits_type::not_eof(c);
-    }
 };
 
 // What one fuzz input stands for: the typed values and the file's bytes.

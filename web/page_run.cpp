@@ -16,6 +16,7 @@
 #include "night_exposures.hpp"
 #include "reference_magnitude.hpp"
 #include "report_paths.hpp"
+#include "text_buffers.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"
@@ -116,23 +117,6 @@ private:
     char byte_ = 0;
 };
 
-// A report written into a string.
-class text_sink : public std::streambuf {
-public:
-    std::string text;
-
-protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        text.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            text.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-};
-
 // What one run gave back, kept until the page frees it: a long night's
 // reports are only copied out of memory when the page asks for a download.
 struct run_outputs {
@@ -214,7 +198,10 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
     }
 
     night_exposures exposures(std::move(night));
-    text_sink std_sink, vsnet_sink, svg_sink, aavso_sink;
+    // Room for the reports at once (each is smaller than the input).
+    text_sink std_sink(static_cast<std::size_t>(input_size)),
+        vsnet_sink(static_cast<std::size_t>(input_size));
+    text_sink svg_sink, aavso_sink;
     // The picture first, then the AAVSO report when asked.
     text_sink* const further_sinks[] = {&svg_sink, &aavso_sink};
     std::size_t further_count = 0;
@@ -222,10 +209,6 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
         further->out = further_sinks[further_count++];
 
     page_source source;
-    // Room for the reports at once (each is smaller than the input): growing
-    // a string step by step copies it each time.
-    std_sink.text.reserve(static_cast<std::size_t>(input_size));
-    vsnet_sink.text.reserve(static_cast<std::size_t>(input_size));
     const run_progress progress = [&source](std::uint64_t) {
         progress_report(source.consumed());
         return true;
