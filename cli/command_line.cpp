@@ -114,7 +114,6 @@ struct options {
     std::optional<std::string> std_report;
     std::optional<std::string> vsnet_report;
     bool quiet = false;
-    bool no_clobber = false;  // refuse an input whose outputs exist
     night_request night;
     std::optional<std::string> plot_path;
     std::optional<std::string> aavso_path;
@@ -197,7 +196,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     const flag flags[] = {
         {"--check-star", &check_star}, {"--quiet", &o.quiet}, {"-q", &o.quiet},
         {"--summary", &o.night.summary}, {"--plot", &o.night.plot},
-        {"--aavso", &o.night.aavso},     {"--no-clobber", &o.no_clobber},
+        {"--aavso", &o.night.aavso},     {"--no-clobber", &o.request.keep_existing},
         {"--minimum", &o.night.minimum.wanted},
     };
 
@@ -366,22 +365,6 @@ std::string left_out_note(std::uint64_t others,
     return note + ")";
 }
 
-// Refuses, with --no-clobber, a run that would replace any file. Throws
-// conversion_error naming the first that exists.
-void clobber_check(const run_request& request, night_exposures& exposures) {
-    std::vector<std::pair<const std::string*, std::string>> outputs = {
-        {&request.std_path, "std report"}, {&request.vsnet_path, "vsnet report"}};
-    for (const further_report* file : exposures.further_reports())
-        outputs.emplace_back(&file->path, file->role);
-    for (const auto& [path, role] : outputs) {
-        struct stat existing {};
-        if (::lstat(path->c_str(), &existing) == 0)
-            throw conversion_error(*path, 0, EEXIST,
-                                   "the " + role +
-                                       " exists; --no-clobber keeps it");
-    }
-}
-
 // Converts `input` to its reports and the further outputs asked for, and
 // says so on `out`, or what failed on `err`. Returns 0, 1 when the input
 // failed, or 130 when the run was interrupted.
@@ -406,7 +389,6 @@ int input_convert(options& o, const std::string& input,
         night.summary || night.plot || night.aavso || night.minimum.wanted;
     night_exposures exposures(std::move(night));
     try {
-        if (o.no_clobber) clobber_check(request, exposures);
         const run_result result =
             conversion_run(request, progress, further ? &exposures : nullptr);
         if (result.stopped) {
@@ -440,7 +422,10 @@ int input_convert(options& o, const std::string& input,
         }
         return 0;
     } catch (const conversion_error& e) {
-        err << program << ": " << e.what() << "\n";
+        // An output that exists is what --no-clobber refuses.
+        err << program << ": " << e.what()
+            << (request.keep_existing && e.code() == EEXIST ? "; --no-clobber keeps it" : "")
+            << "\n";
     } catch (const std::exception& e) {
         err << program << ": " << input << ": " << e.what() << "\n";
     }

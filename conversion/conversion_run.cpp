@@ -75,15 +75,19 @@ run_result conversion_run(const run_request& request,
     outputs_check(request.input_path, outputs);
 
     // A report that may not be replaced stops the run before any is made.
-    for (const output_name& output : outputs)
-        if (!output.path->empty()) report_target_check(*output.path, output.role);
+    for (const output_name& output : outputs) {
+        if (output.path->empty()) continue;
+        if (request.keep_existing) report_absent_check(*output.path, output.role);
+        report_target_check(*output.path, output.role);
+    }
 
     // Opened in this order, so that a missing input is told before an empty
     // report name.
     std::vector<std::unique_ptr<report_channel>> channels;
     for (const output_name& output : outputs)
         channels.push_back(
-            std::make_unique<report_channel>(*output.path, output.role));
+            std::make_unique<report_channel>(*output.path, output.role,
+                                             request.keep_existing));
     for (std::size_t i = 0; i < further.size(); ++i)
         further[i]->out = channels[2 + i].get();
 

@@ -24,6 +24,10 @@ struct run_request {
     std::string star_name = "CASRZ";
     std::string colour_code = "Rc";
     std::string observer_code = "Abc";
+    // No output may replace a file: a run whose outputs exist is refused
+    // before anything is written, and one made by someone else while the
+    // run converts is kept, the run failing.
+    bool keep_existing = false;
 };
 
 // Told the number of lines converted so far, every few thousand lines;

@@ -119,8 +119,14 @@ void report_target_check(const std::string& path, const std::string& role) {
         throw conversion_error(path, 0, EACCES, "the report is write-protected");
 }
 
-report_channel::report_channel(std::string path, std::string role)
-    : path_(std::move(path)), role_(std::move(role)) {
+void report_absent_check(const std::string& path, const std::string& role) {
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0)
+        throw conversion_error(path, 0, EEXIST, "the " + role + " exists");
+}
+
+report_channel::report_channel(std::string path, std::string role, bool keep_existing)
+    : path_(std::move(path)), role_(std::move(role)), keep_existing_(keep_existing) {
     if (path_.empty())
         throw conversion_error({}, 0, ENOENT,
                                "no file name given for the " + role_);
@@ -231,6 +237,30 @@ void report_channel::move_into_place(bool& exchange) {
     const char* from = temporary_.c_str();
     const char* to = path_.c_str();
     int code = 0;
+    if (keep_existing_) {
+        // Never onto a file: a rename that refuses to replace, or, where
+        // the file system has none, a link, which never replaces either.
+        code = fault_at(file_step::rename, path_);
+        if (code == 0 && ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+            placed_ = placing::created;
+            temporary_.clear();
+            return;
+        }
+        if (code == 0) code = errno;
+        if (code == EINVAL || code == ENOSYS) {
+            code = 0;
+            if (::link(from, to) == 0) {
+                ::unlink(from);
+                placed_ = placing::created;
+                temporary_.clear();
+                return;
+            }
+            code = errno;
+        }
+        if (code == EEXIST)
+            throw conversion_error(path_, 0, EEXIST, "the " + role_ + " exists");
+        throw system_error_make(path_, code, "cannot create " + role_);
+    }
     if (exchange) {
         // Exchanged, an earlier report stays under the temporary's name
         // until every report is in place. A report made or removed by

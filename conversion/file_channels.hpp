@@ -33,14 +33,20 @@ private:
 // conversion_error; `role` names the report ("std report").
 void report_target_check(const std::string& path, const std::string& role);
 
+// Refuses a report whose path names anything, even a link to nowhere:
+// throws conversion_error with EEXIST, "the std report exists".
+void report_absent_check(const std::string& path, const std::string& role);
+
 // A report, written to an unnamed file in its folder (a hidden temporary
 // beside its path where the file system has no unnamed files); reports_land
 // moves it into place. Until then the file at the path is untouched;
 // destroying a report that has not landed removes its temporary.
 class report_channel : public std::streambuf {
 public:
-    // `role` names the report in messages ("std report").
-    report_channel(std::string path, std::string role);
+    // `role` names the report in messages ("std report"). With
+    // `keep_existing`, landing never replaces a file: one that appeared at
+    // the path meanwhile stops it, as report_absent_check would have.
+    report_channel(std::string path, std::string role, bool keep_existing = false);
     ~report_channel() override;
     report_channel(const report_channel&) = delete;
     report_channel& operator=(const report_channel&) = delete;
@@ -75,6 +81,7 @@ private:
     std::string role_;
     std::string temporary_;  // empty while the file has no name
     int fd_ = -1;
+    bool keep_existing_ = false;
     bool replaces_ = false;  // a file stood at the path when the run began
     unsigned mode_ = 0;      // that file's permission bits
     placing placed_ = placing::none;

@@ -1,5 +1,7 @@
 // Tests of reports landing when a step of the file layer fails.
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,6 +207,72 @@ TEST(Landing, EveryFailedStepLeavesEveryEarlierReport) {
         if (!c.steps.empty()) {
             EXPECT_EQ(steps_text(steps), steps_text(c.steps));
         }
+    }
+}
+
+TEST(Landing, KeepingExistingFilesReplacesNoneMadeMeanwhile) {
+    // With keep_existing, a file that appears at a report's path after the
+    // run has checked it (someone else's, or a link to nowhere) is kept,
+    // and every report already moved in is taken away again.
+    using enum file_step;
+    const std::string theirs = "someone else's file\n";
+    struct keep_case {
+        const char* name;
+        int appears_at;  // the rename (1 std, 2 vsnet) before which it appears; 0 none
+        bool as_link;    // a link to nowhere instead of a file
+        int rename_code; // the first rename's fault: EINVAL for no such renames
+        std::string message;  // with {std} and {vsnet} for paths
+        std::string std_after, vsnet_after;
+    };
+    const keep_case cases[] = {
+        {"nothing appears", 0, false, 0, "", new_std, new_vsnet},
+        {"the std report appears", 1, false, 0, "{std}: the std report exists", theirs,
+         missing},
+        {"the vsnet report appears: the new std report is taken away", 2, false, 0,
+         "{vsnet}: the vsnet report exists", missing, theirs},
+        {"a link to nowhere appears at the vsnet path", 2, true, 0,
+         "{vsnet}: the vsnet report exists", missing, missing},
+        {"no renames that refuse to replace: links land the reports", 0, false, EINVAL, "",
+         new_std, new_vsnet},
+        {"no renames that refuse to replace, and the std report appears", 1, false,
+         EINVAL, "{std}: the std report exists", theirs, missing},
+    };
+    for (const keep_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_fixture t;
+        std::filesystem::remove(t.request.std_path);
+        std::filesystem::remove(t.request.vsnet_path);
+        t.request.keep_existing = true;
+        int renames = 0;
+        file_fault_set([&](file_step step, const std::string& path) {
+            if (step != rename) return 0;
+            if (++renames == c.appears_at) {
+                if (c.as_link)
+                    std::filesystem::create_symlink("nowhere", path);
+                else
+                    std::ofstream(path, std::ios::binary) << theirs;
+            }
+            // Every rename of a run without such renames falls back alike.
+            return c.rename_code;
+        });
+        std::string message;
+        try {
+            conversion_run(t.request);
+        } catch (const conversion_error& e) {
+            message = e.what();
+        }
+        file_fault_set({});
+
+        std::string expected = c.message;
+        for (const auto& [name, path] : {std::pair{"{std}", t.request.std_path},
+                                         std::pair{"{vsnet}", t.request.vsnet_path}})
+            if (const auto at = expected.find(name); at != std::string::npos)
+                expected.replace(at, std::string(name).size(), path);
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(file_read(t.request.std_path), c.std_after);
+        EXPECT_EQ(file_read(t.request.vsnet_path), c.vsnet_after);
+        EXPECT_EQ(c.as_link, std::filesystem::is_symlink(t.request.vsnet_path));
+        EXPECT_EQ(temporaries_find(t.folder), std::vector<std::string>{});
     }
 }
 
