@@ -49,7 +49,7 @@ if $rising; then
 # Exposures every 31 s from 2004-01-01 20:00 local, both layouts, the
 # variable on a slow wave with noise of a few hundredths.
 awk -v n="$lines" 'BEGIN {
-  split("31 29 31 30 31 30 31 31 30 31 30 31", length_of)
+  split("31 28 31 30 31 30 31 31 30 31 30 31", length_of)
   srand(1115); y = 4; mo = 1; d = 1; t = 72000
   for (i = 0; i < n; i++) {
     h = int(t / 3600); m = int(t / 60) % 60; s = t % 60

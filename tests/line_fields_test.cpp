@@ -12,12 +12,8 @@
 namespace lumdat {
 namespace {
 
+using test::line_at;
 using test::line_make;
-
-// A two-decimal line with the README's magnitudes and the given start.
-std::string line_at(const std::string& start) {
-    return line_make(start, "-8.12", "-9.10", "-10.23");
-}
 
 // `field` written with its own decimals.
 std::string written(const decimal_field& field) {

@@ -32,4 +32,9 @@ inline std::string line_make(const std::string& start, const std::string& check,
     return line;
 }
 
+// A two-decimal line with the README's magnitudes and the given start.
+inline std::string line_at(const std::string& start) {
+    return line_make(start, "-8.12", "-9.10", "-10.23");
+}
+
 }  // namespace lumdat::test

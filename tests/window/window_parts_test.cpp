@@ -13,6 +13,7 @@
 #include "error_text.hpp"
 #include "folder_read.hpp"
 #include "path_compose.hpp"
+#include "qt_files.hpp"
 #include "quit_signals.hpp"
 #include "run_job.hpp"
 #include "window_geometry.hpp"
@@ -211,11 +212,7 @@ void window_parts_test::written_reports_foreign() {
     QVERIFY(root.isValid());
     const QString input = root.filePath("in.txt");
     const QString report = root.filePath("in.std");
-    const auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) > 0;
-    };
-    if (exists) QVERIFY(write(report, "first\r\n"));
+    if (exists) QVERIFY(test::file_write(report, "first\r\n"));
     written_reports written;
     switch (report_fate(fate)) {
         case report_fate::none:
@@ -225,11 +222,11 @@ void window_parts_test::written_reports_foreign() {
             break;
         case report_fate::rewritten:
             written.note(input, {report});
-            QVERIFY(write(report, "second, longer\r\n"));
+            QVERIFY(test::file_write(report, "second, longer\r\n"));
             break;
         case report_fate::replaced:
             written.note(input, {report});
-            QVERIFY(write(root.filePath("other"), "first\r\n"));
+            QVERIFY(test::file_write(root.filePath("other"), "first\r\n"));
             QVERIFY(QFile::remove(report));
             QVERIFY(QFile::rename(root.filePath("other"), report));
             break;
@@ -454,11 +451,7 @@ void window_parts_test::run_job_outcome() {
     const QByteArray pair =
         "23/07/04 02:14:50 030        -8.12       -9.10     -10.23\r\n"
         "01/03/04 01:00:00 060        -8.123      -9.100      -10.234\r\n";
-    if (pairs > 0) {
-        QFile file(root.filePath("in.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(pair.repeated(pairs)) == pair.size() * pairs);
-    }
+    if (pairs > 0) QVERIFY(test::file_write(root.filePath("in.txt"), pair.repeated(pairs)));
     run_request request;
     request.input_path = root.filePath(input).toStdString();
     request.std_path = root.filePath("in.std").toStdString();
@@ -490,12 +483,9 @@ void window_parts_test::run_job_outcome() {
 void window_parts_test::run_job_one_at_a_time() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QFile file(root.filePath("in.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
     const QByteArray line =
         "23/07/04 02:14:50 030        -8.12       -9.10     -10.23\r\n";
-    QVERIFY(file.write(line.repeated(1'000'000)) > 0);
-    file.close();
+    QVERIFY(test::file_write(root.filePath("in.txt"), line.repeated(1'000'000)));
     run_request request;
     request.input_path = root.filePath("in.txt").toStdString();
     request.std_path = root.filePath("in.std").toStdString();
