@@ -16,8 +16,7 @@ namespace {
 
 // Converts `request`, stopping once `promise` is cancelled, and says how
 // it ended. Runs on the pool thread.
-run_outcome run_perform(const run_request& request,
-                        const QPromise<run_outcome>& promise) {
+run_outcome run_perform(const run_request& request, const QPromise<void>& promise) {
     run_outcome outcome;
     try {
         const run_result result = conversion_run(
@@ -38,7 +37,7 @@ run_outcome run_perform(const run_request& request,
 run_job::run_job(QObject* parent)
     : QObject(parent),
       pool_(new QThreadPool(this)),
-      watcher_(new QFutureWatcher<run_outcome>(this)) {
+      watcher_(new QFutureWatcher<void>(this)) {
     pool_->setMaxThreadCount(1);
     connect(watcher_, &QFutureWatcherBase::finished, this,
             &run_job::future_finish);
@@ -54,10 +53,15 @@ run_job::~run_job() {
 bool run_job::start(run_request request) {
     if (running_) return false;
     running_ = true;
+    // A run stopped before it began never says otherwise. A result added to
+    // a cancelled promise would be dropped, so the run's outcome is kept
+    // here instead, whenever the stop comes.
+    outcome_ = {};
+    outcome_.stopped = true;
     watcher_->setFuture(QtConcurrent::run(
         pool_,
-        [](QPromise<run_outcome>& promise, const run_request& taken) {
-            promise.addResult(run_perform(taken, promise));
+        [this](QPromise<void>& promise, const run_request& taken) {
+            outcome_ = run_perform(taken, promise);
         },
         std::move(request)));
     return true;
@@ -68,15 +72,8 @@ void run_job::stop_request() {
 }
 
 void run_job::future_finish() {
-    const QFuture<run_outcome> future = watcher_->future();
-    run_outcome outcome;
-    // A cancelled future keeps no result reported after the cancellation.
-    if (future.resultCount() > 0)
-        outcome = future.result();
-    else
-        outcome.stopped = true;
     running_ = false;
-    emit finish(outcome);
+    emit finish(outcome_);
 }
 
 }  // namespace lumdat

@@ -15,7 +15,7 @@ namespace lumdat {
 
 // How a run on a pool thread ended.
 struct run_outcome {
-    std::uint64_t lines = 0;  // lines converted; not counted when stopped
+    std::uint64_t lines = 0;  // lines converted, up to the stop when stopped
     // stop_request() came before the run's end; a run that saw it at a
     // progress call replaced nothing.
     bool stopped = false;
@@ -53,8 +53,10 @@ private:
     void future_finish();
 
     QThreadPool* pool_;
-    QFutureWatcher<run_outcome>* watcher_;
+    QFutureWatcher<void>* watcher_;
     bool running_ = false;
+    // Written by the run on its thread; read once its future has finished.
+    run_outcome outcome_;
 };
 
 }  // namespace lumdat
