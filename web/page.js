@@ -63,6 +63,11 @@ let next_id = 1;
 const waiting = new Map();  // id -> what handles the worker's answer
 worker.onmessage = (event) => {
   const message = event.data;
+  if (message.kind === 'start_failed') {
+    result_list.before(element('p', { class: 'error', role: 'alert', text: `${texts.cannot_start} ${message.message}` }));
+    throw new Error(`the converter cannot start: ${message.message}`);
+  }
+  if (message.lost) reports_lost();
   const handler = waiting.get(message.id);
   if (!handler) return;
   if (message.kind !== 'progress') waiting.delete(message.id);
@@ -202,9 +207,14 @@ function failed_show(item, answer) {
     element('p', { class: 'error', role: 'alert' }, [texts.not_converted + ' ', element('span', { class: 'message', text: message })]));
 }
 
+// Counts the times the results were cleared: an answer for a conversion
+// asked before is let go.
+let batch = 0;
+
 function inputs_convert(files) {
   values_remember();
   const values = values_read();
+  const asked_in = batch;
   for (const file of files) {
     const input_number = inputs.indexOf(file);
     const progress = element('progress', { max: '1', value: '0', 'aria-label': texts.converting });
@@ -214,6 +224,10 @@ function inputs_convert(files) {
     ]);
     result_list.append(item);
     worker_ask({ kind: 'convert', file, values }, (answer) => {
+      if (asked_in !== batch) {
+        if (answer.kind === 'converted') worker.postMessage({ kind: 'free', runs: [answer.id] });
+        return;
+      }
       if (answer.kind === 'progress') { progress.value = answer.fraction; return; }
       if (answer.kind === 'converted') {
         converted_show(item, answer, input_number);
@@ -233,7 +247,17 @@ function inputs_add(files) {
   inputs_convert(added);
 }
 
+// The worker started afresh after a fault and holds no report: nothing
+// converted before is offered any more.
+function reports_lost() {
+  for (const links of result_list.querySelectorAll('.downloads'))
+    links.replaceWith(element('p', { class: 'error', role: 'alert', text: texts.reports_lost }));
+  downloads = [];
+  zip_offer();
+}
+
 function results_clear() {
+  batch++;
   for (const url of object_urls) URL.revokeObjectURL(url);
   object_urls.length = 0;
   worker.postMessage({ kind: 'free', runs: [...new Set(downloads.map((d) => d.run))] });

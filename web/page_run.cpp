@@ -128,6 +128,14 @@ struct run_outputs {
 std::vector<char> fields[field_count];
 std::map<int, run_outputs> runs;
 
+// The outputs of run `run`; a run the core does not hold (freed, or lost
+// when the core started afresh) has none, and is not made by asking.
+const run_outputs& run_find(int run) {
+    static const run_outputs none;
+    const auto found = runs.find(run);
+    return found == runs.end() ? none : found->second;
+}
+
 std::string field_text(page_field field) {
     return std::string(fields[field].begin(), fields[field].end());
 }
@@ -263,23 +271,23 @@ int page_run(int run, int reference_is_comparison, int aavso_wanted, double inpu
 
 // Returns where output `output` (a page_output) of run `run` starts.
 PAGE_EXPORT(page_output_data) const char* page_output_data(int run, int output) {
-    return lumdat::runs[run].texts[output].data();
+    return lumdat::run_find(run).texts[output].data();
 }
 
 // Returns the size of output `output` of run `run`, in bytes.
 PAGE_EXPORT(page_output_size) std::size_t page_output_size(int run, int output) {
-    return lumdat::runs[run].texts[output].size();
+    return lumdat::run_find(run).texts[output].size();
 }
 
 // Returns the number of lines run `run` converted.
 PAGE_EXPORT(page_line_count) double page_line_count(int run) {
-    return static_cast<double>(lumdat::runs[run].converted_lines);
+    return static_cast<double>(lumdat::run_find(run).converted_lines);
 }
 
 // Returns how many of them were not exposures (left out of the summary's
 // exposures, the picture and the AAVSO report).
 PAGE_EXPORT(page_other_count) double page_other_count(int run) {
-    return static_cast<double>(lumdat::runs[run].other_lines);
+    return static_cast<double>(lumdat::run_find(run).other_lines);
 }
 
 // Frees the outputs of run `run` once the page needs them no more.

@@ -18,8 +18,7 @@ const page_texts = {
     aavso_make: 'Also make an AAVSO Extended Format report',
     aavso_observer: 'AAVSO observer code',
     aavso_star: 'AAVSO star name',
-    same_as_observer: 'the observer code',
-    same_as_star: 'the star name',
+    aavso_needed: 'required',
     comparison_label: 'Comparison star label',
     check_label: 'Check star label',
     chart: 'Chart',
@@ -43,6 +42,8 @@ const page_texts = {
     not_converted: 'Not converted:',
     reference_refused: 'the reference magnitude was refused',
     aavso_refused: 'an AAVSO report text was refused',
+    cannot_start: 'This browser cannot run the converter:',
+    reports_lost: 'The converter started afresh after a fault: convert again to download these reports.',
   },
   ja: {
     title: 'lumdat to std',
@@ -59,8 +60,7 @@ const page_texts = {
     aavso_make: 'AAVSO 拡張形式の報告も作る',
     aavso_observer: 'AAVSO 観測者コード',
     aavso_star: 'AAVSO 星名',
-    same_as_observer: '観測者コードと同じ',
-    same_as_star: '星名と同じ',
+    aavso_needed: '必須',
     comparison_label: '比較星のラベル',
     check_label: 'チェック星のラベル',
     chart: '星図',
@@ -84,6 +84,8 @@ const page_texts = {
     not_converted: '変換できませんでした:',
     reference_refused: '基準星の等級が受け付けられませんでした',
     aavso_refused: 'AAVSO 報告の文字列が受け付けられませんでした',
+    cannot_start: 'このブラウザーでは変換器を動かせません:',
+    reports_lost: '不具合のため変換器が再起動しました。これらの報告をダウンロードするには、もう一度変換してください。',
   },
 };
 

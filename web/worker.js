@@ -41,10 +41,11 @@ async function warm_up() {
   }
   const input = new TextEncoder().encode(lines.join('\r\n') + '\r\n');
   const values = { reference_is_comparison: true, aavso: true, reference_magnitude: '10.0',
-                   star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc', aavso_star_name: '',
-                   aavso_observer_code: '', comparison_label: 'na', check_label: 'na', chart: 'na' };
+                   star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc', aavso_star_name: 'RZ CAS',
+                   aavso_observer_code: 'XYZ', comparison_label: 'na', check_label: 'na', chart: 'na' };
   const run = await core.convert(0, input, 'warm_up.txt', values);
-  if (run.status === core_status.converted) core.free(0);
+  if (run.status !== core_status.converted) throw new Error('the warm-up night was refused: ' + run.message);
+  core.free(0);
 }
 
 const blank_input = new Uint8Array(0);
@@ -87,22 +88,48 @@ async function input_convert(id, file, values) {
 
 // Answers with a zip of `entries`, each { run, output, name }.
 function zip_answer(id, entries) {
+  // Inputs of one stem ("a.txt", "a.dat") give reports of one name: the
+  // later ones are numbered, so that unzipping keeps them all.
+  const used = new Set();
+  const unique = (name) => {
+    const dot = name.lastIndexOf('.');
+    let candidate = name;
+    for (let n = 2; used.has(candidate); n++)
+      candidate = dot > 0 ? `${name.slice(0, dot)} (${n})${name.slice(dot)}` : `${name} (${n})`;
+    used.add(candidate);
+    return candidate;
+  };
   const files = entries.map(({ run, output, name }) => ({
-    name,
+    name: unique(name),
     crc: crc32_update(0, core.output_bytes(run, output)),
     blob: core.output_blob(run, output, report_types[output]),
   }));
   postMessage({ kind: 'zip', id, blob: zip_make(files, new Date()) });
 }
 
+// Why the core could not start (this browser lacks what it needs), if so.
+let start_error = null;
+
 // Messages are handled one after another, in the order they came.
 let queue = Promise.resolve();
 onmessage = (event) => {
   const message = event.data;
   queue = queue.then(async () => {
+    if (message.kind === 'start') {
+      try {
+        await core_start(message.wasm);
+      } catch (error) {
+        start_error = String(error.message || error);
+        postMessage({ kind: 'start_failed', message: start_error });
+      }
+      return;
+    }
+    if (start_error !== null) {
+      postMessage({ kind: 'failed', id: message.id, status: core_status.failed, message: start_error });
+      return;
+    }
     try {
-      if (message.kind === 'start') await core_start(message.wasm);
-      else if (message.kind === 'convert') await input_convert(message.id, message.file, message.values);
+      if (message.kind === 'convert') await input_convert(message.id, message.file, message.values);
       else if (message.kind === 'check') {
         const run = await core.convert(0, blank_input, '', message.values);
         if (run.status === core_status.converted) core.free(0);
@@ -116,9 +143,13 @@ onmessage = (event) => {
       // A fault inside the core may have left its memory half-changed: it
       // starts afresh, and the reports it held are gone.
       progress_note = null;
-      if (message.kind !== 'start') await core_start(core_base64);
+      await core_start(core_base64);
       postMessage({ kind: 'failed', id: message.id, status: core_status.failed, lost: true,
                     message: (message.file ? message.file.name + ': ' : '') + String(error.message || error) });
     }
+  }).catch((error) => {
+    // Starting afresh failed too: nothing more can be converted.
+    start_error = String(error.message || error);
+    postMessage({ kind: 'start_failed', message: start_error });
   });
 };

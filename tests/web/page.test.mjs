@@ -349,19 +349,21 @@ function zip_read(bytes) {
   return entries;
 }
 
-test('two dropped files convert, and the zip holds every report of both', async () => {
+test('dropped files convert, and the zip holds every report of each, one name each', async () => {
   const page = await page_open();
   const second = random_night(7, 500);
-  await page.evaluate((first, second) => {
+  const third = random_night(8, 300);
+  await page.evaluate((first, second, third) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([first], 'night1.txt'));
     transfer.items.add(new File([second], 'night2.dat'));
+    transfer.items.add(new File([third], 'night2.txt'));
     const zone = document.getElementById('drop_zone');
     zone.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
     zone.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-  }, sample, second);
-  const results = await results_read(page, 2);
-  assert.deepEqual(results.map((r) => r.name), ['night1.txt', 'night2.dat']);
+  }, sample, second, third);
+  const results = await results_read(page, 3);
+  assert.deepEqual(results.map((r) => r.name), ['night1.txt', 'night2.dat', 'night2.txt']);
   await page.waitForSelector('#zip_link:not([hidden])');
   await page.click('#zip_link');
   await page.waitForFunction(() => document.getElementById('zip_link').dataset.ready === 'true');
@@ -373,15 +375,19 @@ test('two dropped files convert, and the zip holds every report of both', async 
   });
   assert.equal(zip.name, 'lumdat2std-reports.zip');
   const entries = zip_read(Buffer.from(zip.bytes, 'base64'));
-  const offered = Object.assign({}, ...results.map((r) => r.downloads));
+  // The third input's reports have the second's names: numbered in the zip.
+  const offered = Object.assign({}, results[0].downloads, results[1].downloads);
+  for (const [name, bytes] of Object.entries(results[2].downloads))
+    offered[name.replace(/\.(std|svg|vst)$/, ' (2).$1')] = bytes;
   assert.deepEqual(Object.keys(entries).sort(),
-                   ['night1.std', 'night1.svg', 'night1.vst', 'night2.std', 'night2.svg', 'night2.vst']);
+                   ['night1.std', 'night1.svg', 'night1.vst', 'night2 (2).std', 'night2 (2).svg',
+                    'night2 (2).vst', 'night2.std', 'night2.svg', 'night2.vst']);
   for (const [name, bytes] of Object.entries(entries)) assert.ok(bytes.equals(offered[name]), name);
   assert.deepEqual(entries['night1.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
   // Converted again, the earlier runs' reports are let go and the new ones
   // are the same.
   await page.click('#again_button');
-  const again = await results_read(page, 2);
+  const again = await results_read(page, 3);
   assert.deepEqual(again.map((r) => r.downloads), results.map((r) => r.downloads));
   await page.close();
 });
