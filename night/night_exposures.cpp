@@ -31,13 +31,6 @@ std::string fixed_text(double value, int decimals) {
     return std::string(text, units_write(text, units, {1, decimals}));
 }
 
-// One figure's line, as the summary lays it out.
-std::string figure_line(std::string_view label, const std::string& text) {
-    std::string line = "  " + std::string(label);
-    line.resize(18, ' ');
-    return line + text + "\n";
-}
-
 // The Julian Date (UTC) where `bound` lies, for a night whose first
 // exposure is at `first` (UTC).
 double bound_date(const minimum_bound& bound, double first) {

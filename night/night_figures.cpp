@@ -11,13 +11,6 @@
 namespace lumdat {
 namespace {
 
-// One figure's line: its label in a column of its own, then the text.
-std::string figure_line(std::string_view label, const std::string& text) {
-    std::string line = "  " + std::string(label);
-    line.resize(18, ' ');
-    return line + text + "\n";
-}
-
 std::string time_text(std::int64_t seconds) {
     char text[32];
     char* p = units_write(text, seconds / 3600, two_digits);
@@ -62,6 +55,12 @@ std::string moment_text(const exposure& e) {
 }
 
 }  // namespace
+
+std::string figure_line(std::string_view label, const std::string& text) {
+    std::string line = "  " + std::string(label);
+    line.resize(18, ' ');
+    return line + text + "\n";
+}
 
 void night_figures::add(std::uint64_t number, const exposure& e,
                         const line_fields& fields, const report_numbers& numbers) {

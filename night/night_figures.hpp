@@ -12,6 +12,10 @@
 
 namespace lumdat {
 
+// One figure's line of the summary: "  ", its label in a column of its
+// own, then `text` and "\n".
+std::string figure_line(std::string_view label, const std::string& text);
+
 // Gathers a night's figures from its exposures, in input order: the night
 // date, the first and last mid-exposure times, the magnitude range, the
 // check star minus the comparison star, and the largest jump between
