@@ -193,7 +193,9 @@ void aavso_report::line_write(std::uint64_t number, std::int64_t julian_date,
 void aavso_report::close(std::optional<double> check_deviation) {
     text_->flush();
     if (!settings_.error_from_check) return;
-    // MERR, rounded to each line's decimals.
+    // MERR, rounded to each line's decimals, made for the decimals the
+    // report's lines have: one too long for lines it is not on refuses
+    // nothing.
     auto error_text = [&](int decimals) {
         if (!check_deviation) return std::string("na");
         char digits[32];
@@ -208,7 +210,7 @@ void aavso_report::close(std::optional<double> check_deviation) {
                                        "report takes");
         return text;
     };
-    const std::string error_2 = error_text(2), error_3 = error_text(3);
+    std::optional<std::string> error_2, error_3;
     const std::string held = std::move(held_).str();
     report_buffer out(*out_, "AAVSO report");
     std::size_t from = 0;
@@ -216,7 +218,10 @@ void aavso_report::close(std::optional<double> check_deviation) {
         const std::size_t mark = held.find_first_of("\x02\x03", from);
         out.append(std::string_view(held).substr(from, mark - from));
         if (mark == std::string::npos) break;
-        out.append(held[mark] == error_mark_2 ? error_2 : error_3);
+        const bool two = held[mark] == error_mark_2;
+        std::optional<std::string>& error = two ? error_2 : error_3;
+        if (!error) error = error_text(two ? 2 : 3);
+        out.append(*error);
         from = mark + 1;
     }
     out.flush();

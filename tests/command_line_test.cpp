@@ -1028,6 +1028,44 @@ TEST(CommandLine, AavsoMerrIsTheCheckStarDeviation) {
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7 + 12);
 }
 
+TEST(CommandLine, AnAavsoMerrTooLongStopsTheRunOnlyWhereItIsWritten) {
+    // check - comp 199.98 and -199.98: a deviation of 282.814, "282.81" on
+    // two-decimal lines, six characters. A three-decimal line with 0 makes
+    // it 199.98, and "199.980" has seven.
+    const std::string two_decimal_lines =
+        "23/07/04 02:14:50 030        99.99      -99.99     -10.23\r\n"
+        "23/07/04 02:15:50 030       -99.99       99.99     -10.23\r\n";
+    const std::string three_decimal_line =
+        "23/07/04 02:16:50 030         0.000       0.000     -10.234\r\n";
+    const struct {
+        const char* name;
+        std::string input;
+        int status;
+        std::string err;         // after "lumdat2std: PATH"
+        std::string first_line;  // of the AAVSO report's data, when made
+    } cases[] = {
+        {"only two-decimal lines", two_decimal_lines, 0, "",
+         "RZ Cas,2453209.21881,99.76,282.81,R,NO,STD,na,na,na,na,na,na,na,na\r\n"},
+        {"a three-decimal line too", two_decimal_lines + three_decimal_line, 1,
+         ": MERR 199.980 is longer than 6 characters, more than the AAVSO report takes\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder folder;
+        const std::string input = folder.file_write("night.txt", c.input);
+        const cli_result r = cli_run({"-q", "--aavso", "--aavso-observer=XYZ",
+                                      "--aavso-name=RZ Cas", "--aavso-merr=check", input});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "lumdat2std: " + input + c.err);
+        const std::string report = file_read(folder / "night.aavso.txt");
+        if (c.first_line.empty())
+            EXPECT_EQ(report, "<missing>");
+        else
+            EXPECT_NE(report.find("\r\n" + c.first_line), std::string::npos) << report;
+    }
+}
+
 TEST(CommandLine, AMagnitudeTooLongForTheAavsoReportStopsTheRun) {
     // 1000000 - 10.23 + 9.10: 999998.87, nine characters.
     earlier_outputs earlier;
