@@ -309,12 +309,16 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     // Refused AAVSO texts are told before any input is converted.
     if (night.aavso) {
         aavso_settings& a = night.aavso_texts;
-        if (!aavso_observer.given)
-            return usage_error(err, std::string(aavso_observer_missing));
-        if (!aavso_name.given) return usage_error(err, std::string(aavso_name_missing));
-        a.star_name = aavso_name.value;
-        a.observer_code = aavso_observer.value;
-        a.colour_code = r.colour_code;
+        const auto given = [](const valued& option) {
+            return option.given ? std::optional(option.value) : std::nullopt;
+        };
+        try {
+            a = aavso_settings_make(given(aavso_observer), given(aavso_name), r.colour_code,
+                                    r.reference_is_comparison,
+                                    std::string(program) + " " + LUMDAT_VERSION);
+        } catch (const conversion_error& e) {
+            return usage_error(err, e.detail());
+        }
         if (aavso_merr.given) {
             if (aavso_merr.value != "check" && aavso_merr.value != "na")
                 return usage_error(err, "--aavso-merr \"" + aavso_merr.value +
@@ -333,8 +337,6 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         if (comp_label.given) a.comparison_label = comp_label.value;
         if (check_label.given) a.check_label = check_label.value;
         if (chart.given) a.chart = chart.value;
-        a.software = std::string(program) + " " + LUMDAT_VERSION;
-        a.reference_is_comparison = r.reference_is_comparison;
         try {
             aavso_settings_check(a);
         } catch (const conversion_error& e) {

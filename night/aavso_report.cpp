@@ -78,6 +78,21 @@ std::string text_escape(std::string_view text) {
     return escaped;
 }
 
+aavso_settings aavso_settings_make(const std::optional<std::string>& observer_code,
+                                   const std::optional<std::string>& star_name,
+                                   std::string colour_code, bool reference_is_comparison,
+                                   std::string software) {
+    if (!observer_code) throw conversion_error({}, 0, 0, std::string(aavso_observer_missing));
+    if (!star_name) throw conversion_error({}, 0, 0, std::string(aavso_name_missing));
+    aavso_settings settings;
+    settings.observer_code = *observer_code;
+    settings.star_name = *star_name;
+    settings.colour_code = std::move(colour_code);
+    settings.reference_is_comparison = reference_is_comparison;
+    settings.software = std::move(software);
+    return settings;
+}
+
 void aavso_settings_check(const aavso_settings& settings) {
     if (filter_code_get(settings.colour_code).empty())
         throw conversion_error({}, 0, 0,

@@ -64,6 +64,17 @@ inline constexpr std::string_view aavso_observer_missing =
 inline constexpr std::string_view aavso_name_missing =
     "--aavso needs --aavso-name: the star's AAVSO name";
 
+// Returns the settings of an AAVSO report of a run converted with
+// `colour_code` against the comparison star (or the check star), by the
+// observer with AAVSO code `observer_code`, of the star with AAVSO name
+// `star_name`, written by `software`; labels and chart are left "na".
+// Throws conversion_error (no path, no line) with aavso_observer_missing,
+// then aavso_name_missing, for one not given. Not checked otherwise.
+aavso_settings aavso_settings_make(const std::optional<std::string>& observer_code,
+                                   const std::optional<std::string>& star_name,
+                                   std::string colour_code, bool reference_is_comparison,
+                                   std::string software);
+
 // Writes the AAVSO report of a night as its lines come: the header, then
 // one line per exposure, each ended by CR LF.
 class aavso_report {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -173,23 +174,22 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
     // before the reference magnitude is read, as there.
     if (aavso_wanted) {
         // An empty box is an option not given: nothing stands in for it.
-        const std::string_view missing =
-            fields[field_aavso_observer_code].empty() ? aavso_observer_missing
-            : fields[field_aavso_star_name].empty()   ? aavso_name_missing
-                                                      : std::string_view();
-        if (!missing.empty()) {
-            outputs[output_message] = std::string(missing);
+        const auto given = [](page_field field) {
+            return fields[field].empty() ? std::nullopt : std::optional(field_text(field));
+        };
+        aavso_settings& a = night.aavso_texts;
+        try {
+            a = aavso_settings_make(given(field_aavso_observer_code),
+                                    given(field_aavso_star_name), request.colour_code,
+                                    reference_is_comparison,
+                                    std::string("lumdat2std ") + LUMDAT_VERSION);
+        } catch (const conversion_error& e) {
+            outputs[output_message] = e.detail();
             return status_aavso_refused;
         }
-        aavso_settings& a = night.aavso_texts;
-        a.star_name = field_text(field_aavso_star_name);
-        a.observer_code = field_text(field_aavso_observer_code);
-        a.colour_code = request.colour_code;
         a.comparison_label = field_text(field_comparison_label);
         a.check_label = field_text(field_check_label);
         a.chart = field_text(field_chart);
-        a.software = std::string("lumdat2std ") + LUMDAT_VERSION;
-        a.reference_is_comparison = reference_is_comparison;
         try {
             aavso_settings_check(a);
         } catch (const conversion_error& e) {
