@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "proc_fds.hpp"
 #include "run_fixture.hpp"
 
 namespace lumdat {
 namespace {
 
 using test::file_read;
+using test::report_bytes;
 using test::old_std;
 using test::old_vsnet;
 using test::sample_line;
@@ -26,27 +28,6 @@ using test::sample_vsnet_line;
 using test::temp_folder;
 
 constexpr std::uint64_t line_count = 2'000'000;
-
-// The bytes `pid` has written so far to the files it holds open in
-// `folder` other than `input`: its reports, named or not; -1 once it has
-// ended.
-std::int64_t report_bytes(pid_t pid, const std::string& folder,
-                          const std::string& input) {
-    namespace fs = std::filesystem;
-    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
-    std::error_code error;
-    fs::directory_iterator entries(fds, error);
-    if (error) return -1;
-    std::int64_t total = 0;
-    for (const fs::directory_entry& entry : entries) {
-        const std::string target = fs::read_symlink(entry.path(), error);
-        if (error || target.rfind(folder + "/", 0) != 0 || target == input)
-            continue;
-        struct stat file {};
-        if (::stat(entry.path().c_str(), &file) == 0) total += file.st_size;
-    }
-    return total;
-}
 
 // Kills a run in `folder` at each of `moments` (the share of its reports'
 // bytes written by then) and checks that the folder holds just the input

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
@@ -32,6 +33,7 @@
 #include "file_list.hpp"
 #include "folder_list.hpp"
 #include "main_window.hpp"
+#include "proc_fds.hpp"
 #include "qt_files.hpp"
 #include "reference_magnitude.hpp"
 
@@ -114,17 +116,7 @@ QStringList temporaries_find(const QString& folder) {
 // The number of unnamed files this process has open in `folder`: a run's
 // reports until they land.
 int unnamed_files_count(const QString& folder) {
-    const std::string prefix = QFile::encodeName(folder).toStdString() + "/#";
-    int count = 0;
-    std::error_code error;
-    for (const auto& fd :
-         std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        const std::string target =
-            std::filesystem::read_symlink(fd.path(), error).string();
-        count += !error && target.rfind(prefix, 0) == 0 &&
-                 target.ends_with(" (deleted)");
-    }
-    return count;
+    return test::unnamed_files_count(::getpid(), QFile::encodeName(folder).toStdString());
 }
 
 // The texts a list widget shows, top to bottom.

@@ -13,45 +13,11 @@
 #include <unistd.h>
 
 #include "line_make.hpp"
+#include "proc_fds.hpp"
 #include "qt_files.hpp"
 
 namespace lumdat {
 namespace {
-
-// The unnamed files that process `pid` has open in `folder`: the reports
-// of a run under way.
-int unnamed_files_count(qint64 pid, const QString& folder) {
-    const std::string prefix = QFile::encodeName(folder).toStdString() + "/#";
-    int count = 0;
-    std::error_code error;
-    for (const auto& fd : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(pid) + "/fd", error)) {
-        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
-        count += !error && target.rfind(prefix, 0) == 0 && target.ends_with(" (deleted)");
-    }
-    return count;
-}
-
-
-
-// The bytes process `pid` has written so far to the files it holds open in
-// `folder` besides `input`: its reports, named or not; -1 once it has ended.
-qint64 report_bytes(qint64 pid, const QString& folder, const QString& input) {
-    namespace fs = std::filesystem;
-    const std::string prefix = QFile::encodeName(folder).toStdString() + "/";
-    const std::string input_path = QFile::encodeName(input).toStdString();
-    std::error_code error;
-    fs::directory_iterator entries("/proc/" + std::to_string(pid) + "/fd", error);
-    if (error) return -1;
-    qint64 total = 0;
-    for (const fs::directory_entry& entry : entries) {
-        const std::string target = fs::read_symlink(entry.path(), error).string();
-        if (error || target.rfind(prefix, 0) != 0 || target == input_path) continue;
-        total += static_cast<qint64>(fs::file_size(entry.path(), error));
-        if (error) total = 0;
-    }
-    return total;
-}
 
 using test::file_read;
 using test::file_write;
@@ -77,7 +43,6 @@ constexpr char run_driver[] = LUMDAT_RUN_DRIVER;
 
 // Lines in the input of a run that is still going when the signal comes.
 constexpr int long_input_lines = 2'000'000;
-
 
 // True once the process `pid` has a handler for `signal_number`: the
 // signal can no longer kill it before it has set up.
@@ -151,7 +116,7 @@ void window_signal_test::signal_ends() {
         QCOMPARE(program.readLine(), QByteArray("running\n"));
         // Under way: both reports are being written, into unnamed files.
         QTRY_COMPARE_WITH_TIMEOUT(
-            unnamed_files_count(program.processId(), dir.path()), 2, 10'000);
+            test::unnamed_files_count(static_cast<pid_t>(program.processId()), QFile::encodeName(dir.path()).toStdString()), 2, 10'000);
     }
     QCOMPARE(::kill(pid_t(program.processId()), signal_number), 0);
     QVERIFY(program.waitForFinished(30'000));
@@ -206,7 +171,8 @@ void window_signal_test::kill_leaves_earlier_reports() {
     QElapsedTimer waited;
     waited.start();
     while (written < wanted && waited.elapsed() < 20'000) {
-        written = report_bytes(program.processId(), folder.path(), dir.filePath("night.txt"));
+        written = test::report_bytes(static_cast<pid_t>(program.processId()), QFile::encodeName(folder.path()).toStdString(),
+                                   QFile::encodeName(dir.filePath("night.txt")).toStdString());
         ::usleep(1000);
     }
     QVERIFY2(written >= wanted, "the run ended, or never got so far");
