@@ -28,6 +28,16 @@ conversion_error::conversion_error(std::string path, std::uint64_t line,
       code_(code),
       detail_(std::move(detail)) {}
 
+std::string located_text(const conversion_error& error, std::string_view path) {
+    std::string text = error.path().empty() ? std::string(path) : error.path();
+    if (error.line() != 0) {
+        if (!text.empty()) text += ", ";
+        text += "line " + std::to_string(error.line());
+    }
+    if (!text.empty()) text += ": ";
+    return text + error.detail();
+}
+
 conversion_error system_error_make(const std::string& path, int code,
                                    const std::string& action) {
     return conversion_error(path, 0, code,

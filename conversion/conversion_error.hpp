@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lumdat {
 
@@ -30,6 +31,11 @@ private:
     int code_;
     std::string detail_;
 };
+
+// Returns `error` as the window and the page show it: "PATH, line N:
+// detail", with `path` standing in where the error names no file, and
+// leaving out the path or the line where neither names one.
+std::string located_text(const conversion_error& error, std::string_view path = {});
 
 // Returns the error for a failed system call on `path`: `action` (such as
 // "cannot open input") followed by the system's text for `code`.

@@ -141,15 +141,6 @@ std::string field_text(page_field field) {
     return std::string(fields[field].begin(), fields[field].end());
 }
 
-// The message for `e` as the page words it: "night1.txt, line 4: detail",
-// or "night1.txt: detail" when no line is at fault.
-std::string error_message(const std::string& file_name, const conversion_error& e) {
-    const std::string& path = e.path().empty() ? file_name : e.path();
-    std::string message = path;
-    if (e.line() != 0) message += ", line " + std::to_string(e.line());
-    return message + ": " + e.detail();
-}
-
 int page_convert(run_outputs& run, bool reference_is_comparison,
                  bool aavso_wanted, double input_size) {
     std::string (&outputs)[output_count] = run.texts;
@@ -227,7 +218,7 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
         exposures.run_close();
         run.converted_lines = result.lines;
     } catch (const conversion_error& e) {
-        outputs[output_message] = error_message(file_name, e);
+        outputs[output_message] = located_text(e, file_name);
         return status_failed;
     } catch (const std::exception& e) {
         outputs[output_message] = file_name + ": " + e.what();
