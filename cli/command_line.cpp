@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -111,22 +110,49 @@ constexpr std::string_view usage_text =
     "usage error (a refused AAVSO text or colour code included), 130 when\n"
     "interrupted (SIGINT, SIGTERM or SIGHUP).\n";
 
+// The outcome of reading the arguments: go on, or exit with `status`.
+struct parse_result {
+    bool proceed = true;
+    int status = 0;
+};
+
 struct options {
     run_request request;
     std::optional<std::string> std_report;
     std::optional<std::string> vsnet_report;
     bool quiet = false;
+    bool aavso = false;  // write the AAVSO report
     night_request night;
     std::optional<std::string> plot_path;
     std::optional<std::string> aavso_path;
     std::vector<std::string> inputs;
 };
 
-// The outcome of reading the arguments: go on, or exit with `status`.
-struct parse_result {
-    bool proceed = true;
-    int status = 0;
-};
+// The options a refused value comes from, as the command line names them.
+std::string_view value_option(run_value value) {
+    switch (value) {
+    case run_value::aavso_name: return "--aavso-name";
+    case run_value::aavso_observer: return "--aavso-observer";
+    case run_value::comparison_label: return "--comp-label";
+    case run_value::check_label: return "--check-label";
+    case run_value::chart: return "--chart";
+    default: return {};
+    }
+}
+
+// Tells every refused value; returns the exit status: 2, a usage error,
+// unless only the reference magnitude was refused, which fails every input
+// (1).
+parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& err) {
+    bool usage = false;
+    for (const failure& why : refusals) {
+        err << program << ": " << refusal_words(why) << "\n";
+        usage = usage || why.value != run_value::reference_magnitude;
+    }
+    if (!usage) return {false, 1};
+    err << "Try 'lumdat2std --help' for more information.\n";
+    return {false, 2};
+}
 
 parse_result usage_error(std::ostream& err, const std::string& message) {
     err << program << ": " << message << "\n"
@@ -198,7 +224,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     const flag flags[] = {
         {"--check-star", &check_star}, {"--quiet", &o.quiet}, {"-q", &o.quiet},
         {"--summary", &o.night.summary}, {"--plot", &o.night.plot},
-        {"--aavso", &o.night.aavso},     {"--no-clobber", &o.request.keep_existing},
+        {"--aavso", &o.aavso},     {"--no-clobber", &o.request.keep_existing},
         {"--minimum", &o.night.minimum.wanted},
     };
 
@@ -265,10 +291,9 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     if (aavso_path.given) o.aavso_path = aavso_path.value;
     night_request& night = o.night;
     night.plot = night.plot || plot_path.given;
-    night.aavso = night.aavso || aavso_path.given;
-    night.titles = {r.star_name, r.colour_code, r.observer_code};
+    o.aavso = o.aavso || aavso_path.given;
 
-    if (!night.aavso && (aavso_name.given || aavso_observer.given ||
+    if (!o.aavso && (aavso_name.given || aavso_observer.given ||
                          comp_label.given || check_label.given || chart.given ||
                          aavso_merr.given || aavso_date.given))
         return usage_error(err,
@@ -278,14 +303,9 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     if (ra.given != dec.given)
         return usage_error(err, ra.given ? "--ra needs --dec: the star's declination"
                                          : "--dec needs --ra: the star's right ascension");
-    if (ra.given) {
-        try {
-            night.star = sky_position{right_ascension_read(ra.value),
-                                      declination_read(dec.value)};
-        } catch (const conversion_error& e) {
-            return usage_error(err, e.detail());
-        }
-    }
+    // Every refused value is told, before any input is converted.
+    std::vector<failure> refusals;
+    if (ra.given) night.star = sky_position_read(ra.value, dec.value, refusals);
     minimum_request& minimum = night.minimum;
     if (!minimum.wanted &&
         (minimum_from.given || minimum_to.given || minimum_noise.given))
@@ -305,55 +325,35 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
                                         "\" is not a magnitude above zero");
         minimum.settings.noise = noise;
     }
-    minimum.reference_is_comparison = r.reference_is_comparison;
-    // Refused AAVSO texts are told before any input is converted.
-    if (night.aavso) {
-        aavso_settings& a = night.aavso_texts;
-        const auto given = [](const valued& option) {
+    if (o.aavso) {
+        aavso_given given;
+        const auto optional_of = [](const valued& option) {
             return option.given ? std::optional(option.value) : std::nullopt;
         };
-        try {
-            a = aavso_settings_make(given(aavso_observer), given(aavso_name), r.colour_code,
-                                    r.reference_is_comparison,
-                                    std::string(program) + " " + LUMDAT_VERSION);
-        } catch (const conversion_error& e) {
-            return usage_error(err, e.detail());
-        }
+        given.observer_code = optional_of(aavso_observer);
+        given.star_name = optional_of(aavso_name);
+        given.comparison_label = optional_of(comp_label);
+        given.check_label = optional_of(check_label);
+        given.chart = optional_of(chart);
         if (aavso_merr.given) {
             if (aavso_merr.value != "check" && aavso_merr.value != "na")
                 return usage_error(err, "--aavso-merr \"" + aavso_merr.value +
                                             "\" is neither check nor na");
-            a.error_from_check = aavso_merr.value == "check";
+            given.error_from_check = aavso_merr.value == "check";
         }
         if (aavso_date.given) {
             if (aavso_date.value != "hjd" && aavso_date.value != "jd")
                 return usage_error(err, "--aavso-date \"" + aavso_date.value +
                                             "\" is neither jd nor hjd");
-            a.heliocentric_date = aavso_date.value == "hjd";
-            if (a.heliocentric_date && !night.star)
-                return usage_error(err, "--aavso-date hjd needs --ra and --dec: "
-                                        "the star's position");
+            given.heliocentric_date = aavso_date.value == "hjd";
         }
-        if (comp_label.given) a.comparison_label = comp_label.value;
-        if (check_label.given) a.check_label = check_label.value;
-        if (chart.given) a.chart = chart.value;
-        try {
-            aavso_settings_check(a);
-        } catch (const conversion_error& e) {
-            return usage_error(err, e.detail());
-        }
+        night.aavso = aavso_settings_make(given, r.colour_code, ra.given, refusals);
     }
-    // A refused reference magnitude fails every input: said once, before
-    // any input is converted.
-    if (ref_mag.given) {
-        try {
-            r.reference = reference_magnitude_read(ref_mag.value);
-            minimum.reference_magnitude = r.reference.value;
-        } catch (const conversion_error& e) {
-            err << program << ": " << e.what() << "\n";
-            return {false, 1};
-        }
-    }
+    if (ref_mag.given)
+        if (std::optional<reference_magnitude> read =
+                reference_magnitude_read(ref_mag.value, refusals))
+            r.reference = *read;
+    if (!refusals.empty()) return refusals_tell(refusals, err);
     return {};
 }
 
@@ -385,13 +385,9 @@ int input_convert(options& o, const std::string& input,
     night_request night = o.night;
     night.plot_path = o.plot_path.value_or(report_path_derive(input, "svg"));
     night.aavso_path = o.aavso_path.value_or(report_path_derive(input, "aavso.txt"));
-    // Only a hint for the points kept: a file it cannot stat is told by the
-    // run itself.
-    if (struct stat input_stat {}; ::stat(input.c_str(), &input_stat) == 0)
-        night.input_bytes = static_cast<std::uint64_t>(input_stat.st_size);
     const bool further =
         night.summary || night.plot || night.aavso || night.minimum.wanted;
-    night_exposures exposures(std::move(night));
+    night_exposures exposures(request, std::move(night));
     try {
         const run_result result =
             conversion_run(request, progress, further ? &exposures : nullptr);
@@ -437,6 +433,20 @@ int input_convert(options& o, const std::string& input,
 }
 
 }  // namespace
+
+std::string refusal_words(const failure& why) {
+    if (why.kind == failure_kind::value_missing) {
+        if (why.value == run_value::star_position)
+            return "--aavso-date hjd needs --ra and --dec: the star's position";
+        return "--aavso needs " + std::string(value_option(why.value)) +
+               (why.value == run_value::aavso_observer ? ": your AAVSO observer code"
+                                                       : ": the star's AAVSO name");
+    }
+    const std::string_view option = value_option(why.value);
+    if (option.empty()) return failure_words(why);
+    return failure_words(why, std::string(option) + ": " +
+                                  std::string(run_value_name(why.value)));
+}
 
 void interrupt_handlers_install() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})

@@ -1,6 +1,8 @@
 // The fields of an input line, read once for every use of the line.
 #include "line_fields.hpp"
 
+#include <algorithm>
+
 #include "powers_of_ten.hpp"
 
 namespace lumdat {
@@ -69,10 +71,20 @@ bool decimal_read(std::string_view text, decimal_field& out) {
     return true;
 }
 
-double decimal_value(const decimal_field& field) {
-    // Both operands are exact, so the one division rounds correctly, as
-    // field_read does.
-    return field.units / exact_tens[static_cast<std::size_t>(field.decimals)];
+double decimal_value(std::int64_t units, int decimals) {
+    // Both operands are exact (a count below 2^53), so the one division
+    // rounds correctly, as field_read does.
+    return static_cast<double>(units) / exact_tens[static_cast<std::size_t>(decimals)];
+}
+
+exact_decimal decimal_difference(const decimal_field& a, const decimal_field& b) {
+    // Nine digits each at most: scaled to nine decimals, below 10^18.
+    const int decimals = std::max(a.decimals, b.decimals);
+    const auto scaled = [decimals](const decimal_field& f) {
+        return std::int64_t{f.units} *
+               static_cast<std::int64_t>(whole_tens[static_cast<std::size_t>(decimals - f.decimals)]);
+    };
+    return {scaled(a) - scaled(b), decimals};
 }
 
 

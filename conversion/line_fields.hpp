@@ -21,8 +21,25 @@ struct decimal_field {
 // with at least one digit and at most nine. Returns false for anything else.
 bool decimal_read(std::string_view text, decimal_field& out);
 
+// Returns the number of `units` of the `decimals`th decimal (0 to 22),
+// rounded once to a double.
+double decimal_value(std::int64_t units, int decimals);
+
 // Returns the number `field` holds, rounded once to a double.
-double decimal_value(const decimal_field& field);
+inline double decimal_value(const decimal_field& field) {
+    return decimal_value(field.units, field.decimals);
+}
+
+// A number exactly, as a count of units of its last decimal.
+struct exact_decimal {
+    std::int64_t units = 0;
+    int decimals = 0;
+
+    bool operator==(const exact_decimal&) const = default;
+};
+
+// Returns `a` less `b` exactly, with the more decimals of the two.
+exact_decimal decimal_difference(const decimal_field& a, const decimal_field& b);
 
 // The fields of one input line (columns as in doc/formats.md), each read
 // by decimal_read.

@@ -37,11 +37,10 @@ namespace {
         field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
         field.remove_suffix(1);
-    if (field.empty())
-        throw conversion_error({}, 0, 0, "the month is blank (01 to 12)");
-    throw conversion_error({}, 0, 0,
-                           "month " + std::string(field) +
-                               " is not a month (01 to 12)");
+    failure why;
+    why.kind = field.empty() ? failure_kind::month_blank : failure_kind::month_not_a_month;
+    why.text = field;
+    throw conversion_error({}, 0, std::move(why));
 }
 
 }  // namespace

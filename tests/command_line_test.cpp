@@ -20,6 +20,7 @@
 #include "sky_dates.hpp"
 #include "sky_dates_grid.hpp"
 #include "temp_folder.hpp"
+#include "values_of.hpp"
 
 namespace lumdat {
 namespace {
@@ -143,8 +144,10 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--aavso", "x.txt", "--chart"}, "option '--chart' requires an argument"},
         {{"--aavso-merr=check", "x.txt"}, aavso_needed},
         {{"--aavso-date", "hjd", "x.txt"}, aavso_needed},
+        // Every refusal is told.
         {{"--aavso", "x.txt"},
-         "--aavso needs --aavso-observer: your AAVSO observer code"},
+         "--aavso needs --aavso-observer: your AAVSO observer code\n"
+         "lumdat2std: --aavso needs --aavso-name: the star's AAVSO name"},
         {{"--aavso", "--aavso-observer", "XYZ", "x.txt"},
          "--aavso needs --aavso-name: the star's AAVSO name"},
         {{"--aavso-path=a.txt", "--aavso-name", "RZ Cas", "x.txt"},
@@ -468,7 +471,8 @@ TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
                                    {"OBSTYPE", "CCD"}}));
 
     // The exposures as the program takes them, and the night's check - comp.
-    const sky_position star{right_ascension_read("02:48:55.5"), declination_read("+69:38:07")};
+    const sky_position star{test::value_of(right_ascension_read, "02:48:55.5"),
+                            test::value_of(declination_read, "+69:38:07")};
     std::vector<line_fields> exposures_fields;
     std::vector<exposure> exposures;
     double sum = 0, square_sum = 0;
@@ -809,8 +813,8 @@ namespace {
 // The model's minimum in examples/eclipse_make.py, JD (UTC).
 constexpr double eclipse_model_minimum = 2459960.08370;
 // RZ Cas, J2000.
-const sky_position eclipse_star{right_ascension_read("02:48:55.5"),
-                                declination_read("+69:38:07")};
+const sky_position eclipse_star{test::value_of(right_ascension_read, "02:48:55.5"),
+                                test::value_of(declination_read, "+69:38:07")};
 
 // The "minima list" line's time and error.
 std::pair<double, double> minimum_read(const std::string& out) {

@@ -272,13 +272,15 @@ void main_window::ok_click() {
     run_request request = request_make();
     // Refused here, before anything is written or any control changes.
     try {
-        request.reference =
-            reference_magnitude_read(text_bytes(reference_magnitude_edit_));
+        std::vector<failure> refusals;
+        const std::optional<reference_magnitude> reference =
+            reference_magnitude_read(text_bytes(reference_magnitude_edit_), refusals);
+        if (!reference) throw conversion_error({}, 0, refusals.front());
+        request.reference = *reference;
         if (input_is_missing(input_path_edit_->text()))
-            throw conversion_error({}, 0, ENOENT, "no input file given");
+            throw output_error_make({}, failure_kind::input_missing, output_role::none, ENOENT);
         if (input_is_folder(input_path_edit_->text()))
-            throw system_error_make(request.input_path, EISDIR,
-                                    "cannot read input");
+            throw system_error_make(request.input_path, EISDIR, system_action::read_input);
     } catch (const conversion_error& error) {
         failure_show(error_text_make(error));
         focus_restore();
