@@ -256,6 +256,7 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--frobnicate", "x.txt"}, "unknown option '--frobnicate'"},
         {{"-x", "x.txt"}, "unknown option '-x'"},
         {{"x.txt", "--star"}, "option '--star' requires an argument"},
+        {{"--summary=yes", "x.txt"}, "option '--summary' doesn't allow an argument"},
         {{"--std", "a.std", "x.txt", "y.txt"}, one_input},
         {{"--vsnet=a.vst", "x.txt", "y.txt"}, one_input},
         {{"--plot-path", "a.svg", "x.txt", "y.txt"}, one_input},
@@ -294,6 +295,42 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
     for (const auto& c : cases) usage_error_check(c.args, c.message);
 }
 
+// An unknown option names the options it may mean: those it begins, or the
+// nearest within two edits and a third of its length; none when it is one
+// letter or may mean more than three. getopt_long's abbreviations are
+// refused the same way.
+TEST(CommandLine, UnknownOptionsSuggestTheNearest) {
+    const struct {
+        std::vector<std::string> args;  // before x.txt
+        const char* message;
+    } cases[] = {
+        {{"--sumary"}, "unknown option '--sumary'; did you mean --summary?"},
+        {{"--sumamry"}, "unknown option '--sumamry'; did you mean --summary?"},
+        {{"--colour=V"}, "unknown option '--colour'; did you mean --color?"},
+        {{"--quite"}, "unknown option '--quite'; did you mean --quiet?"},
+        {{"--dex", "1"}, "unknown option '--dex'; did you mean --dec?"},
+        {{"---summary"}, "unknown option '---summary'; did you mean --summary?"},
+        {{"-summary"}, "unknown option '-summary'; did you mean --summary?"},
+        {{"--sum"}, "unknown option '--sum'; did you mean --summary?"},
+        {{"--sum=1"}, "unknown option '--sum'; did you mean --summary?"},
+        {{"--no"}, "unknown option '--no'; did you mean --no-clobber?"},
+        {{"--check"}, "unknown option '--check'; did you mean --check-star or --check-label?"},
+        {{"--minimum-"},
+         "unknown option '--minimum-'; did you mean --minimum-from, --minimum-to or "
+         "--minimum-noise?"},
+        {{"--aavso-"}, "unknown option '--aavso-'"},
+        {{"--s"}, "unknown option '--s'"},
+        {{"-s"}, "unknown option '-s'"},
+        {{"-qx"}, "unknown option '-x'"},
+        {{"-xq"}, "unknown option '-xq'"},
+        {{"--rq"}, "unknown option '--rq'"},
+        {{"--summarise"}, "unknown option '--summarise'"},
+    };
+    for (const auto& c : cases) usage_error_check(args_join({c.args, {"x.txt"}}), c.message);
+    // An abbreviation at the end is unknown, not short of a value.
+    usage_error_check({"x.txt", "--sta"}, "unknown option '--sta'; did you mean --star?");
+}
+
 TEST(CommandLine, HelpAndVersion) {
     const cli_result help = cli_run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -301,9 +338,12 @@ TEST(CommandLine, HelpAndVersion) {
     for (const char* option :
          {"--summary", "--plot ", "--plot-path PATH", "--aavso ", "--aavso-path PATH",
           "--aavso-name NAME", "--aavso-observer CODE", "--comp-label LABEL",
-          "--check-label LABEL", "--chart ID"})
+          "--check-label LABEL", "--chart ID", "-h, --help "})
         EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos)
             << option;
+    const cli_result short_help = cli_run({"x.txt", "-h"});
+    EXPECT_EQ(short_help.status, 0);
+    EXPECT_EQ(short_help.out, help.out);
     const cli_result version = cli_run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "lumdat2std 1.10\n");
@@ -315,6 +355,54 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     const cli_result r = cli_run({"--quiet", "--", "-q.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(file_read(night.folder / "-q.std"), sample_std_line + "\r\n");
+}
+
+// POSIXLY_CORRECT would make getopt stop at the first input: options after
+// the inputs count all the same, and "--" still ends them.
+TEST(CommandLine, OptionsAfterTheInputsCountWhateverPosixlyCorrectSays) {
+    const char* const set_before = std::getenv("POSIXLY_CORRECT");
+    const std::string value_before = set_before ? set_before : "";
+    for (const bool posixly_correct : {false, true}) {
+        SCOPED_TRACE(posixly_correct ? "POSIXLY_CORRECT set" : "POSIXLY_CORRECT unset");
+        if (posixly_correct)
+            setenv("POSIXLY_CORRECT", "1", 1);
+        else
+            unsetenv("POSIXLY_CORRECT");
+        const night_folder night(sample_input);
+        const cli_result r = cli_run({night.input, "--check-star", "-q", "--star=RZCAS"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(file_read(night.folder / "night.std"), "RZCAS 20040722261505 7.89Rc Abc\r\n");
+        // After "--", an option is an input.
+        const working_folder here(night.folder.path());
+        const cli_result dashed = cli_run({"-q", "night.txt", "--", "--star=RZCAS"});
+        EXPECT_EQ(dashed.status, 1);
+        EXPECT_EQ(dashed.err,
+                  "lumdat2std: --star=RZCAS: cannot open input: No such file or directory\n");
+    }
+    if (set_before)
+        setenv("POSIXLY_CORRECT", value_before.c_str(), 1);
+    else
+        unsetenv("POSIXLY_CORRECT");
+}
+
+// getopt keeps its place inside a group of short options ("-hq") from one
+// call to the next: each command line starts afresh all the same.
+TEST(CommandLine, EachCommandLineIsReadAfresh) {
+    const night_folder night(sample_input);
+    const std::string converted = night.input + ": 1 line -> " + (night.folder / "night.std") +
+                                  ", " + (night.folder / "night.vst") + "\n";
+    const struct {
+        std::vector<std::string> args;  // stopped before the "q"
+        int status;
+    } cases[] = {{{"-hq"}, 0}, {{"-xq", "x.txt"}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(cli_run(c.args).status, c.status);
+        const cli_result r = night.run({});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, converted);  // not quiet
+    }
 }
 
 // ---- The night's further outputs -----------------------------------------
