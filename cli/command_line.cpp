@@ -430,7 +430,8 @@ std::string inputs_check(options& o) {
 // The AAVSO report's options without one, and --ra or --dec alone.
 std::string companions_check(options& o) {
     if (!o.night.aavso && o.is_any_given({aavso_name_id, aavso_observer_id, comp_label_id,
-                                     check_label_id, chart_id, aavso_merr_id, aavso_date_id}))
+                                          check_label_id, chart_id, aavso_merr_id,
+                                          aavso_date_id}))
         return "--aavso-name, --aavso-observer, --comp-label, --check-label, --chart, "
                "--aavso-merr and --aavso-date need --aavso or --aavso-path";
     if (o.is_given(ra_id) != o.is_given(dec_id))
