@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "aavso_reader.hpp"
 #include "aavso_report.hpp"
 #include "calendar.hpp"
 #include "command_line.hpp"
@@ -233,12 +234,14 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
     const night_made made = night_make(input, settings_sample());
     EXPECT_EQ(made.others, 0u);
 
-    std::istringstream aavso_lines(made.aavso), vsnet_lines(made.vsnet);
-    std::string a, v;
-    for (int i = 0; i < 7; ++i) std::getline(aavso_lines, a);
+    const test::aavso_file aavso = test::aavso_file_read(made.aavso);
+    EXPECT_EQ(aavso.fault, "");
+    std::istringstream vsnet_lines(made.vsnet);
+    std::string v;
     std::size_t count = 0;
     int off_by_one = 0;
-    while (std::getline(aavso_lines, a) && std::getline(vsnet_lines, v)) {
+    while (count < aavso.rows.size() && std::getline(vsnet_lines, v)) {
+        const std::vector<std::string>& row = aavso.rows[count];
         ++count;
         // CASRZ   YYYYMMDD.ddddd   [ ]MAGRc   Abc.VSOLJ
         const std::chrono::year_month_day date{
@@ -253,13 +256,11 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
         vsnet_magnitude = vsnet_magnitude.substr(vsnet_magnitude.find_first_not_of(' '));
         vsnet_magnitude = vsnet_magnitude.substr(0, vsnet_magnitude.find("Rc"));
 
-        const std::size_t comma = a.find(',', 6);
-        const std::string jd = a.substr(6, comma - 6);
+        const std::string& jd = row[1];
         const std::int64_t aavso_units =
             std::stoll(jd.substr(0, jd.find('.'))) * 100000 +
             std::stoll(jd.substr(jd.find('.') + 1));
-        const std::string magnitude = a.substr(comma + 1, a.find(',', comma + 1) - comma - 1);
-        EXPECT_EQ(magnitude, vsnet_magnitude) << lines[count - 1];
+        EXPECT_EQ(row[2], vsnet_magnitude) << lines[count - 1];
         EXPECT_LE(std::llabs(aavso_units - vsnet_units), 1) << lines[count - 1];
         off_by_one += aavso_units != vsnet_units;
     }
