@@ -298,6 +298,34 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
     for (const auto& c : cases) usage_error_check(c.args, c.message);
 }
 
+TEST(CommandLine, EveryRefusedValueIsToldAtOnce) {
+    // A refused position, AAVSO texts and reference magnitude, each told
+    // in the order the values are read; a usage error beside the reference
+    // magnitude's refusal makes the status 2.
+    const cli_result r = cli_run({"--ra", "25:00:00", "--dec", "+91", "--aavso",
+                                  "--aavso-observer=A,B", "--chart=", "--color=Vis",
+                                  "--ref-mag=1O.0", "x.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "lumdat2std: right ascension \"25:00:00\" is out of range: hours 0 to 23, "
+              "minutes and seconds below 60\n"
+              "lumdat2std: declination \"+91\" is out of range: -90 to +90 degrees, minutes "
+              "and seconds below 60\n"
+              "lumdat2std: --aavso needs --aavso-name: the star's AAVSO name\n"
+              "lumdat2std: colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, "
+              "Ic, CV, CR, TG)\n"
+              "lumdat2std: --aavso-observer: the AAVSO observer code \"A,B\" contains the "
+              "delimiter \",\"\n"
+              "lumdat2std: --chart: the chart id is empty (write na for none)\n"
+              "lumdat2std: reference magnitude \"1O.0\" is not a number\n"
+              "Try 'lumdat2std --help' for more information.\n");
+    EXPECT_EQ(r.out, "");
+    // The reference magnitude alone fails every input: status 1.
+    const cli_result alone = cli_run({"--ref-mag=1O.0", "x.txt", "y.txt"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err, "lumdat2std: reference magnitude \"1O.0\" is not a number\n");
+}
+
 // An unknown option names the options it may mean: those it begins, or the
 // nearest within two edits and a third of its length; none when it is one
 // letter or may mean more than three. getopt_long's abbreviations are
