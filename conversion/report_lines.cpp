@@ -121,6 +121,13 @@ namespace {
                            : units_write(p, n.magnitude, three);
 }
 
+// Writes each of `counts` with two digits.
+template <typename... count>
+[[gnu::always_inline]] inline char* two_digits_write(char* p, count... counts) {
+    ((p = units_write(p, counts, two_digits)), ...);
+    return p;
+}
+
 }  // namespace
 
 char* std_line_write(char* out, const report_numbers& n,
@@ -128,8 +135,7 @@ char* std_line_write(char* out, const report_numbers& n,
     char* p = texts.std_before.put(out);
     // The night date and the local time of mid-exposure, fourteen digits.
     p = units_write(p, n.year, four_digits);
-    for (const std::int64_t two : {n.month, n.day, n.hour, n.minute, n.second})
-        p = units_write(p, two, two_digits);
+    p = two_digits_write(p, n.month, n.day, n.hour, n.minute, n.second);
     *p++ = ' ';
     p = magnitude_write(p, n, std_magnitude_2, std_magnitude_3);
     return texts.std_after.put(p);

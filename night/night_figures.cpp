@@ -88,34 +88,12 @@ void night_figures::add(std::uint64_t number, const exposure& e,
     difference_.add(values.check_less_comparison);
 }
 
-void difference_spread::add(const exact_decimal& difference) {
-    const double value = decimal_value(difference.units, difference.decimals);
-    if (++count_ == 1) {
-        shift_ = value;
-        decimals_ = difference.decimals;
-    }
-    const double shifted = value - shift_;
-    shifted_sum_ += shifted;
-    shifted_squares_ += shifted * shifted;
-    if (!exact_) return;
-    // More decimals than so far: the sums so far move to them.
-    if (difference.decimals > decimals_) {
-        const int more = difference.decimals - decimals_;
-        const exact_sum scale = static_cast<exact_sum>(whole_tens[static_cast<std::size_t>(more)]);
-        exact_ = !__builtin_mul_overflow(sum_, scale, &sum_) &&
-                 !__builtin_mul_overflow(squares_, scale * scale, &squares_);
-        decimals_ = difference.decimals;
-    }
-    const exact_sum units =
-        static_cast<exact_sum>(difference.units) *
-        static_cast<exact_sum>(whole_tens[static_cast<std::size_t>(decimals_ - difference.decimals)]);
-    exact_sum square = 0;
-    exact_ = exact_ && !__builtin_mul_overflow(units, units, &square) &&
-             !__builtin_add_overflow(sum_, units, &sum_) &&
-             !__builtin_add_overflow(squares_, square, &squares_);
-}
-
 namespace {
+
+// 10^power as an exact sum (power 0 to 19).
+exact_sum ten_to(int power) {
+    return static_cast<exact_sum>(whole_tens[static_cast<std::size_t>(power)]);
+}
 
 // `numerator` / `denominator` (above zero) rounded half away from zero.
 exact_sum quotient_round(exact_sum numerator, exact_sum denominator) {
@@ -125,12 +103,60 @@ exact_sum quotient_round(exact_sum numerator, exact_sum denominator) {
     return minus ? -rounded : rounded;
 }
 
-// 10^power as an exact sum (power 0 to 19).
-exact_sum ten_to(int power) {
-    return static_cast<exact_sum>(whole_tens[static_cast<std::size_t>(power)]);
+}  // namespace
+
+void difference_spread::add(const exact_decimal& difference) {
+    if (exact_) {
+        // More decimals than so far: the sums so far move to them.
+        if (difference.decimals > decimals_) {
+            const exact_sum scale = ten_to(difference.decimals - decimals_);
+            exact_sum sum = 0, squares = 0;
+            if (__builtin_mul_overflow(sum_, scale, &sum) ||
+                __builtin_mul_overflow(squares_, scale * scale, &squares)) {
+                doubles_take();
+            } else {
+                sum_ = sum;
+                squares_ = squares;
+                decimals_ = difference.decimals;
+            }
+        }
+    }
+    if (exact_) {
+        // Nine digits each side of the point at most: below 2 * 10^18
+        // however scaled, so the square does not overflow.
+        const std::int64_t units =
+            difference.units *
+            static_cast<std::int64_t>(whole_tens[static_cast<std::size_t>(decimals_ - difference.decimals)]);
+        exact_sum sum = 0, squares = 0;
+        if (__builtin_add_overflow(sum_, units, &sum) ||
+            __builtin_add_overflow(squares_, static_cast<exact_sum>(units) * units, &squares)) {
+            doubles_take();
+        } else {
+            sum_ = sum;
+            squares_ = squares;
+            ++count_;
+            return;
+        }
+    }
+    const double shifted = decimal_value(difference.units, difference.decimals) - shift_;
+    shifted_sum_ += shifted;
+    shifted_squares_ += shifted * shifted;
+    ++count_;
 }
 
-}  // namespace
+void difference_spread::doubles_take() {
+    exact_ = false;
+    if (count_ == 0) return;
+    // About the mean so far: the shifted sum is then near zero.
+    const long double scale = static_cast<long double>(ten_to(decimals_));
+    const long double sum = static_cast<long double>(sum_) / scale;
+    const long double n = static_cast<long double>(count_);
+    shift_ = static_cast<double>(sum / n);
+    shifted_sum_ = static_cast<double>(sum - n * shift_);
+    shifted_squares_ = static_cast<double>(
+        static_cast<long double>(squares_) / (scale * scale) - 2 * shift_ * sum +
+        n * shift_ * shift_);
+}
 
 std::optional<std::int64_t> difference_spread::mean_units(int decimals) const {
     if (count_ == 0) return std::nullopt;
@@ -147,14 +173,15 @@ std::optional<std::int64_t> difference_spread::mean_units(int decimals) const {
 std::optional<std::int64_t> difference_spread::deviation_units(int decimals) const {
     if (count_ < 2) return std::nullopt;
     const auto n = static_cast<exact_sum>(count_);
-    const double spread =
-        std::sqrt(std::max(shifted_squares_ - shifted_sum_ * shifted_sum_ /
-                                                  static_cast<double>(count_),
-                           0.0) /
-                  static_cast<double>(count_ - 1));
+    const auto in_doubles = [&] {
+        const double squares = shifted_squares_ - shifted_sum_ * shifted_sum_ /
+                                                      static_cast<double>(count_);
+        return decimal_units(std::sqrt(std::max(squares, 0.0) / static_cast<double>(count_ - 1)),
+                             decimals);
+    };
     // The variance in units of the `decimals`th decimal squared is
-    // numerator / denominator; the deviation rounds to the k with
-    // (2k - 1)^2 <= 4 variance < (2k + 1)^2.
+    // numerator / (4 denominator); the deviation rounds to the largest k
+    // with (2k - 1)^2 denominator <= numerator.
     exact_sum numerator = 0, product = 0, denominator = n * (n - 1);
     bool exact = exact_ && !__builtin_mul_overflow(n, squares_, &numerator) &&
                  !__builtin_mul_overflow(sum_, sum_, &product) &&
@@ -165,7 +192,7 @@ std::optional<std::int64_t> difference_spread::deviation_units(int decimals) con
     else if (exact)
         exact = -power <= 19 && !__builtin_mul_overflow(denominator, ten_to(-power), &denominator);
     exact = exact && !__builtin_mul_overflow(numerator, exact_sum{4}, &numerator);
-    if (!exact) return decimal_units(spread, decimals);
+    if (!exact) return in_doubles();
     // Whether k - 1/2 is at most the deviation, or none where the
     // product overflows.
     const auto fits = [&](exact_sum k) -> std::optional<bool> {
@@ -176,16 +203,17 @@ std::optional<std::int64_t> difference_spread::deviation_units(int decimals) con
             return std::nullopt;
         return square <= numerator;
     };
-    // The largest such k, from the rounded double's.
-    exact_sum k = decimal_units(spread, decimals);
+    // The largest such k, from the nearest the doubles give.
+    exact_sum k = static_cast<exact_sum>(std::llround(std::sqrt(
+        static_cast<double>(numerator) / static_cast<double>(denominator)) / 2));
     for (; k > 0; --k) {
         const std::optional<bool> below = fits(k);
-        if (!below) return decimal_units(spread, decimals);
+        if (!below) return in_doubles();
         if (*below) break;
     }
     for (;; ++k) {
         const std::optional<bool> below = fits(k + 1);
-        if (!below) return decimal_units(spread, decimals);
+        if (!below) return in_doubles();
         if (!*below) break;
     }
     return static_cast<std::int64_t>(k);

@@ -35,13 +35,16 @@ public:
     std::optional<std::int64_t> deviation_units(int decimals) const;
 
 private:
+    // Goes on in doubles from the exact sums so far.
+    void doubles_take();
+
     std::uint64_t count_ = 0;
     int decimals_ = 0;  // of the exact sums
     bool exact_ = true;
     exact_sum sum_ = 0, squares_ = 0;
-    // The same sums in doubles, of the differences less the first one: sums
-    // of values close to zero keep the spread exact enough over millions of
-    // lines.
+    // Where the exact sums would overflow (no night of real magnitudes comes
+    // near), the rest is summed in doubles, less the mean so far: sums of
+    // values close to zero keep the spread near.
     double shift_ = 0, shifted_sum_ = 0, shifted_squares_ = 0;
 };
 

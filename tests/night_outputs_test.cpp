@@ -272,6 +272,46 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
 
 std::string file_of(const std::string& path) { return test::file_read(path); }
 
+TEST(DifferenceSpread, MeanAndDeviationRoundExactlyHalfAwayFromZero) {
+    // Expected values worked out in exact fractions: the mean, and the
+    // largest k with k - 1/2 at most the deviation.
+    const struct {
+        const char* name;
+        std::vector<exact_decimal> differences;
+        std::int64_t mean;                      // thousandths
+        std::optional<std::int64_t> deviation;  // thousandths
+        std::optional<std::int64_t> deviation_2;  // hundredths
+    } cases[] = {
+        {"a mean of 0.5095 rounds up", {{509, 3}, {510, 3}}, 510, 1, 0},
+        // -11.672 - -13.261 and -8.64 - -8.07: in doubles, shifted by the
+        // first, the mean came out just below 0.5095.
+        {"a mean of 0.5095 from decimals that differ", {{1589, 3}, {-57, 2}}, 510, 1527, 153},
+        {"a mean of -0.0005 rounds down", {{-1, 3}, {0, 3}}, -1, 1, 0},
+        {"four decimals", {{9755, 4}}, 976, std::nullopt, std::nullopt},
+        {"a deviation of exactly 0.0015",
+         {{3, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {0, 3}, {-3, 3}}, 0, 2, 0},
+        {"decimals that differ", {{1, 2}, {-12345, 6}, {3, 0}}, 999, 1733, 173},
+    };
+    for (const auto& c : cases) {
+        difference_spread spread;
+        for (const exact_decimal& d : c.differences) spread.add(d);
+        EXPECT_EQ(spread.mean_units(3), c.mean) << c.name;
+        EXPECT_EQ(spread.deviation_units(3), c.deviation) << c.name;
+        EXPECT_EQ(spread.deviation_units(2), c.deviation_2) << c.name;
+    }
+    EXPECT_EQ(difference_spread().mean_units(3), std::nullopt);
+}
+
+TEST(DifferenceSpread, SumsTooLargeToBeExactGoOnInDoubles) {
+    // 800 differences of +-5e8 with nine decimals: their squares overflow
+    // the exact sums (no line's fields come near: seven characters each).
+    difference_spread spread;
+    for (int i = 0; i < 800; ++i) spread.add({i % 2 == 0 ? 500'000'000'000'000'000 : -500'000'000'000'000'000, 9});
+    EXPECT_EQ(spread.mean_units(3), 0);
+    ASSERT_TRUE(spread.deviation_units(3));
+    EXPECT_NEAR(static_cast<double>(*spread.deviation_units(3)), 500312793274.0, 2);
+}
+
 TEST(NightSummary, FiguresOfTheSampleNight) {
     // By hand from examples/lumdat.txt, comparison star at 10.0:
     // - night date: 15/11/04 21:02 is the evening of the 15th; 16/11/04
@@ -384,6 +424,20 @@ TEST(NightSummary, FiguresOfOtherNights) {
          "  check - comp    mean 0.978, standard deviation 0.003\n"
          "  largest jump    0.002, lines 1 to 2\n",
          "11.072"},
+        // Magnitudes -10.230 - -13.261 + 10 = 13.031 and -10.23 - -8.07 +
+        // 10 = 7.84; check - comp 1.589 and -0.57: the mean is exactly
+        // 0.5095, written 0.510 (in doubles it once came out 0.509).
+        {"a mean that is a tie",
+         line_make("23/07/04 02:14:50 030", "-11.672", "-13.261", "-10.230", true) + "\n" +
+             line_make("23/07/04 02:20:00 030", "-8.64", "-8.07", "-10.23") + "\n",
+         "  night date      2004-07-22\n"
+         "  exposures       2\n"
+         "  other lines     0\n"
+         "  first exposure  26:15:05 local, 2004-07-22 17:15:05 UT\n"
+         "  last exposure   26:20:15 local, 2004-07-22 17:20:15 UT\n"
+         "  magnitude       7.840 to 13.031 Rc, amplitude 5.191\n"
+         "  check - comp    mean 0.510, standard deviation 1.527\n"
+         "  largest jump    5.191, lines 1 to 2\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(night_make(c.input, settings_sample(), c.reference_magnitude).summary,
