@@ -68,7 +68,7 @@ void report_numbers_fast_each(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(lumdat::report_numbers_fast(
-            fields[i++ % 4], true, 10000, numbers));
+            fields[i++ % 4], true, 10000, 9 * 60, numbers));
         benchmark::DoNotOptimize(numbers);
     }
     state.SetItemsProcessed(state.iterations());

@@ -22,6 +22,7 @@
 #include "night_exposures.hpp"
 #include "report_paths.hpp"
 #include "sky_dates.hpp"
+#include "utc_offset.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"
@@ -44,6 +45,8 @@ constexpr std::string_view usage_text =
     "\n"
     "Each INPUT gets its reports beside it, named after it: night1.txt gives\n"
     "night1.std and night1.vst, and night1.svg and night1.aavso.txt if asked.\n"
+    "The times in an INPUT are local time, taken as Japan's (UT + 9 h) unless\n"
+    "--utc-offset gives another.\n"
     "\n"
     "Options:\n"
     "  --ref-mag TEXT        known magnitude of the reference star (default 10.0)\n"
@@ -52,6 +55,9 @@ constexpr std::string_view usage_text =
     "  --star NAME           star name written in the reports (default CASRZ)\n"
     "  --observer CODE       observer code (default Abc)\n"
     "  --color CODE          colour code (default Rc)\n"
+    "  --utc-offset +HH:MM   the inputs' local time less UT: -12:00 to +14:00 in\n"
+    "                        quarter hours, one for the whole run, no daylight\n"
+    "                        saving rules (default +09:00, Japan)\n"
     "  --std PATH            std report path (only with a single INPUT)\n"
     "  --vsnet PATH          vsnet report path (only with a single INPUT)\n"
     "  --summary             print the night's figures under each input's line\n"
@@ -122,7 +128,7 @@ enum option_id : int {
     help_id = 'h',
     quiet_id = 'q',
     ref_mag_id = 256,
-    check_star_id, star_id, observer_id, color_id, std_id, vsnet_id,
+    check_star_id, star_id, observer_id, color_id, utc_offset_id, std_id, vsnet_id,
     summary_id, plot_id, plot_path_id, aavso_id, aavso_path_id, aavso_name_id,
     aavso_observer_id, comp_label_id, check_label_id, chart_id, aavso_merr_id,
     aavso_date_id, ra_id, dec_id, minimum_id, minimum_from_id, minimum_to_id,
@@ -141,6 +147,7 @@ constexpr option long_options[] = {
     {"star", required_argument, nullptr, star_id},
     {"observer", required_argument, nullptr, observer_id},
     {"color", required_argument, nullptr, color_id},
+    {"utc-offset", required_argument, nullptr, utc_offset_id},
     {"std", required_argument, nullptr, std_id},
     {"vsnet", required_argument, nullptr, vsnet_id},
     {"summary", no_argument, nullptr, summary_id},
@@ -182,7 +189,7 @@ struct options {
     std::vector<std::string> inputs;
     std::bitset<long_id_end - ref_mag_id> given;  // the long-only options given
     // Read by the checks after parsing.
-    std::string reference, ra, dec, minimum_from, minimum_to, minimum_noise,
+    std::string reference, utc_offset, ra, dec, minimum_from, minimum_to, minimum_noise,
         aavso_merr, aavso_date;
 
     bool is_given(option_id id) const { return given.test(id - ref_mag_id); }
@@ -363,6 +370,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         case check_label_id: a.check_label = value; break;
         case chart_id: a.chart = value; break;
         case ref_mag_id: o.reference = value; break;
+        case utc_offset_id: o.utc_offset = value; break;
         case ra_id: o.ra = value; break;
         case dec_id: o.dec = value; break;
         case minimum_from_id: o.minimum_from = value; break;
@@ -519,6 +527,9 @@ parse_result options_check(options& o, std::ostream& err) {
     if (o.aavso)
         o.night.aavso =
             aavso_settings_make(o.aavso_texts, r.colour_code, o.is_given(ra_id), refusals);
+    if (o.is_given(utc_offset_id))
+        if (const std::optional<int> offset = utc_offset_read(o.utc_offset, refusals))
+            r.utc_offset_minutes = *offset;
     if (o.is_given(ref_mag_id))
         if (const std::optional<reference_magnitude> read =
                 reference_magnitude_read(o.reference, refusals))

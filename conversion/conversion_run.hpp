@@ -25,6 +25,9 @@ struct run_request {
     std::string star_name = "CASRZ";
     std::string colour_code = "Rc";
     std::string observer_code = "Abc";
+    // The input's local time less UT, in minutes: Japan's, UT + 9 h, unless
+    // given (utc_offset_read).
+    int utc_offset_minutes = 9 * 60;
     // No output may replace a file: a run whose outputs exist is refused
     // before anything is written, and one made by someone else while the
     // run converts is kept, the run failing.

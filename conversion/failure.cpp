@@ -49,7 +49,12 @@ std::string words_of(const failure& why, std::string_view subject) {
     case failure_kind::value_not_a_number:
         return named + " " + typed_quote(why.text) + " is not a number";
     case failure_kind::value_out_of_range:
+        if (why.value == run_value::utc_offset)
+            return named + " " + typed_quote(why.text) +
+                   " is out of range: -12:00 to +14:00, in quarter hours";
         return named + " " + typed_quote(why.text) + " is out of range";
+    case failure_kind::value_malformed:
+        return named + " " + typed_quote(why.text) + " is not +hh:mm or -hh:mm";
     case failure_kind::angle_malformed:
         return typed + (why.value == run_value::declination
                             ? " is not degrees:minutes:seconds or decimal degrees"
@@ -131,6 +136,7 @@ std::string_view run_value_name(run_value value) {
     case run_value::declination: return "declination";
     case run_value::star_position: return "the star's position";
     case run_value::aavso_date: return "the AAVSO report's HJD date";
+    case run_value::utc_offset: return "UTC offset";
     }
     return {};
 }

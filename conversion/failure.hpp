@@ -32,6 +32,7 @@ enum class run_value : std::uint8_t {
     declination,
     star_position,     // both of the above, as a value some other one needs
     aavso_date,        // the AAVSO report's date: a JD or an HJD
+    utc_offset,        // the input's local time less UT
 };
 
 // What a system call was doing when it failed.
@@ -49,7 +50,8 @@ enum class failure_kind : std::uint8_t {
     // A value given for a run; `value` names it, `text` holds it as given.
     value_missing,           // needed, and not given
     value_not_a_number,      // the reference magnitude
-    value_out_of_range,      // the reference magnitude
+    value_out_of_range,      // the reference magnitude, the UTC offset
+    value_malformed,         // the UTC offset
     angle_malformed,         // neither a sexagesimal nor decimal degrees
     angle_out_of_range,      // as degrees
     sexagesimal_out_of_range,  // as hours (or degrees), minutes, seconds

@@ -16,7 +16,7 @@
 namespace lumdat {
 
 bool report_numbers_fast(const line_fields& f, bool reference_is_comparison,
-                         std::int64_t reference_thousandths,
+                         std::int64_t reference_thousandths, int utc_offset_minutes,
                          report_numbers& n) {
     if (!f.is_plain) return false;
     int day = f.day.units, month = f.month.units, year = f.year.units;
@@ -56,24 +56,19 @@ bool report_numbers_fast(const line_fields& f, bool reference_is_comparison,
         hour += 1;
     }
 
-    // UT: nine hours behind local time, from the start of the night date's
+    // UT: local time less the offset, from the start of the night date's
     // day, in units of 1e-5 day: half seconds * 100000 / 172800, rounded
-    // half up (ties are exact here, and the general way rounds them up too).
+    // half up (ties are exact here, and the general way rounds them up too),
+    // the quotient's floor where local time is far enough ahead to put UT
+    // before the day.
     const std::int64_t ut_half_seconds =
-        (std::int64_t{hour - 9} * 3600 + minute * 60) * 2 + half_seconds;
-    n.ut_day = std::int64_t{day} * 100000 + (ut_half_seconds * 125 + 108) / 216;
-    n.vsnet_year = 2000 + year;
-    n.vsnet_month = month;
-    const std::int64_t length = month_length_get(month, year);
-    if (n.ut_day >= (length + 1) * 100000) {
-        n.ut_day -= length * 100000;
-        if (month == 12) {
-            n.vsnet_month = 1;
-            n.vsnet_year += 1;
-        } else {
-            n.vsnet_month += 1;
-        }
-    }
+        (std::int64_t{hour} * 60 + minute - utc_offset_minutes) * 120 + half_seconds;
+    const std::int64_t scaled = ut_half_seconds * 125 + 108;
+    n.ut_day = std::int64_t{day} * 100000 + (scaled >= 0 ? scaled / 216 : -((215 - scaled) / 216));
+    int vsnet_month = month, vsnet_year = year;
+    ut_day_month_move(n.ut_day, vsnet_month, vsnet_year);
+    n.vsnet_month = vsnet_month;
+    n.vsnet_year = 2000 + vsnet_year;
 
     // The std line's second, rounded half up, carried when it makes 60.
     int second_written = (half_seconds + 1) / 2;

@@ -13,9 +13,10 @@ namespace lumdat {
 // (line_fields::is_plain) and whose magnitude is not a tie of the
 // two-decimal rounding nor exactly 10. Returns false for any other line,
 // which then takes the general way. `reference_thousandths` is the
-// reference magnitude in thousandths.
+// reference magnitude in thousandths; `utc_offset_minutes` local time less
+// UT.
 bool report_numbers_fast(const line_fields& fields, bool reference_is_comparison,
-                         std::int64_t reference_thousandths,
+                         std::int64_t reference_thousandths, int utc_offset_minutes,
                          report_numbers& numbers);
 
 }  // namespace lumdat

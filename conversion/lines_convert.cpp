@@ -19,13 +19,14 @@ namespace {
 [[gnu::always_inline]] inline bool ordinary_line_convert(
     std::string_view line, line_fields& fields, star_fields wanted,
     bool reference_is_comparison,
-    const std::optional<std::int64_t>& reference_thousandths, report_numbers& numbers,
+    const std::optional<std::int64_t>& reference_thousandths, int utc_offset_minutes,
+    report_numbers& numbers,
     const line_texts& texts, report_buffer& std_buffer,
     report_buffer& vsnet_buffer) {
     line_fields_read(line, fields, wanted);
     if (!reference_thousandths ||
-        !report_numbers_fast(fields, reference_is_comparison,
-                             *reference_thousandths, numbers))
+        !report_numbers_fast(fields, reference_is_comparison, *reference_thousandths,
+                             utc_offset_minutes, numbers))
         return false;
     std_buffer.line_add<std_line_write>(numbers, texts);
     vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
@@ -61,11 +62,12 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
     while (reader.next(line)) {
         const std::uint64_t number = result.lines + 1;
         if (!ordinary_line_convert(line, fields, wanted, is_comparison,
-                                   reference.thousandths,
+                                   reference.thousandths, request.utc_offset_minutes,
                                    numbers, texts, std_buffer, vsnet_buffer)) {
             try {
                 numbers = report_numbers_make(
-                    record_reduce(line, is_comparison, reference.value));
+                    record_reduce(line, is_comparison, reference.value,
+                                  request.utc_offset_minutes / 60.0));
             } catch (const conversion_error& e) {
                 throw e.located({}, number);
             }

@@ -45,4 +45,34 @@ bool night_date_move(number& day, number& month, number& year, number& hour) {
     return true;
 }
 
+// Moves a UT day written in its night date's month `month` (a month 1 to
+// 12 of the two-digit `year`), in units of 0.00001 day from before day 1,
+// into the month it lies in: the next one when it runs past the month's
+// last day (the night ends after midnight UT on it), the one before when it
+// lies before day 1 (local time more than ten hours ahead of UT), with the
+// month and year.
+template <typename number>
+void ut_day_month_move(std::int64_t& ut_day, number& month, number& year) {
+    const int m = static_cast<int>(month);
+    if (ut_day < 100000) {
+        ut_day += std::int64_t{month_length_get(m == 1 ? 12 : m - 1, m == 1 ? year - 1 : year)} *
+                  100000;
+        if (m == 1) {
+            month = 12;
+            year -= 1;
+        } else {
+            month -= 1;
+        }
+    } else if (const std::int64_t length = month_length_get(m, year);
+               ut_day >= (length + 1) * 100000) {
+        ut_day -= length * 100000;
+        if (m == 12) {
+            month = 1;
+            year += 1;
+        } else {
+            month += 1;
+        }
+    }
+}
+
 }  // namespace lumdat

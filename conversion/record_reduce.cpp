@@ -44,7 +44,7 @@ namespace {
 }  // namespace
 
 obs_record record_reduce(std::string_view line, bool reference_is_comparison,
-                         double reference_magnitude) {
+                         double reference_magnitude, double utc_offset_hours) {
     // Worked out in the record's own fields.
     obs_record r;
     auto& [year, month, day, hour, minute, second, ut_day, magnitude, decimals] = r;
@@ -87,9 +87,9 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
         hour += 1;
     }
 
-    // Local time is nine hours ahead of UT; counted from the start of the
-    // night date's day, and not carried into the next month.
-    ut_day = day + ((hour - 9) + (minute + second / 60) / 60) / 24;
+    // UT, counted from the start of the night date's day, and not carried
+    // into another month. A quarter-hour offset is exact in a double.
+    ut_day = day + ((hour - utc_offset_hours) + (minute + second / 60) / 60) / 24;
     return r;
 }
 

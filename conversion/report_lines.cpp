@@ -55,27 +55,18 @@ report_numbers report_numbers_make(const obs_record& record) {
     n.hour = decimal_units(hour, 0);
     n.minute = decimal_units(minute, 0);
 
-    // The UT day runs past the end of the night date's month when the night
-    // ends after midnight UT on its last day: then the date is the next
-    // month's. Decided and moved on the value as it is written (five
-    // decimals), so the move itself cannot change a digit. No month is
-    // shorter than 28 days, so an earlier day needs no look at the calendar.
+    // The UT day lies in another month than the night date's when the night
+    // ends after midnight UT on its last day, or begins before midnight UT on
+    // its first: then the date is that month's. Decided and moved on the
+    // value as it is written (five decimals), so the move itself cannot
+    // change a digit. Only a real day and a night's hour (10 h on) move
+    // back: a line whose fields are none keeps its UT day as it came.
     double year = record.year;
     double month = record.month;
     n.ut_day = decimal_units(record.ut_day, 5);
-    if (const int calendar_month = calendar_month_get(month);
-        calendar_month != 0 && n.ut_day >= (28 + 1) * 100000) {
-        const std::int64_t length = month_length_get(calendar_month, year);
-        if (n.ut_day >= (length + 1) * 100000) {
-            n.ut_day -= length * 100000;
-            if (calendar_month == 12) {
-                month = 1;
-                year += 1;
-            } else {
-                month += 1;
-            }
-        }
-    }
+    const bool is_night = record.day >= 1 && record.hour >= 10;
+    if (calendar_month_get(month) != 0 && (is_night || n.ut_day >= 100000))
+        ut_day_month_move(n.ut_day, month, year);
     n.vsnet_year = decimal_units(2000 + year, 0);
     n.vsnet_month = decimal_units(month, 0);
 

@@ -46,6 +46,7 @@ struct typed_values {
     std::string observer = "Abc";
     std::string reference = "10.0";
     bool comparison = true;
+    int utc_offset_minutes = 9 * 60;
     std::uint64_t stop_at = 0;  // the progress call that asks to stop; 0: none
 };
 
@@ -62,8 +63,9 @@ struct fuzz_case {
 // separated by tabs: star name, colour, observer, reference magnitude,
 // options. Typed texts are kept free of CR (a report line end is CR LF
 // and nothing else). The option bytes: [0] odd for the check star as
-// reference; [1] the progress call that stops the run (0: none); [2] not
-// used; [3] and [4] the block size and kept length of the direct
+// reference; [1] the progress call that stops the run (0: none); [2] the
+// local time's offset from UT (0: UT + 9 h; else one of the quarter hours
+// from UT - 12 h to UT + 14 h); [3] and [4] the block size and kept length of the direct
 // line_reader check. The rest is the file.
 fuzz_case case_parse(std::string_view data) {
     fuzz_case c;
@@ -93,6 +95,7 @@ fuzz_case case_parse(std::string_view data) {
     };
     c.values.comparison = (option(0) & 1) == 0;
     c.values.stop_at = option(1);
+    if (option(2) != 0) c.values.utc_offset_minutes = (static_cast<int>(option(2) - 1) % 105 - 48) * 15;
     c.input = file;
     c.reader_block = 1 + option(3) % 32;
     if (options.size() > 4) c.reader_kept = option(4) % 80;
@@ -199,6 +202,7 @@ void run_way(const fuzz_case& c) {
     request.star_name = typed.star;
     request.colour_code = typed.colour;
     request.observer_code = typed.observer;
+    request.utc_offset_minutes = typed.utc_offset_minutes;
     std::vector<failure> refusals;
     if (const std::optional<reference_magnitude> read =
             reference_magnitude_read(typed.reference, refusals)) {
@@ -237,7 +241,8 @@ void run_way(const fuzz_case& c) {
               "a line's fields differ from their columns", i + 1);
         obs_record record;
         try {
-            record = record_reduce(lines[i], is_comparison, reference);
+            record = record_reduce(lines[i], is_comparison, reference,
+                                   typed.utc_offset_minutes / 60.0);
         } catch (const conversion_error& e) {
             check(e.detail().find("(01 to 12)") != std::string::npos,
                   "record_reduce failed for another reason", i + 1);
@@ -246,7 +251,8 @@ void run_way(const fuzz_case& c) {
         }
         const report_numbers numbers = report_numbers_make(record);
         if (report_numbers fast; thousandths) {
-            if (report_numbers_fast(fields, is_comparison, *thousandths, fast))
+            if (report_numbers_fast(fields, is_comparison, *thousandths,
+                                    typed.utc_offset_minutes, fast))
                 check(fast == numbers,
                       "the whole-number way differs from the general way",
                       i + 1);

@@ -20,7 +20,7 @@ bool whole_get(const decimal_field& field, int lowest, int highest, int& out) {
 
 }  // namespace
 
-bool exposure_read(const line_fields& f, exposure& out) {
+bool exposure_read(const line_fields& f, int utc_offset_minutes, exposure& out) {
     // A plain line's are whole numbers in their ranges already.
     int day = f.day.units, month = f.month.units, year = f.year.units;
     int hour = f.hour.units, minute = f.minute.units, second = f.second.units;
@@ -37,14 +37,15 @@ bool exposure_read(const line_fields& f, exposure& out) {
                               std::chrono::day{static_cast<unsigned>(day)}};
     if (!date.ok()) return false;
     const std::int64_t days = sys_days{date}.time_since_epoch().count();
-    // Local time is UT + 9 h. Half the exposure in instant units (1/200 s) is
-    // the exposure in hundredths of a second.
+    // Half the exposure in instant units (1/200 s) is the exposure in
+    // hundredths of a second.
     const std::int64_t local_start_seconds =
         days * 86400 + hour * 3600 + minute * 60 + second;
     const std::int64_t half_exposure =
         f.exposure.units *
         static_cast<std::int64_t>(whole_tens[static_cast<std::size_t>(2 - f.exposure.decimals)]);
-    out.instant = (local_start_seconds - 9 * 3600) * instant_units_per_second +
+    out.instant = (local_start_seconds - std::int64_t{utc_offset_minutes} * 60) *
+                      instant_units_per_second +
                   half_exposure;
     // From 0 h to 9:59 an exposure belongs to the evening before.
     out.night_day = sys_days{date} - std::chrono::days{hour < 10 ? 1 : 0};

@@ -11,8 +11,9 @@ namespace lumdat {
 
 // When an exposure was taken.
 struct exposure {
-    // UT of mid-exposure: the local start plus half the exposure, less nine
-    // hours, in instant units since 1970-01-01 00:00 UT.
+    // UT of mid-exposure: the local start plus half the exposure, less the
+    // offset of local time from UT, in instant units since 1970-01-01 00:00
+    // UT.
     std::int64_t instant = 0;
     // The night date: the local date at the start, the day before when it
     // began before 10 h.
@@ -22,10 +23,11 @@ struct exposure {
 };
 
 // Takes the fields of a line (its columns as in doc/formats.md) as an
-// exposure: returns true and sets `out` when every field is a number, the
-// date is a real date of 2000 to 2099, hour 0 to 23, minute and second 0 to
-// 59 (whole numbers), and the exposure not below zero with at most two
-// decimals; false otherwise.
-bool exposure_read(const line_fields& fields, exposure& out);
+// exposure, its local time `utc_offset_minutes` ahead of UT: returns true
+// and sets `out` when every field is a number, the date is a real date of
+// 2000 to 2099, hour 0 to 23, minute and second 0 to 59 (whole numbers),
+// and the exposure not below zero with at most two decimals; false
+// otherwise.
+bool exposure_read(const line_fields& fields, int utc_offset_minutes, exposure& out);
 
 }  // namespace lumdat

@@ -47,7 +47,7 @@ void night_exposures::input_size_take(std::uint64_t bytes) {
 
 void night_exposures::record_take(std::uint64_t number, const line_values& values) {
     exposure e;
-    if (!exposure_read(values.fields, e)) {
+    if (!exposure_read(values.fields, run_.utc_offset_minutes, e)) {
         ++others_;
         return;
     }
@@ -88,8 +88,7 @@ void night_exposures::run_close() {
 }
 
 std::string night_exposures::summary_text() const {
-    return figures_.text(others_, run_.colour_code,
-                         request_.star ? &*request_.star : nullptr);
+    return figures_.text(others_, run_, request_.star ? &*request_.star : nullptr);
 }
 
 std::string night_exposures::minimum_text() {

@@ -41,14 +41,14 @@ std::string sky_date_text(const two_part_date& date) {
     return std::string(text, units_write(text, units, {1, 6}));
 }
 
-// The mid-exposure time of `e` in local time, after its night date's
-// midnight (past 24 h), and in UT with its date; to the second, rounded half
-// up, as the std report writes it.
-std::string moment_text(const exposure& e) {
+// The mid-exposure time of `e` in local time (`utc_offset_minutes` ahead
+// of UT), after its night date's midnight (past 24 h), and in UT with its
+// date; to the second, rounded half up, as the std report writes it.
+std::string moment_text(const exposure& e, int utc_offset_minutes) {
     constexpr std::int64_t unit = instant_units_per_second;
     const std::int64_t ut = (e.instant + unit / 2) / unit;  // seconds since 1970
-    const std::int64_t local =
-        ut + 9 * 3600 - e.night_day.time_since_epoch().count() * 86400;
+    const std::int64_t local = ut + std::int64_t{utc_offset_minutes} * 60 -
+                               e.night_day.time_since_epoch().count() * 86400;
     const std::int64_t ut_day = ut / 86400;
     return time_text(local) + " local, " +
            date_text(std::chrono::sys_days{std::chrono::days{ut_day}}) + " " +
@@ -219,8 +219,7 @@ std::optional<std::int64_t> difference_spread::deviation_units(int decimals) con
     return static_cast<std::int64_t>(k);
 }
 
-std::string night_figures::text(std::uint64_t other_lines,
-                                std::string_view colour_code,
+std::string night_figures::text(std::uint64_t other_lines, const run_request& run,
                                 const sky_position* star) const {
     std::string text;
     if (count_ > 0) {
@@ -233,8 +232,8 @@ std::string night_figures::text(std::uint64_t other_lines,
     text += figure_line("other lines", std::to_string(other_lines));
     if (count_ == 0) return text;
 
-    text += figure_line("first exposure", moment_text(first_));
-    text += figure_line("last exposure", moment_text(last_));
+    text += figure_line("first exposure", moment_text(first_, run.utc_offset_minutes));
+    text += figure_line("last exposure", moment_text(last_, run.utc_offset_minutes));
     if (star) {
         const sky_dates first = sky_dates_make(utc_date_make(first_.instant), *star);
         const sky_dates last = sky_dates_make(utc_date_make(last_.instant), *star);
@@ -247,7 +246,7 @@ std::string night_figures::text(std::uint64_t other_lines,
     text += figure_line(
         "magnitude",
         magnitude_text(brightest_, decimals_) + " to " +
-            magnitude_text(faintest_, decimals_) + " " + std::string(colour_code) +
+            magnitude_text(faintest_, decimals_) + " " + run.colour_code +
             ", amplitude " + magnitude_text(faintest_ - brightest_, decimals_));
     std::string difference = "mean " + magnitude_text(*difference_.mean_units(3), 3);
     if (const std::optional<std::int64_t> deviation = difference_.deviation_units(3))

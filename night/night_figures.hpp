@@ -58,10 +58,11 @@ public:
     void add(std::uint64_t number, const exposure& e, const line_values& values);
 
     // Returns the figures as lines of text, each indented by two blanks and
-    // ended by "\n", with `other_lines` lines that are not exposures and
-    // the colour code `colour_code`, and with `star` the first and last
-    // mid-exposure as BJD_TDB and HJD; see doc/formats.md for the layout.
-    std::string text(std::uint64_t other_lines, std::string_view colour_code,
+    // ended by "\n", with `other_lines` lines that are not exposures, the
+    // colour code and local time of `run`, and with `star` the first and
+    // last mid-exposure as BJD_TDB and HJD; see doc/formats.md for the
+    // layout.
+    std::string text(std::uint64_t other_lines, const run_request& run,
                      const sky_position* star = nullptr) const;
 
     // Returns check minus comparison over the night.

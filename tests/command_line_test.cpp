@@ -1,5 +1,6 @@
 // Tests of the lumdat2std command line, in process and as a program.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include "sky_dates.hpp"
 #include "sky_dates_grid.hpp"
 #include "temp_folder.hpp"
+#include "utc_offset.hpp"
 #include "values_of.hpp"
 
 namespace lumdat {
@@ -614,7 +617,7 @@ TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
         line_fields fields;
         exposure e;
         line_fields_read(line, fields);
-        if (!exposure_read(fields, e)) continue;
+        if (!exposure_read(fields, 9 * 60, e)) continue;
         exposures_fields.push_back(fields);
         exposures.push_back(e);
         const double check_less_comp =
@@ -1022,6 +1025,114 @@ TEST(CommandLine, HeliocentricAndBarycentricDatesAgreeWithSkyDates) {
 // ---- The program ---------------------------------------------------------
 
 // The real program on the sample night, against reports checked by hand.
+// The text of `count` with two digits.
+std::string two_digits(unsigned count) {
+    return std::string{static_cast<char>('0' + count / 10 % 10), static_cast<char>('0' + count % 10)};
+}
+
+TEST(CommandLine, UtcOffsetGivesTheSameUtInstantsHoweverTheNightIsWritten) {
+    // Exposures at random UT instants over 2000 to 2099, New Year's Eves
+    // and the ends of February among them, each written in the local time
+    // of several offsets. Every offset must give the vsnet report and the
+    // AAVSO dates of the UT instants, worked out here with <chrono> alone.
+    using namespace std::chrono;
+    std::mt19937_64 bits(20261213);
+    std::vector<std::pair<sys_seconds, int>> starts;  // UT start, exposure
+    for (int i = 0; i < 400; ++i) {
+        sys_days day;
+        if (i % 4 == 0) {
+            const unsigned y = 2000 + static_cast<unsigned>(bits() % 99);
+            day = sys_days{year{static_cast<int>(y)} / (i % 8 == 0 ? December : February) / last};
+        } else {
+            day = sys_days{year{2000} / January / 1} + days{bits() % 36159};
+        }
+        starts.emplace_back(day + seconds{bits() % 86400}, static_cast<int>(bits() % 1000));
+    }
+    std::string expected_vsnet, expected_dates;
+    for (const auto& [start, exposure] : starts) {
+        // Mid-exposure in half seconds since 1970, then in units of 1e-5
+        // day, rounded half up: 100000 / 172800 = 125 / 216.
+        const std::int64_t half_seconds = 2 * start.time_since_epoch().count() + exposure;
+        const std::int64_t units = (half_seconds * 125 + 108) / 216;
+        const year_month_day date{sys_days{days{units / 100000}}};
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, "%05lld", static_cast<long long>(units % 100000));
+        expected_vsnet += "CASRZ   " + std::to_string(static_cast<int>(date.year())) +
+                          two_digits(static_cast<unsigned>(date.month())) +
+                          two_digits(static_cast<unsigned>(date.day())) + "." + fraction +
+                          "    8.87Rc   Abc.VSOLJ\r\n";
+        const std::int64_t julian = 244058750000 + units;
+        char text[24];
+        std::snprintf(text, sizeof text, "%lld.%05lld", static_cast<long long>(julian / 100000),
+                      static_cast<long long>(julian % 100000));
+        expected_dates += std::string(text) + "\n";
+    }
+    for (const char* offset : {"+09:00", "-05:00", "+14:00", "-12:00", "+05:45", "0"}) {
+        SCOPED_TRACE(offset);
+        std::vector<failure> refusals;
+        const int minutes = utc_offset_read(offset, refusals).value();
+        std::string input;
+        for (const auto& [start, exposure] : starts) {
+            const sys_seconds local = start + std::chrono::minutes{minutes};
+            const sys_days day = floor<days>(local);
+            const year_month_day date{day};
+            const hh_mm_ss<seconds> time{local - day};
+            const std::string when =
+                two_digits(static_cast<unsigned>(date.day())) + "/" +
+                two_digits(static_cast<unsigned>(date.month())) + "/" +
+                two_digits(static_cast<unsigned>(static_cast<int>(date.year()) % 100)) + " " +
+                two_digits(static_cast<unsigned>(time.hours().count())) + ":" +
+                two_digits(static_cast<unsigned>(time.minutes().count())) + ":" +
+                two_digits(static_cast<unsigned>(time.seconds().count())) + " " +
+                std::to_string(exposure / 100) + two_digits(static_cast<unsigned>(exposure % 100));
+            input += test::line_at(when) + "\r\n";
+        }
+        const night_folder night(input);
+        const cli_result r = night.run(args_join({{"-q", "--aavso", "--utc-offset", offset}, aavso_identity}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const aavso_file report = aavso_file_read(file_read(night.folder / "night.aavso.txt"));
+        ASSERT_EQ(report.fault, "");
+        std::string dates;
+        for (const auto& row : report.rows) dates += row.at(1) + "\n";
+        // Line by line, so that a failure names the lines that differ.
+        const auto lines_compare = [](const std::string& made, const std::string& expected) {
+            std::istringstream made_lines(made), expected_lines(expected);
+            std::string a, b;
+            int differing = 0;
+            while (std::getline(expected_lines, b)) {
+                if (!std::getline(made_lines, a)) a = "<missing>";
+                if (a != b && ++differing <= 5) ADD_FAILURE() << a << "\nexpected\n" << b;
+            }
+            EXPECT_FALSE(std::getline(made_lines, a)) << "a line more: " << a;
+            EXPECT_EQ(differing, 0);
+        };
+        lines_compare(file_read(night.folder / "night.vst"), expected_vsnet);
+        lines_compare(dates, expected_dates);
+    }
+}
+
+TEST(CommandLine, UtcOffsetsRefused) {
+    const struct {
+        const char* offset;
+        const char* message;
+    } cases[] = {
+        {"+14:15", "UTC offset \"+14:15\" is out of range: -12:00 to +14:00, in quarter hours"},
+        {"-12:15", "UTC offset \"-12:15\" is out of range: -12:00 to +14:00, in quarter hours"},
+        {"+05:20", "UTC offset \"+05:20\" is out of range: -12:00 to +14:00, in quarter hours"},
+        {"+05:60", "UTC offset \"+05:60\" is out of range: -12:00 to +14:00, in quarter hours"},
+        {"9h", "UTC offset \"9h\" is not +hh:mm or -hh:mm"},
+        {"+9:0", "UTC offset \"+9:0\" is not +hh:mm or -hh:mm"},
+        {"", "UTC offset \"\" is not +hh:mm or -hh:mm"},
+        {"+123", "UTC offset \"+123\" is not +hh:mm or -hh:mm"},
+    };
+    for (const auto& c : cases) {
+        const cli_result r = cli_run({"--utc-offset", c.offset, "x.txt"});
+        EXPECT_EQ(r.status, 2) << c.offset;
+        EXPECT_EQ(r.err, "lumdat2std: " + std::string(c.message) +
+                             "\nTry 'lumdat2std --help' for more information.\n");
+    }
+}
+
 TEST(CommandLineProgram, ConvertsTheSampleNight) {
     const night_folder night(example_read("lumdat.txt"), "lumdat.txt");
     const temp_folder& folder = night.folder;

@@ -19,7 +19,7 @@ using test::line_make;
 bool exposure_read(const std::string& line, exposure& e) {
     line_fields fields;
     line_fields_read(line, fields);
-    return exposure_read(fields, e);
+    return exposure_read(fields, 9 * 60, e);
 }
 
 // Returns the Julian Date text of line `line`'s exposure, or "not an

@@ -18,18 +18,20 @@
 namespace lumdat {
 namespace {
 
-// The whole-number way's numbers for `line`, from its fields.
+// The whole-number way's numbers for `line`, from its fields, local time
+// `offset` minutes ahead of UT.
 bool numbers_fast(const std::string& line, bool comparison,
-                  std::int64_t reference_thousandths, report_numbers& numbers) {
+                  std::int64_t reference_thousandths, report_numbers& numbers,
+                  int offset = 9 * 60) {
     line_fields fields;
     line_fields_read(line, fields);
-    return report_numbers_fast(fields, comparison, reference_thousandths, numbers);
+    return report_numbers_fast(fields, comparison, reference_thousandths, offset, numbers);
 }
 
 // The general way's numbers for `line`.
 report_numbers numbers_general(const std::string& line, bool comparison,
-                               double reference) {
-    return report_numbers_make(record_reduce(line, comparison, reference));
+                               double reference, int offset = 9 * 60) {
+    return report_numbers_make(record_reduce(line, comparison, reference, offset / 60.0));
 }
 
 std::string date_time(int day, int month, int year, int hour, int minute,
@@ -42,13 +44,17 @@ std::string date_time(int day, int month, int year, int hour, int minute,
 
 TEST(FastReduce, AgreesWithTheGeneralWayOverTheCalendarAndTheClock) {
     // Every hour, the ends of minutes and months, leap and common years,
-    // the year 2000's New Year, and exposures that carry or end in a half.
+    // the year 2000's New Year, and exposures that carry or end in a half;
+    // in local times from UT - 12 h to UT + 14 h, which move the UT day
+    // over those ends either way.
     const int days[] = {1, 2, 28, 29, 30, 31};
     const int years[] = {0, 1, 3, 4, 99};
     const int minutes[] = {0, 59};
     const int seconds[] = {0, 30, 59};
     const int exposures[] = {0, 1, 29, 30, 118, 999};
+    const int offsets[] = {-12 * 60, -5 * 60, 0, 5 * 60 + 45, 9 * 60, 14 * 60};
     int failures = 0;
+    for (const int offset : offsets)
     for (const int day : days)
         for (int month = 1; month <= 12; ++month)
             for (const int year : years)
@@ -62,12 +68,13 @@ TEST(FastReduce, AgreesWithTheGeneralWayOverTheCalendarAndTheClock) {
                                     "-8.12", "-9.10", "-10.23");
                                 report_numbers fast;
                                 const bool taken =
-                                    numbers_fast(line, true, 10000, fast);
+                                    numbers_fast(line, true, 10000, fast, offset);
                                 if (taken &&
-                                    fast == numbers_general(line, true, 10.0))
+                                    fast == numbers_general(line, true, 10.0, offset))
                                     continue;
                                 if (++failures <= 10)
-                                    ADD_FAILURE() << line << (taken ? "" : ": declined");
+                                    ADD_FAILURE() << line << " offset " << offset
+                                                  << (taken ? "" : ": declined");
                             }
     EXPECT_EQ(failures, 0);
 }
