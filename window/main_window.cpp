@@ -7,8 +7,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QFutureWatcher>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +19,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
@@ -31,6 +28,7 @@
 #include "error_text.hpp"
 #include "file_list.hpp"
 #include "focus_mark.hpp"
+#include "folder_browser.hpp"
 #include "folder_list.hpp"
 #include "path_compose.hpp"
 #include "reference_magnitude.hpp"
@@ -43,16 +41,16 @@
 namespace lumdat {
 namespace {
 
-// How long a burst of changes to the folder shown may last before both
-// lists read it again: quick to the eye, one reading for many changes.
-constexpr int folder_reread_delay_ms = 50;
-
-// Names `widget` and places it at the rectangle given in twips.
+// Names `widget` and places it at the rectangle given in twips of the
+// window, whichever of the window's widgets holds it.
 template <typename Widget>
 Widget* control_place(Widget* widget, const char* name, const QRect& twips,
                       double logical_dpi) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(twips_rect_scale(twips, logical_dpi));
+    const QPoint holder =
+        widget->parentWidget()->mapTo(widget->window(), QPoint());
+    widget->setGeometry(
+        twips_rect_scale(twips, logical_dpi).translated(-holder));
     return widget;
 }
 
@@ -172,12 +170,14 @@ main_window::main_window(QWidget* parent)
                                      {120, 2880, 4575, 270}, dpi);
     vsnet_path_edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     read_only_look(vsnet_path_edit_);
-    file_list_view_ = control_place(new file_list(this), "file_list_view",
-                                    {120, 3240, 2295, 2790}, dpi);
-    drive_list_view_ = control_place(new drive_list(this), "drive_list_view",
-                                     {2520, 3240, 2175, 300}, dpi);
-    folder_list_view_ = control_place(new folder_list(this), "folder_list_view",
-                                      {2520, 3600, 2175, 1980}, dpi);
+    browser_ = control_place(new folder_browser(this), "folder_browser",
+                             {120, 3240, 4575, 2790}, dpi);
+    control_place(browser_->files(), "file_list_view",
+                  {120, 3240, 2295, 2790}, dpi);
+    control_place(browser_->drives(), "drive_list_view",
+                  {2520, 3240, 2175, 300}, dpi);
+    control_place(browser_->folders(), "folder_list_view",
+                  {2520, 3600, 2175, 1980}, dpi);
     ok_button_ = control_place(new focus_button(QStringLiteral("OK"), this),
                                "ok_button", {2880, 5640, 1455, 375}, dpi);
     // Enter on OK presses it; Enter elsewhere presses nothing.
@@ -193,7 +193,7 @@ main_window::main_window(QWidget* parent)
 
     QWidget* const tab_chain[] = {
         comparison_button_, check_button_,     reference_magnitude_edit_,
-        drive_list_view_,   folder_list_view_, file_list_view_,
+        browser_->drives(), browser_->folders(), browser_->files(),
         input_path_edit_,   std_path_edit_,    vsnet_path_edit_,
         ok_button_,         observer_edit_,    star_name_edit_,
         colour_edit_};
@@ -201,46 +201,25 @@ main_window::main_window(QWidget* parent)
         setTabOrder(tab_chain[i - 1], tab_chain[i]);
 
     job_ = new run_job(this);
-    folder_watcher_ = new QFileSystemWatcher(this);
-    folder_reread_timer_ = new QTimer(this);
-    folder_reread_timer_->setSingleShot(true);
-    folder_reread_timer_->setInterval(folder_reread_delay_ms);
-    folder_reader_ = new QFutureWatcher<folder_listing>(this);
 
     // The lists start on the current folder, before their handlers are
     // connected: the input name stays as typed until the user picks.
-    drive_list_view_->volumes_read();
-    start_failure_ = folder_list_view_->path_set(QDir::currentPath());
-    if (start_failure_.isEmpty())
-        start_failure_ = file_list_view_->path_set(folder_list_view_->path());
-    drive_list_view_->volume_follow(folder_list_view_->path());
-    last_folders_.insert(
-        drive_list_view_->volume_find(folder_list_view_->path()),
-        folder_list_view_->path());
-    folder_watch();
+    start_failure_ = browser_->start(QDir::currentPath());
 
     connect(comparison_button_, &QRadioButton::clicked, this,
             &main_window::comparison_click);
     connect(check_button_, &QRadioButton::clicked, this,
             &main_window::check_click);
     connect(ok_button_, &QPushButton::clicked, this, &main_window::ok_click);
-    connect(drive_list_view_, &QComboBox::currentIndexChanged, this,
-            &main_window::drive_change);
-    connect(folder_list_view_, &folder_list::change, this,
+    connect(browser_, &folder_browser::folder_change, this,
             &main_window::folder_change);
-    connect(folder_list_view_, &folder_list::failure, this,
+    connect(browser_, &folder_browser::file_pick, this,
+            &main_window::file_pick);
+    connect(browser_, &folder_browser::failure, this,
             &main_window::folder_failure_show);
-    connect(file_list_view_, &file_list::file_click, this,
-            &main_window::file_click);
     connect(input_path_edit_, &QLineEdit::textChanged, this,
             &main_window::input_change);
     connect(job_, &run_job::finish, this, &main_window::run_finish);
-    connect(folder_watcher_, &QFileSystemWatcher::directoryChanged,
-            folder_reread_timer_, qOverload<>(&QTimer::start));
-    connect(folder_reread_timer_, &QTimer::timeout, this,
-            &main_window::folder_contents_change);
-    connect(folder_reader_, &QFutureWatcherBase::finished, this,
-            &main_window::folder_listing_show);
 
     // The reports of the starting "lumdat.txt": OK works at once.
     input_change();
@@ -296,33 +275,12 @@ void main_window::ok_click() {
     job_->start(std::move(request));
 }
 
-void main_window::drive_change() {
-    const QString root = drive_list_view_->root();
-    const QString target = last_folders_.value(root, root);
-    QString error = folder_list_view_->path_set(target);
-    // A remembered folder may have gone since; its volume's root may not.
-    if (!error.isEmpty() && target != root)
-        error = folder_list_view_->path_set(root);
-    if (!error.isEmpty()) {
-        drive_list_view_->volume_follow(folder_list_view_->path());
-        folder_failure_show(error);
-    }
+void main_window::folder_change(const QString& folder) {
+    input_path_edit_->setText(input_path_compose(folder, {}));
 }
 
-void main_window::folder_change() {
-    const QString folder = folder_list_view_->path();
-    drive_list_view_->volume_follow(folder);
-    last_folders_.insert(drive_list_view_->volume_find(folder), folder);
-    folder_watch();
-    const QString error = file_list_view_->path_set(folder);
-    if (!error.isEmpty()) folder_failure_show(error);
-    input_path_edit_->setText(input_path_compose(file_list_view_->path(),
-                                                 file_list_view_->file_name()));
-}
-
-void main_window::file_click() {
-    input_path_edit_->setText(input_path_compose(file_list_view_->path(),
-                                                 file_list_view_->file_name()));
+void main_window::file_pick(const QString& path) {
+    input_path_edit_->setText(path);
 }
 
 void main_window::input_change() {
@@ -340,23 +298,7 @@ void main_window::input_change() {
 }
 
 void main_window::file_drop(const QString& path) {
-    const QFileInfo dropped(path);
-    if (dropped.isDir()) {
-        const QString error = folder_list_view_->path_set(path);
-        if (!error.isEmpty()) folder_failure_show(error);
-        return;
-    }
-    const QString error = folder_list_view_->path_set(dropped.absolutePath());
-    if (!error.isEmpty()) {
-        folder_failure_show(error);
-        return;
-    }
-    // Read again: the file may be newer than the list.
-    file_list_view_->refresh();
-    if (file_list_view_->file_select(dropped.fileName()))
-        file_click();
-    else  // Not listed (a hidden file): named all the same.
-        input_path_edit_->setText(dropped.absoluteFilePath());
+    browser_->path_show(path);
 }
 
 void main_window::quit_request() {
@@ -416,7 +358,7 @@ void main_window::dropEvent(QDropEvent* event) {
 // A relative name is taken in the folder the lists show, which is where the
 // user looks, not in the folder the program was started in.
 QString main_window::typed_resolve(const QString& typed) const {
-    return typed_path_resolve(folder_list_view_->path(), typed);
+    return typed_path_resolve(browser_->folder(), typed);
 }
 
 bool main_window::input_is_folder(const QString& typed) const {
@@ -473,18 +415,21 @@ void main_window::run_finish(const run_outcome& outcome) {
 // Everything that feeds a run, and OK itself: the run took its values
 // when it started, and a change now would belong to no run.
 void main_window::run_controls_enable(bool enabled) {
-    QWidget* const feeding[] = {ok_button_,       comparison_button_,
-                                check_button_,    reference_magnitude_edit_,
-                                star_name_edit_,  observer_edit_,
-                                colour_edit_,     input_path_edit_,
-                                file_list_view_,  drive_list_view_,
-                                folder_list_view_};
+    QWidget* const feeding[] = {ok_button_,      comparison_button_,
+                                check_button_,   reference_magnitude_edit_,
+                                star_name_edit_, observer_edit_,
+                                colour_edit_,    input_path_edit_,
+                                browser_};
     // Disabled with the focus, a control would hand it on to a report box,
     // which selects its text when it takes focus that way; no control has
     // it during the run instead.
     QWidget* const focused = focusWidget();
-    if (!enabled && std::find(std::begin(feeding), std::end(feeding),
-                              focused) != std::end(feeding))
+    if (!enabled && focused != nullptr &&
+        std::any_of(std::begin(feeding), std::end(feeding),
+                    [focused](const QWidget* control) {
+                        return control == focused ||
+                               control->isAncestorOf(focused);
+                    }))
         focused->clearFocus();
     for (QWidget* control : feeding) control->setEnabled(enabled);
 }
@@ -494,46 +439,6 @@ void main_window::run_controls_enable(bool enabled) {
 void main_window::focus_restore() {
     ok_button_->setFocus(Qt::OtherFocusReason);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->deselect();
-}
-
-void main_window::folder_watch() {
-    const QString folder = folder_list_view_->path();
-    const QStringList watched = folder_watcher_->directories();
-    if (watched == QStringList{folder}) return;
-    if (!watched.isEmpty()) folder_watcher_->removePaths(watched);
-    if (!folder.isEmpty()) folder_watcher_->addPath(folder);
-}
-
-void main_window::folder_contents_change() {
-    // One reading at a time; a change during a reading is read after it.
-    if (folder_reader_->isRunning()) {
-        folder_reread_timer_->start();
-        return;
-    }
-    // Read on a pool thread: a run (or anyone) replacing a large file in
-    // the folder holds the folder while the old file's blocks are freed,
-    // and a reading on this thread would wait that long.
-    folder_reading_ = folder_list_view_->path();
-    folder_reader_->setFuture(QtConcurrent::run(folder_read, folder_reading_));
-}
-
-void main_window::folder_listing_show() {
-    // Moved elsewhere since: that folder was read when it was shown.
-    if (folder_reading_ != folder_list_view_->path()) return;
-    const folder_listing listing = folder_reader_->result();
-    if (listing.error.isEmpty()) {
-        folder_list_view_->listing_show(listing);
-        if (file_list_view_->path() == folder_reading_)
-            file_list_view_->listing_show(listing);
-        folder_watch();
-        return;
-    }
-    // The folder shown has gone: show its nearest ancestor still there.
-    QString ancestor = folder_list_view_->path();
-    while (ancestor != QLatin1String("/")) {
-        ancestor = QFileInfo(ancestor).path();
-        if (folder_list_view_->path_set(ancestor).isEmpty()) return;
-    }
 }
 
 void main_window::end_notify() {

@@ -1,28 +1,20 @@
 // The main window: input, reference and report settings, file picking, OK.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 
 #include "conversion_run.hpp"
-#include "folder_read.hpp"
 #include "written_reports.hpp"
 
-class QFileSystemWatcher;
-template <typename T>
-class QFutureWatcher;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace lumdat {
 
-class drive_list;
-class file_list;
-class folder_list;
+class folder_browser;
 class run_job;
 struct run_outcome;
 
@@ -59,12 +51,10 @@ public slots:
     // Reports there already, unless this window wrote them from the same
     // input, are replaced only when the user says so.
     void ok_click();
-    // Moves the folder list to the chosen volume.
-    void drive_change();
-    // Shows the files of the folder list's folder and names it as input.
-    void folder_change();
-    // Names the clicked file as the input.
-    void file_click();
+    // Names the folder the lists have moved to as the input, no file in it.
+    void folder_change(const QString& folder);
+    // Names the picked file as the input.
+    void file_pick(const QString& path);
     // Names the reports after the input box, or empties them when it names
     // no file.
     void input_change();
@@ -102,9 +92,6 @@ private:
     void run_finish(const run_outcome& outcome);
     void run_controls_enable(bool enabled);
     void focus_restore();
-    void folder_watch();
-    void folder_contents_change();
-    void folder_listing_show();
     void end_notify();
     void failure_show(const QString& message);
     void folder_failure_show(const QString& message);
@@ -125,22 +112,10 @@ private:
     QLineEdit* std_path_edit_;
     QLabel* vsnet_path_label_;
     QLineEdit* vsnet_path_edit_;
-    file_list* file_list_view_;
-    drive_list* drive_list_view_;
-    folder_list* folder_list_view_;
+    folder_browser* browser_;
     QPushButton* ok_button_;
 
     run_job* job_;
-    // Watches the folder shown, so that both lists follow its contents.
-    QFileSystemWatcher* folder_watcher_;
-    // Gathers a burst of changes to the folder into one reading.
-    QTimer* folder_reread_timer_;
-    // Reads the folder shown off this thread, after a change.
-    QFutureWatcher<folder_listing>* folder_reader_;
-    // The folder being read, or last read, by folder_reader_.
-    QString folder_reading_;
-    // The folder last shown on each volume, by mount point.
-    QHash<QString, QString> last_folders_;
     // Why the starting folder could not be shown, told once the window is up.
     QString start_failure_;
     // The reports this window wrote, not asked about again.

@@ -148,8 +148,9 @@ void window_controls_test::controls() {
     auto* widget = control<QWidget>(name);
     QVERIFY(widget);
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
-    QCOMPARE(widget->parentWidget(), form_.get());
-    QCOMPARE(widget->geometry(), pixels);
+    QCOMPARE(widget->window(), form_.get());
+    QCOMPARE(QRect(widget->mapTo(form_.get(), QPoint()), widget->size()),
+             pixels);
     QCOMPARE(control_text(widget), text);
     QVERIFY(widget->isEnabled());
     QVERIFY(widget->isVisible());

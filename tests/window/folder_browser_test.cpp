@@ -13,6 +13,7 @@
 
 #include "drive_list.hpp"
 #include "file_list.hpp"
+#include "folder_browser.hpp"
 #include "folder_list.hpp"
 #include "qt_files.hpp"
 #include "window_fixture.hpp"
@@ -262,7 +263,7 @@ void window_folder_browser_test::folder_failure() {
     auto* folders = control<folder_list>("folder_list_view");
     auto* files = control<file_list>("file_list_view");
     QVERIFY(QDir(root_path_).mkdir(QStringLiteral("gone")));
-    QVERIFY(folders->refresh().isEmpty());
+    QVERIFY(control<folder_browser>("folder_browser")->refresh().isEmpty());
     QVERIFY(QDir(root_path_).rmdir(QStringLiteral("gone")));
     file_click(QStringLiteral("night1"));
     const int entries = folders->count();
@@ -425,8 +426,9 @@ void window_folder_browser_test::drop() {
                         : QUrl::fromLocalFile(path(item)));
     QMimeData mime;
     mime.setUrls(urls);
+    auto* file_view = control<QWidget>("file_list_view");
     const QPoint over_files =
-        control<QWidget>("file_list_view")->geometry().center();
+        file_view->mapTo(form_.get(), file_view->rect().center());
 
     QDragEnterEvent enter(over_files, Qt::CopyAction, &mime, Qt::LeftButton,
                           Qt::NoModifier);
@@ -475,8 +477,9 @@ void window_folder_browser_test::drop_copies() {
     file_click(QStringLiteral("night1"));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path("sub/s2.txt"))});
+    auto* file_view = control<QWidget>("file_list_view");
     const QPoint over_files =
-        control<QWidget>("file_list_view")->geometry().center();
+        file_view->mapTo(form_.get(), file_view->rect().center());
     const auto actions = Qt::DropActions(possible);
     const auto held = Qt::KeyboardModifiers(modifiers);
 

@@ -17,6 +17,7 @@
 
 #include "conversion_run.hpp"
 #include "file_list.hpp"
+#include "folder_browser.hpp"
 #include "folder_list.hpp"
 #include "main_window.hpp"
 #include "qt_files.hpp"
@@ -188,7 +189,7 @@ void window_run_test::run_matches_core() {
                      .arg((i * 11) % 100, 2, 10, QLatin1Char('0'))
                      .toLatin1();
     QVERIFY(file_write(path("varied.txt"), input));
-    QVERIFY(control<file_list>("file_list_view")->refresh().isEmpty());
+    QVERIFY(control<folder_browser>("folder_browser")->refresh().isEmpty());
 
     // As a user would: pick the file, type the magnitude, pick the check
     // star, press OK.
@@ -272,7 +273,7 @@ void window_run_test::run_focus() {
     QFETCH(QString, message);
     QVERIFY(file_write(path("bad.txt"),
                        line_two_decimals + "\r\n01/00/04 01:00:00 060\r\n"));
-    QVERIFY(control<file_list>("file_list_view")->refresh().isEmpty());
+    QVERIFY(control<folder_browser>("folder_browser")->refresh().isEmpty());
     file_click(file);
     text_type("reference_magnitude_edit", magnitude);
     // Text selected in a box before OK: none must be left after.
@@ -398,7 +399,7 @@ void window_run_test::run_failure() {
     QVERIFY(file_write(path("bad.txt"), line_two_decimals +
                                             "\r\n01/00/04 01:00:00 060\r\n" +
                                             line_three_decimals + "\r\n"));
-    QVERIFY(control<file_list>("file_list_view")->refresh().isEmpty());
+    QVERIFY(control<folder_browser>("folder_browser")->refresh().isEmpty());
     if (!typed_input.isEmpty())
         text_type("input_path_edit", typed_input == QLatin1String("(empty)")
                                          ? QString()

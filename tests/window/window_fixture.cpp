@@ -9,6 +9,7 @@
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
 #include "file_list.hpp"
+#include "folder_browser.hpp"
 #include "folder_list.hpp"
 #include "proc_fds.hpp"
 #include "qt_files.hpp"
@@ -115,7 +116,7 @@ void window_fixture::ok_press_and_wait(box_closer& closer, int timeout_ms) {
 
 void window_fixture::long_input_write(const QString& name) {
     QVERIFY(file_write(path(name), example_input.repeated(long_input_pairs)));
-    QVERIFY(control<file_list>("file_list_view")->refresh().isEmpty());
+    QVERIFY(control<folder_browser>("folder_browser")->refresh().isEmpty());
 }
 
 // Returns `message` with %1 replaced by the test's folder and %2 by what
