@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "conversion_error.hpp"
 #include "drive_list.hpp"
@@ -41,17 +43,17 @@
 namespace lumdat {
 namespace {
 
-// Names `widget` and places it at the rectangle given in twips of the
-// window, whichever of the window's widgets holds it.
-template <typename Widget>
-Widget* control_place(Widget* widget, const char* name, const QRect& twips,
-                      double logical_dpi) {
-    widget->setObjectName(QString::fromLatin1(name));
-    const QPoint holder =
-        widget->parentWidget()->mapTo(widget->window(), QPoint());
-    widget->setGeometry(
-        twips_rect_scale(twips, logical_dpi).translated(-holder));
-    return widget;
+// Returns the window's control named `name`.
+template <typename Control>
+Control* control_find(const QWidget* window, const char* name) {
+    return window->findChild<Control*>(QString::fromLatin1(name));
+}
+
+// True for the controls that the folder browser makes and the window
+// places.
+bool is_browser_list(control_kind kind) {
+    return kind == control_kind::drive_list ||
+           kind == control_kind::folder_list || kind == control_kind::file_list;
 }
 
 // Makes `edit` a box the user reads but does not type in: read-only (no
@@ -110,95 +112,29 @@ main_window::main_window(QWidget* parent)
     setWindowIcon(QIcon(QPixmap(lumdat2std_xpm)));
     setAcceptDrops(true);
     const double dpi = screen()->logicalDotsPerInch();
-    setFixedSize(twips_scale(4815, dpi), twips_scale(6105, dpi));
-    // A 150-twip (10 px at 96 dpi) font keeps every label inside its box.
+    setFixedSize(twips_scale(window_twips.width(), dpi),
+                 twips_scale(window_twips.height(), dpi));
     QFont small = font();
-    small.setPixelSize(twips_scale(150, dpi));
+    small.setPixelSize(twips_scale(font_twips, dpi));
     setFont(small);
 
-    reference_magnitude_label_ = control_place(
-        new QLabel(QStringLiteral("comp. or check star mag."), this),
-        "reference_magnitude_label", {120, 240, 2055, 255}, dpi);
+    browser_ = new folder_browser(this);
+    browser_->setObjectName(QStringLiteral("folder_browser"));
+    controls_make(dpi);
     reference_magnitude_edit_ =
-        control_place(new QLineEdit(QStringLiteral("10.0"), this),
-                      "reference_magnitude_edit", {2280, 240, 1095, 270}, dpi);
-    // Not auto-exclusive: Qt lets Tab reach only the checked button of an
-    // exclusive group, and the tab order visits both; instead each click
-    // handler clears the other button, so exactly one is selected.
-    comparison_button_ =
-        control_place(new QRadioButton(QStringLiteral("comp. star"), this),
-                      "comparison_button", {3600, 240, 1455, 255}, dpi);
-    comparison_button_->setAutoExclusive(false);
+        control_find<QLineEdit>(this, "reference_magnitude_edit");
+    comparison_button_ = control_find<QRadioButton>(this, "comparison_button");
+    check_button_ = control_find<QRadioButton>(this, "check_button");
+    star_name_edit_ = control_find<QLineEdit>(this, "star_name_edit");
+    observer_edit_ = control_find<QLineEdit>(this, "observer_edit");
+    colour_edit_ = control_find<QLineEdit>(this, "colour_edit");
+    input_path_edit_ = control_find<QLineEdit>(this, "input_path_edit");
+    std_path_edit_ = control_find<QLineEdit>(this, "std_path_edit");
+    vsnet_path_edit_ = control_find<QLineEdit>(this, "vsnet_path_edit");
+    ok_button_ = control_find<QPushButton>(this, "ok_button");
     comparison_button_->setChecked(true);
-    check_button_ =
-        control_place(new QRadioButton(QStringLiteral("check star"), this),
-                      "check_button", {3600, 480, 1335, 375}, dpi);
-    check_button_->setAutoExclusive(false);
-    star_name_label_ =
-        control_place(new QLabel(QStringLiteral("star name"), this),
-                      "star_name_label", {120, 600, 975, 255}, dpi);
-    star_name_edit_ =
-        control_place(new QLineEdit(QStringLiteral("CASRZ"), this),
-                      "star_name_edit", {1080, 600, 2295, 270}, dpi);
-    observer_label_ =
-        control_place(new QLabel(QStringLiteral("obs. code"), this),
-                      "observer_label", {120, 960, 855, 255}, dpi);
-    observer_edit_ = control_place(new QLineEdit(QStringLiteral("Abc"), this),
-                                   "observer_edit", {1080, 960, 975, 270}, dpi);
-    colour_label_ = control_place(new QLabel(QStringLiteral("color"), this),
-                                  "colour_label", {2520, 960, 615, 255}, dpi);
-    colour_edit_ = control_place(new QLineEdit(QStringLiteral("Rc"), this),
-                                 "colour_edit", {3120, 960, 975, 270}, dpi);
-    input_path_label_ =
-        control_place(new QLabel(QStringLiteral("input file"), this),
-                      "input_path_label", {120, 1440, 975, 255}, dpi);
-    input_path_edit_ =
-        control_place(new QLineEdit(QStringLiteral("lumdat.txt"), this),
-                      "input_path_edit", {120, 1680, 4575, 270}, dpi);
-    input_path_edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    std_path_label_ = control_place(
-        new QLabel(QStringLiteral("output file (std format)"), this),
-        "std_path_label", {120, 2040, 2535, 255}, dpi);
-    std_path_edit_ = control_place(new QLineEdit(this), "std_path_edit",
-                                   {120, 2280, 4575, 270}, dpi);
-    std_path_edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    read_only_look(std_path_edit_);
-    vsnet_path_label_ = control_place(
-        new QLabel(QStringLiteral("output file (vsnet format)"), this),
-        "vsnet_path_label", {120, 2640, 2175, 255}, dpi);
-    vsnet_path_edit_ = control_place(new QLineEdit(this), "vsnet_path_edit",
-                                     {120, 2880, 4575, 270}, dpi);
-    vsnet_path_edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    read_only_look(vsnet_path_edit_);
-    browser_ = control_place(new folder_browser(this), "folder_browser",
-                             {120, 3240, 4575, 2790}, dpi);
-    control_place(browser_->files(), "file_list_view",
-                  {120, 3240, 2295, 2790}, dpi);
-    control_place(browser_->drives(), "drive_list_view",
-                  {2520, 3240, 2175, 300}, dpi);
-    control_place(browser_->folders(), "folder_list_view",
-                  {2520, 3600, 2175, 1980}, dpi);
-    ok_button_ = control_place(new focus_button(QStringLiteral("OK"), this),
-                               "ok_button", {2880, 5640, 1455, 375}, dpi);
-    // Enter on OK presses it; Enter elsewhere presses nothing.
-    ok_button_->setAutoDefault(false);
-    ok_button_->setDefault(true);
     // OK has the focus from the start.
     ok_button_->setFocus(Qt::OtherFocusReason);
-
-    // A file dropped anywhere on the window is picked, even over a box
-    // that would otherwise take the dropped path as typed text.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->setAcceptDrops(false);
-
-    QWidget* const tab_chain[] = {
-        comparison_button_, check_button_,     reference_magnitude_edit_,
-        browser_->drives(), browser_->folders(), browser_->files(),
-        input_path_edit_,   std_path_edit_,    vsnet_path_edit_,
-        ok_button_,         observer_edit_,    star_name_edit_,
-        colour_edit_};
-    for (std::size_t i = 1; i < std::size(tab_chain); ++i)
-        setTabOrder(tab_chain[i - 1], tab_chain[i]);
 
     job_ = new run_job(this);
 
@@ -226,6 +162,77 @@ main_window::main_window(QWidget* parent)
 }
 
 main_window::~main_window() = default;
+
+// Makes every control of control_rows at its place, the folder browser's
+// lists within it, and chains them in their tab order.
+void main_window::controls_make(double logical_dpi) {
+    QRect browser_place;
+    for (const control_row& row : control_rows)
+        if (is_browser_list(row.kind))
+            browser_place |= twips_rect_scale(row.twips, logical_dpi);
+    browser_->setGeometry(browser_place);
+    std::vector<std::pair<int, QWidget*>> chain;
+    for (const control_row& row : control_rows) {
+        QWidget* const control = control_make(row);
+        control->setObjectName(QString::fromLatin1(row.name));
+        control->setGeometry(twips_rect_scale(row.twips, logical_dpi)
+                                 .translated(-control->parentWidget()->mapTo(
+                                     this, QPoint())));
+        if (control->focusPolicy() & Qt::TabFocus)
+            chain.emplace_back(row.tab, control);
+    }
+    std::sort(chain.begin(), chain.end());
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1].second, chain[i].second);
+}
+
+QWidget* main_window::control_make(const control_row& row) {
+    const QString text = QString::fromLatin1(row.text);
+    switch (row.kind) {
+        case control_kind::label:
+            return new QLabel(text, this);
+        case control_kind::edit:
+            return edit_make(text);
+        case control_kind::path_edit:
+        case control_kind::report_box: {
+            QLineEdit* const box = edit_make(text);
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (row.kind == control_kind::report_box) read_only_look(box);
+            return box;
+        }
+        case control_kind::option: {
+            // Not auto-exclusive: Qt lets Tab reach only the checked button
+            // of an exclusive group, and the tab order visits both; instead
+            // each click handler clears the other button, so exactly one is
+            // selected.
+            auto* const option = new QRadioButton(text, this);
+            option->setAutoExclusive(false);
+            return option;
+        }
+        case control_kind::button: {
+            auto* const button = new focus_button(text, this);
+            // Enter on OK presses it; Enter elsewhere presses nothing.
+            button->setAutoDefault(false);
+            button->setDefault(true);
+            return button;
+        }
+        case control_kind::drive_list:
+            return browser_->drives();
+        case control_kind::folder_list:
+            return browser_->folders();
+        case control_kind::file_list:
+            return browser_->files();
+    }
+    return nullptr;
+}
+
+// A box to type in. A file dropped on it is picked by the window instead of
+// taken as typed text.
+QLineEdit* main_window::edit_make(const QString& text) {
+    auto* const edit = new QLineEdit(text, this);
+    edit->setAcceptDrops(false);
+    return edit;
+}
 
 bool main_window::is_running() const { return job_->is_running(); }
 

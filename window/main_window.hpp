@@ -7,7 +7,6 @@
 #include "conversion_run.hpp"
 #include "written_reports.hpp"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -16,6 +15,7 @@ namespace lumdat {
 
 class folder_browser;
 class run_job;
+struct control_row;
 struct run_outcome;
 
 // The program's name, the title of its message boxes.
@@ -85,6 +85,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void controls_make(double logical_dpi);
+    QWidget* control_make(const control_row& row);
+    QLineEdit* edit_make(const QString& text);
     QString typed_resolve(const QString& typed) const;
     bool input_is_folder(const QString& typed) const;
     run_request request_make() const;
@@ -96,21 +99,14 @@ private:
     void failure_show(const QString& message);
     void folder_failure_show(const QString& message);
 
-    QLabel* reference_magnitude_label_;
     QLineEdit* reference_magnitude_edit_;
     QRadioButton* comparison_button_;
     QRadioButton* check_button_;
-    QLabel* star_name_label_;
     QLineEdit* star_name_edit_;
-    QLabel* observer_label_;
     QLineEdit* observer_edit_;
-    QLabel* colour_label_;
     QLineEdit* colour_edit_;
-    QLabel* input_path_label_;
     QLineEdit* input_path_edit_;
-    QLabel* std_path_label_;
     QLineEdit* std_path_edit_;
-    QLabel* vsnet_path_label_;
     QLineEdit* vsnet_path_edit_;
     folder_browser* browser_;
     QPushButton* ok_button_;

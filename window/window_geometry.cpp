@@ -1,4 +1,5 @@
-// The window's measures: twips to pixels, and the centred position.
+// The window's layout: its size and its controls' places in twips, twips to
+// pixels, and the centred position.
 #include "window_geometry.hpp"
 
 #include <cmath>

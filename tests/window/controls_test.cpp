@@ -30,7 +30,7 @@ using test::file_read;
 using test::file_write;
 
 // One control as the window must show it at 96 dpi.
-struct control_row {
+struct control_shown {
     const char* name;
     const char* kind;
     const char* text;
@@ -44,7 +44,7 @@ constexpr Qt::Alignment left = Qt::AlignLeft;
 constexpr Qt::Alignment right = Qt::AlignRight;
 
 // clang-format off
-const control_row control_rows[] = {
+const control_shown controls_shown[] = {
     {"reference_magnitude_label", "QLabel", "comp. or check star mag.",
      {8, 16, 137, 17}, left, false, 3},
     {"reference_magnitude_edit", "QLineEdit", "10.0",
@@ -131,7 +131,7 @@ void window_controls_test::controls_data() {
     QTest::addColumn<int>("alignment");
     QTest::addColumn<bool>("read_only");
     QTest::addColumn<int>("tab");
-    for (const control_row& row : control_rows)
+    for (const control_shown& row : controls_shown)
         QTest::newRow(row.name)
             << QString::fromLatin1(row.kind) << QString::fromLatin1(row.text)
             << row.pixels << int(row.alignment) << row.read_only << row.tab;
@@ -183,11 +183,11 @@ void window_controls_test::controls() {
 }
 
 void window_controls_test::tab_order() {
-    std::vector<control_row> focusable;
-    for (const control_row& row : control_rows)
+    std::vector<control_shown> focusable;
+    for (const control_shown& row : controls_shown)
         if (std::string_view(row.kind) != "QLabel") focusable.push_back(row);
     std::sort(focusable.begin(), focusable.end(),
-              [](const control_row& a, const control_row& b) {
+              [](const control_shown& a, const control_shown& b) {
                   return a.tab < b.tab;
               });
     QWidget* first = control<QWidget>(focusable.front().name);
@@ -297,7 +297,7 @@ void window_controls_test::focus_start() {
 void window_controls_test::focus_shown_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("reason");
-    for (const control_row& row : control_rows) {
+    for (const control_shown& row : controls_shown) {
         if (std::string_view(row.kind) == "QLabel") continue;
         QTest::addRow("%s, by key", row.name)
             << QString::fromLatin1(row.name) << int(Qt::TabFocusReason);
