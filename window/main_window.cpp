@@ -254,7 +254,7 @@ void main_window::check_click() {
 }
 
 void main_window::ok_click() {
-    if (job_->is_running()) return;
+    if (job_->is_running() || after_run_ == after_run::quit) return;
     run_request request = request_make();
     // Refused here, before anything is written or any control changes.
     try {
@@ -278,6 +278,8 @@ void main_window::ok_click() {
         focus_restore();
         return;
     }
+    // The program may have been asked to end while the question was open.
+    if (after_run_ == after_run::quit) return;
     run_controls_enable(false);
     job_->start(std::move(request));
 }
@@ -309,7 +311,7 @@ void main_window::file_drop(const QString& path) {
 }
 
 void main_window::quit_request() {
-    quit_pending_ = true;
+    after_run_ = after_run::quit;
     if (job_->is_running()) {
         // As for a close: the run stops at its next progress call and
         // removes its temporaries; run_finish goes on from there.
@@ -334,7 +336,7 @@ void main_window::closeEvent(QCloseEvent* event) {
         // The run stops at its next progress call, within a few thousand
         // lines, and removes its temporaries; run_finish closes the window
         // then. The event loop goes on meanwhile.
-        close_pending_ = true;
+        if (after_run_ == after_run::nothing) after_run_ = after_run::close;
         job_->stop_request();
         event->ignore();
         return;
@@ -404,11 +406,12 @@ void main_window::run_finish(const run_outcome& outcome) {
     if (outcome.error.isEmpty() && !outcome.stopped)
         written_.note(run_input_, run_reports_);
     emit run_end();
-    if (quit_pending_) {
+    if (after_run_ == after_run::quit) {
         emit quit_ready();
         return;
     }
-    if (close_pending_) {
+    if (after_run_ == after_run::close) {
+        after_run_ = after_run::nothing;
         close();
         return;
     }

@@ -62,7 +62,9 @@ public slots:
     // the lists to its folder; a folder is opened instead.
     void file_drop(const QString& path);
     // Asks the program to end: quit_ready() comes at once without a run,
-    // or once a run going has stopped and removed its temporaries.
+    // or once a run going has stopped and removed its temporaries. No run
+    // starts after it, not even from an OK of the same turn or a Replace
+    // question open meanwhile.
     void quit_request();
 
 signals:
@@ -120,10 +122,11 @@ private:
     QString run_input_;
     QStringList run_reports_;
     bool loaded_ = false;
-    // The window was closed during a run; it closes once the run has stopped.
-    bool close_pending_ = false;
-    // quit_request() came; quit_ready() follows once no run goes.
-    bool quit_pending_ = false;
+    // What follows the end of a run: the window closed during it closes
+    // once it has stopped; after quit_request() no run starts again, and
+    // quit_ready() follows once none goes.
+    enum class after_run { nothing, close, quit };
+    after_run after_run_ = after_run::nothing;
 };
 
 }  // namespace lumdat

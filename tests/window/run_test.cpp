@@ -1,5 +1,6 @@
 // Tests of the window's runs: OK, the Replace question, the run on its
 // thread, and its end by a close or a quit.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -85,6 +86,12 @@ private slots:
     void replace_asked_again();
     void quit_request_data();
     void quit_request();
+    void quit_during_question_data();
+    void quit_during_question();
+    void quit_same_turn_as_ok();
+    void run_end_follows_data();
+    void run_end_follows();
+    void run_after_close();
 };
 
 void window_run_test::run_end_to_end_data() {
@@ -657,6 +664,126 @@ void window_run_test::quit_request() {
     // No "end of procedure": only the question before the run, if any.
     QTest::qWait(30);
     QCOMPARE(closer.seen.size(), running ? 1 : 0);
+}
+
+void window_run_test::quit_during_question_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Replace") << "Replace";
+    QTest::newRow("Cancel") << "Cancel";
+}
+
+// A quit that comes while the Replace question is open is final: whatever
+// the answer, no run starts.
+void window_run_test::quit_during_question() {
+    QFETCH(QString, answer);
+    const QByteArray earlier_std = "earlier std report\r\n";
+    QVERIFY(file_write(path("lumdat.std"), earlier_std));
+    file_click(QStringLiteral("lumdat.txt"));
+    QSignalSpy ready(form_.get(), &main_window::quit_ready);
+    QSignalSpy ended(form_.get(), &main_window::run_end);
+    // The quit, then the user's answer, while the question is open.
+    QString asked;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto* box =
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        asked = box->text();
+        form_->quit_request();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == answer)
+                button->click();
+    });
+    answerer.start(10);
+    QTest::mouseClick(control<QPushButton>("ok_button"), Qt::LeftButton);
+    answerer.stop();
+    QCOMPARE(asked, QStringLiteral("lumdat.std already exists. Replace it?"));
+    QCOMPARE(ready.size(), 1);
+    QVERIFY(!form_->is_running());
+    QTest::qWait(50);
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(file_read(path("lumdat.std")), earlier_std);
+    QVERIFY(!QFile::exists(path("lumdat.vst")));
+    QVERIFY(temporaries_find(root_path_).isEmpty());
+}
+
+// A quit and an OK handled in the same turn of the event loop, the quit
+// first: no run starts after the quit was decided.
+void window_run_test::quit_same_turn_as_ok() {
+    file_click(QStringLiteral("lumdat.txt"));
+    QSignalSpy ready(form_.get(), &main_window::quit_ready);
+    QSignalSpy ended(form_.get(), &main_window::run_end);
+    box_closer closer;
+    QMetaObject::invokeMethod(form_.get(), &main_window::quit_request,
+                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(form_.get(), &main_window::ok_click,
+                              Qt::QueuedConnection);
+    QTRY_COMPARE(ready.size(), 1);
+    QTest::qWait(50);
+    QVERIFY(!form_->is_running());
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(closer.seen.size(), 0);
+    QVERIFY(!QFile::exists(path("lumdat.std")));
+    QVERIFY(!QFile::exists(path("lumdat.vst")));
+}
+
+void window_run_test::run_end_follows_data() {
+    QTest::addColumn<QString>("asked");  // during the run: c a close, q a quit
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("close twice") << "cc" << true << false;
+    QTest::newRow("close, then a quit") << "cq" << false << true;
+    QTest::newRow("quit, then a close") << "qc" << false << true;
+}
+
+// What a close and a quit asked during a run lead to once it has stopped:
+// a quit wins over a close, whichever came first; neither shows a message.
+void window_run_test::run_end_follows() {
+    QFETCH(QString, asked);
+    QFETCH(bool, closes);
+    QFETCH(bool, quits);
+    long_input_write(QStringLiteral("long.txt"));
+    file_click(QStringLiteral("long.txt"));
+    QSignalSpy ready(form_.get(), &main_window::quit_ready);
+    QSignalSpy ended(form_.get(), &main_window::run_end);
+    box_closer closer;
+    QTest::mouseClick(control<QPushButton>("ok_button"), Qt::LeftButton);
+    QVERIFY(form_->is_running());
+    for (const QChar step : asked) {
+        if (step == QLatin1Char('c'))
+            QVERIFY(!form_->close());
+        else
+            form_->quit_request();
+    }
+    QCOMPARE(ready.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10'000);
+    QTRY_COMPARE(form_->isVisible(), !closes);
+    QCOMPARE(ready.size(), quits ? 1 : 0);
+    QTest::qWait(30);
+    QCOMPARE(closer.seen.size(), 0);
+    QVERIFY(!QFile::exists(path("long.std")));
+    QCOMPARE(temporaries_find(root_path_), QStringList());
+}
+
+// A window closed during a run closes once: shown again, its next run ends
+// as any other, with its message, and the window stays.
+void window_run_test::run_after_close() {
+    long_input_write(QStringLiteral("long.txt"));
+    file_click(QStringLiteral("long.txt"));
+    box_closer closer;
+    QTest::mouseClick(control<QPushButton>("ok_button"), Qt::LeftButton);
+    QVERIFY(form_->is_running());
+    QVERIFY(!form_->close());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->isVisible(), 10'000);
+
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    file_click(QStringLiteral("lumdat.txt"));
+    ok_press_and_wait(closer);
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen[0].text, QStringLiteral("end of procedure"));
+    QTest::qWait(30);
+    QVERIFY(form_->isVisible());
 }
 
 }  // namespace lumdat
