@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -255,31 +254,27 @@ void main_window::check_click() {
 
 void main_window::ok_click() {
     if (job_->is_running() || after_run_ == after_run::quit) return;
-    run_request request = request_make();
-    // Refused here, before anything is written or any control changes.
+    run_paths paths = paths_resolve();
+    run_request request = request_make(paths);
+    // A value the run cannot take is refused before anything is written or
+    // any control changes; the input is the run's to refuse.
     try {
         request.reference =
             reference_magnitude_read(text_bytes(reference_magnitude_edit_));
-        if (input_is_missing(input_path_edit_->text()))
-            throw conversion_error({}, 0, ENOENT, "no input file given");
-        if (input_is_folder(input_path_edit_->text()))
-            throw system_error_make(request.input_path, EISDIR,
-                                    "cannot read input");
     } catch (const conversion_error& error) {
         failure_show(error_text_make(error));
         focus_restore();
         return;
     }
-    run_input_ = typed_resolve(input_path_edit_->text());
-    run_reports_ = {typed_resolve(std_path_edit_->text()),
-                    typed_resolve(vsnet_path_edit_->text())};
-    const QStringList foreign = written_.foreign_find(run_input_, run_reports_);
+    const QStringList foreign =
+        written_.foreign_find(paths.input, paths.reports);
     if (!foreign.isEmpty() && !replace_confirm(foreign)) {
         focus_restore();
         return;
     }
     // The program may have been asked to end while the question was open.
     if (after_run_ == after_run::quit) return;
+    run_paths_ = std::move(paths);
     run_controls_enable(false);
     job_->start(std::move(request));
 }
@@ -374,11 +369,21 @@ bool main_window::input_is_folder(const QString& typed) const {
     return QFileInfo(typed_resolve(typed)).isDir();
 }
 
-run_request main_window::request_make() const {
+// The paths the three boxes name, a relative one taken in the folder the
+// lists show. An input box that names no file (empty, or a folder by its
+// ending "/") gives no input path, which the run refuses as such.
+main_window::run_paths main_window::paths_resolve() const {
+    const QString input = input_path_edit_->text();
+    return {input_is_missing(input) ? QString() : typed_resolve(input),
+            {typed_resolve(std_path_edit_->text()),
+             typed_resolve(vsnet_path_edit_->text())}};
+}
+
+run_request main_window::request_make(const run_paths& paths) const {
     run_request request;
-    request.input_path = path_bytes(typed_resolve(input_path_edit_->text()));
-    request.std_path = path_bytes(typed_resolve(std_path_edit_->text()));
-    request.vsnet_path = path_bytes(typed_resolve(vsnet_path_edit_->text()));
+    request.input_path = path_bytes(paths.input);
+    request.std_path = path_bytes(paths.reports[0]);
+    request.vsnet_path = path_bytes(paths.reports[1]);
     request.reference_is_comparison = comparison_button_->isChecked();
     request.star_name = text_bytes(star_name_edit_);
     request.colour_code = text_bytes(colour_edit_);
@@ -404,7 +409,7 @@ bool main_window::replace_confirm(const QStringList& reports) {
 void main_window::run_finish(const run_outcome& outcome) {
     run_controls_enable(true);
     if (outcome.error.isEmpty() && !outcome.stopped)
-        written_.note(run_input_, run_reports_);
+        written_.note(run_paths_.input, run_paths_.reports);
     emit run_end();
     if (after_run_ == after_run::quit) {
         emit quit_ready();

@@ -49,7 +49,8 @@ public slots:
     // Checks the typed values and starts converting the input named in the
     // window; a refused value is shown in a box and nothing is written.
     // Reports there already, unless this window wrote them from the same
-    // input, are replaced only when the user says so.
+    // input, are replaced only when the user says so. An input that names
+    // no file, or a folder, is the run's to refuse; its error is shown.
     void ok_click();
     // Names the folder the lists have moved to as the input, no file in it.
     void folder_change(const QString& folder);
@@ -90,9 +91,16 @@ private:
     void controls_make(double logical_dpi);
     QWidget* control_make(const control_row& row);
     QLineEdit* edit_make(const QString& text);
+    // The input and the two reports a run takes, as absolute paths.
+    struct run_paths {
+        QString input;
+        QStringList reports;
+    };
+
     QString typed_resolve(const QString& typed) const;
     bool input_is_folder(const QString& typed) const;
-    run_request request_make() const;
+    run_paths paths_resolve() const;
+    run_request request_make(const run_paths& paths) const;
     bool replace_confirm(const QStringList& reports);
     void run_finish(const run_outcome& outcome);
     void run_controls_enable(bool enabled);
@@ -118,9 +126,8 @@ private:
     QString start_failure_;
     // The reports this window wrote, not asked about again.
     written_reports written_;
-    // The run's input and reports, resolved, noted when it has landed.
-    QString run_input_;
-    QStringList run_reports_;
+    // The run's input and reports, noted when it has landed.
+    run_paths run_paths_;
     bool loaded_ = false;
     // What follows the end of a run: the window closed during it closes
     // once it has stopped; after quit_request() no run starts again, and
