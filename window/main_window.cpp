@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
@@ -21,20 +19,16 @@
 #include <QUrl>
 #include <algorithm>
 #include <iterator>
-#include <utility>
-#include <vector>
 
 #include "conversion_error.hpp"
-#include "drive_list.hpp"
 #include "error_text.hpp"
-#include "file_list.hpp"
-#include "focus_mark.hpp"
 #include "folder_browser.hpp"
-#include "folder_list.hpp"
+#include "message_boxes.hpp"
 #include "path_compose.hpp"
 #include "reference_magnitude.hpp"
 #include "report_paths.hpp"
 #include "run_job.hpp"
+#include "window_controls.hpp"
 #include "window_geometry.hpp"
 
 #include "lumdat2std.xpm"
@@ -46,26 +40,6 @@ namespace {
 template <typename Control>
 Control* control_find(const QWidget* window, const char* name) {
     return window->findChild<Control*>(QString::fromLatin1(name));
-}
-
-// True for the controls that the folder browser makes and the window
-// places.
-bool is_browser_list(control_kind kind) {
-    return kind == control_kind::drive_list ||
-           kind == control_kind::folder_list || kind == control_kind::file_list;
-}
-
-// Makes `edit` a box the user reads but does not type in: read-only (no
-// caret, the text still selectable and copyable) and painted on the
-// window's colour, as the platform paints what cannot be edited.
-void read_only_look(QLineEdit* edit) {
-    edit->setReadOnly(true);
-    QPalette palette = edit->palette();
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base,
-                         palette.color(group, QPalette::Window));
-    edit->setPalette(palette);
 }
 
 // The path of the first local file or folder `mime` carries, or an empty
@@ -119,7 +93,7 @@ main_window::main_window(QWidget* parent)
 
     browser_ = new folder_browser(this);
     browser_->setObjectName(QStringLiteral("folder_browser"));
-    controls_make(dpi);
+    controls_make(this, browser_, dpi);
     reference_magnitude_edit_ =
         control_find<QLineEdit>(this, "reference_magnitude_edit");
     comparison_button_ = control_find<QRadioButton>(this, "comparison_button");
@@ -151,7 +125,9 @@ main_window::main_window(QWidget* parent)
     connect(browser_, &folder_browser::file_pick, this,
             &main_window::file_pick);
     connect(browser_, &folder_browser::failure, this,
-            &main_window::folder_failure_show);
+            [this](const QString& message) {
+                folder_failure_show(this, message);
+            });
     connect(input_path_edit_, &QLineEdit::textChanged, this,
             &main_window::input_change);
     connect(job_, &run_job::finish, this, &main_window::run_finish);
@@ -162,84 +138,13 @@ main_window::main_window(QWidget* parent)
 
 main_window::~main_window() = default;
 
-// Makes every control of control_rows at its place, the folder browser's
-// lists within it, and chains them in their tab order.
-void main_window::controls_make(double logical_dpi) {
-    QRect browser_place;
-    for (const control_row& row : control_rows)
-        if (is_browser_list(row.kind))
-            browser_place |= twips_rect_scale(row.twips, logical_dpi);
-    browser_->setGeometry(browser_place);
-    std::vector<std::pair<int, QWidget*>> chain;
-    for (const control_row& row : control_rows) {
-        QWidget* const control = control_make(row);
-        control->setObjectName(QString::fromLatin1(row.name));
-        control->setGeometry(twips_rect_scale(row.twips, logical_dpi)
-                                 .translated(-control->parentWidget()->mapTo(
-                                     this, QPoint())));
-        if (control->focusPolicy() & Qt::TabFocus)
-            chain.emplace_back(row.tab, control);
-    }
-    std::sort(chain.begin(), chain.end());
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        setTabOrder(chain[i - 1].second, chain[i].second);
-}
-
-QWidget* main_window::control_make(const control_row& row) {
-    const QString text = QString::fromLatin1(row.text);
-    switch (row.kind) {
-        case control_kind::label:
-            return new QLabel(text, this);
-        case control_kind::edit:
-            return edit_make(text);
-        case control_kind::path_edit:
-        case control_kind::report_box: {
-            QLineEdit* const box = edit_make(text);
-            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (row.kind == control_kind::report_box) read_only_look(box);
-            return box;
-        }
-        case control_kind::option: {
-            // Not auto-exclusive: Qt lets Tab reach only the checked button
-            // of an exclusive group, and the tab order visits both; instead
-            // each click handler clears the other button, so exactly one is
-            // selected.
-            auto* const option = new QRadioButton(text, this);
-            option->setAutoExclusive(false);
-            return option;
-        }
-        case control_kind::button: {
-            auto* const button = new focus_button(text, this);
-            // Enter on OK presses it; Enter elsewhere presses nothing.
-            button->setAutoDefault(false);
-            button->setDefault(true);
-            return button;
-        }
-        case control_kind::drive_list:
-            return browser_->drives();
-        case control_kind::folder_list:
-            return browser_->folders();
-        case control_kind::file_list:
-            return browser_->files();
-    }
-    return nullptr;
-}
-
-// A box to type in. A file dropped on it is picked by the window instead of
-// taken as typed text.
-QLineEdit* main_window::edit_make(const QString& text) {
-    auto* const edit = new QLineEdit(text, this);
-    edit->setAcceptDrops(false);
-    return edit;
-}
-
 bool main_window::is_running() const { return job_->is_running(); }
 
 void main_window::window_load() {
     move(window_origin_centre(screen()->geometry(), frameGeometry().size()));
-    if (!start_failure_.isEmpty())
-        QTimer::singleShot(0, this,
-                           [this] { folder_failure_show(start_failure_); });
+    if (start_failure_.isEmpty()) return;
+    QTimer::singleShot(0, this,
+                       [this] { folder_failure_show(this, start_failure_); });
 }
 
 void main_window::comparison_click() {
@@ -262,13 +167,13 @@ void main_window::ok_click() {
         request.reference =
             reference_magnitude_read(text_bytes(reference_magnitude_edit_));
     } catch (const conversion_error& error) {
-        failure_show(error_text_make(error));
+        failure_show(this, error_text_make(error));
         focus_restore();
         return;
     }
     const QStringList foreign =
         written_.foreign_find(paths.input, paths.reports);
-    if (!foreign.isEmpty() && !replace_confirm(foreign)) {
+    if (!foreign.isEmpty() && !replace_confirm(this, foreign)) {
         focus_restore();
         return;
     }
@@ -299,10 +204,6 @@ void main_window::input_change() {
         QFile::decodeName(QByteArray::fromStdString(names.std_path)));
     vsnet_path_edit_->setText(
         QFile::decodeName(QByteArray::fromStdString(names.vsnet_path)));
-}
-
-void main_window::file_drop(const QString& path) {
-    browser_->path_show(path);
 }
 
 void main_window::quit_request() {
@@ -356,7 +257,7 @@ void main_window::dropEvent(QDropEvent* event) {
     if (job_->is_running() || !drop_is_copy(event)) return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    file_drop(first_local_path(event->mimeData()));
+    browser_->path_show(first_local_path(event->mimeData()));
 }
 
 // A relative name is taken in the folder the lists show, which is where the
@@ -391,21 +292,6 @@ run_request main_window::request_make(const run_paths& paths) const {
     return request;
 }
 
-bool main_window::replace_confirm(const QStringList& reports) {
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(program_name),
-                    replace_question_make(reports), QMessageBox::NoButton,
-                    this);
-    QPushButton* replace =
-        box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    // Enter alone keeps the files: replacing takes a choice.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    // No button at all when the program is ending meanwhile.
-    return box.clickedButton() == replace;
-}
-
 void main_window::run_finish(const run_outcome& outcome) {
     run_controls_enable(true);
     if (outcome.error.isEmpty() && !outcome.stopped)
@@ -421,9 +307,9 @@ void main_window::run_finish(const run_outcome& outcome) {
         return;
     }
     if (!outcome.error.isEmpty())
-        failure_show(outcome.error);
+        failure_show(this, outcome.error);
     else if (!outcome.stopped)
-        end_notify();
+        end_notify(this);
     focus_restore();
 }
 
@@ -454,20 +340,6 @@ void main_window::run_controls_enable(bool enabled) {
 void main_window::focus_restore() {
     ok_button_->setFocus(Qt::OtherFocusReason);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->deselect();
-}
-
-void main_window::end_notify() {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(program_name),
-                    QStringLiteral("end of procedure"), QMessageBox::Ok, this);
-    box.exec();
-}
-
-void main_window::failure_show(const QString& message) {
-    QMessageBox::critical(this, QString::fromLatin1(program_name), message);
-}
-
-void main_window::folder_failure_show(const QString& message) {
-    QMessageBox::warning(this, QString::fromLatin1(program_name), message);
 }
 
 }  // namespace lumdat

@@ -15,11 +15,7 @@ namespace lumdat {
 
 class folder_browser;
 class run_job;
-struct control_row;
 struct run_outcome;
-
-// The program's name, the title of its message boxes.
-inline constexpr char program_name[] = "lumdat2std";
 
 // The program's one window. The input box names the input file, and the two
 // report boxes always follow it; picking a file in the lists (or dropping
@@ -40,8 +36,6 @@ public:
     bool is_running() const;
 
 public slots:
-    // Centres the window on the whole screen; runs when it is first shown.
-    void window_load();
     // Makes the comparison star the reference.
     void comparison_click();
     // Makes the check star the reference.
@@ -52,16 +46,6 @@ public slots:
     // input, are replaced only when the user says so. An input that names
     // no file, or a folder, is the run's to refuse; its error is shown.
     void ok_click();
-    // Names the folder the lists have moved to as the input, no file in it.
-    void folder_change(const QString& folder);
-    // Names the picked file as the input.
-    void file_pick(const QString& path);
-    // Names the reports after the input box, or empties them when it names
-    // no file.
-    void input_change();
-    // Picks the file at `path` as if clicked in the file list, after moving
-    // the lists to its folder; a folder is opened instead.
-    void file_drop(const QString& path);
     // Asks the program to end: quit_ready() comes at once without a run,
     // or once a run going has stopped and removed its temporaries. No run
     // starts after it, not even from an OK of the same turn or a Replace
@@ -88,26 +72,28 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void controls_make(double logical_dpi);
-    QWidget* control_make(const control_row& row);
-    QLineEdit* edit_make(const QString& text);
     // The input and the two reports a run takes, as absolute paths.
     struct run_paths {
         QString input;
         QStringList reports;
     };
 
+    // Centres the window on the whole screen; runs when it is first shown.
+    void window_load();
+    // Names the folder the lists have moved to as the input, no file in it.
+    void folder_change(const QString& folder);
+    // Names the picked file as the input.
+    void file_pick(const QString& path);
+    // Names the reports after the input box, or empties them when it names
+    // no file.
+    void input_change();
     QString typed_resolve(const QString& typed) const;
     bool input_is_folder(const QString& typed) const;
     run_paths paths_resolve() const;
     run_request request_make(const run_paths& paths) const;
-    bool replace_confirm(const QStringList& reports);
     void run_finish(const run_outcome& outcome);
     void run_controls_enable(bool enabled);
     void focus_restore();
-    void end_notify();
-    void failure_show(const QString& message);
-    void folder_failure_show(const QString& message);
 
     QLineEdit* reference_magnitude_edit_;
     QRadioButton* comparison_button_;

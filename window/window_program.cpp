@@ -2,13 +2,13 @@
 #include "window_program.hpp"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <system_error>
 
 #include "main_window.hpp"
+#include "message_boxes.hpp"
 
 namespace lumdat {
 
@@ -27,8 +27,7 @@ int window_program_exec(const std::function<void(main_window&)>& started,
     } catch (const std::system_error& error) {
         // Out of descriptors, most likely: a run would be refused too.
         std::fprintf(stderr, "%s: %s\n", program_name, error.what());
-        QMessageBox::critical(nullptr, QString::fromLatin1(program_name),
-                              QString::fromLocal8Bit(error.what()));
+        failure_show(nullptr, QString::fromLocal8Bit(error.what()));
         return 1;
     }
     main_window window;
