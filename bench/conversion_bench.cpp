@@ -114,13 +114,13 @@ void night_outputs_per_line(benchmark::State& state) {
     lumdat::night_request night;
     night.summary = state.range(0) & 1;
     night.plot = state.range(0) & 2;
-    night.aavso = state.range(0) & 4;
-    night.titles = {"CASRZ", "Rc", "Abc"};
-    night.aavso_texts.star_name = night.aavso_texts.observer_code = "CASRZ";
-    night.aavso_texts.colour_code = "Rc";
-    night.aavso_texts.software = "lumdat2std";
+    if (state.range(0) & 4) {
+        lumdat::aavso_settings settings;
+        settings.star_name = settings.observer_code = "CASRZ";
+        night.aavso = settings;
+    }
     for (auto _ : state) {
-        lumdat::night_exposures exposures(night);
+        lumdat::night_exposures exposures(request, night);
         discard_buffer in_memory[4];
         const std::vector<lumdat::further_report*> files = exposures.further_reports();
         for (std::size_t i = 0; i < files.size(); ++i) files[i]->out = &in_memory[2 + i];

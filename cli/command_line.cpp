@@ -2,14 +2,18 @@
 #include "command_line.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <getopt.h>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
+#include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,7 +84,7 @@ constexpr std::string_view usage_text =
     "                        would write exists yet\n"
     "  -q, --quiet           print nothing on success but the summary and the\n"
     "                        minimum\n"
-    "      --help            show this help and exit\n"
+    "  -h, --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "\n"
     "An option's value may follow it or be joined with '=' (--star=RZCAS).\n"
@@ -111,15 +115,80 @@ constexpr std::string_view usage_text =
     "usage error (a refused AAVSO text or colour code included), 130 when\n"
     "interrupted (SIGINT, SIGTERM or SIGHUP).\n";
 
+// What getopt_long returns for each option: the letter of a short option,
+// and a code past every letter for one that is only long.
+enum option_id : int {
+    input_id = 1,  // an input: a leading '-' in the short options asks for it
+    help_id = 'h',
+    quiet_id = 'q',
+    ref_mag_id = 256,
+    check_star_id, star_id, observer_id, color_id, std_id, vsnet_id,
+    summary_id, plot_id, plot_path_id, aavso_id, aavso_path_id, aavso_name_id,
+    aavso_observer_id, comp_label_id, check_label_id, chart_id, aavso_merr_id,
+    aavso_date_id, ra_id, dec_id, minimum_id, minimum_from_id, minimum_to_id,
+    minimum_noise_id, no_clobber_id, version_id,
+    long_id_end
+};
+
+// '-': every input comes back in its place, as option 1, so that options
+// after the inputs count whatever POSIXLY_CORRECT says; ':': a missing
+// value is told apart from an unknown option.
+constexpr const char* short_options = "-:hq";
+
+constexpr option long_options[] = {
+    {"ref-mag", required_argument, nullptr, ref_mag_id},
+    {"check-star", no_argument, nullptr, check_star_id},
+    {"star", required_argument, nullptr, star_id},
+    {"observer", required_argument, nullptr, observer_id},
+    {"color", required_argument, nullptr, color_id},
+    {"std", required_argument, nullptr, std_id},
+    {"vsnet", required_argument, nullptr, vsnet_id},
+    {"summary", no_argument, nullptr, summary_id},
+    {"plot", no_argument, nullptr, plot_id},
+    {"plot-path", required_argument, nullptr, plot_path_id},
+    {"aavso", no_argument, nullptr, aavso_id},
+    {"aavso-path", required_argument, nullptr, aavso_path_id},
+    {"aavso-name", required_argument, nullptr, aavso_name_id},
+    {"aavso-observer", required_argument, nullptr, aavso_observer_id},
+    {"comp-label", required_argument, nullptr, comp_label_id},
+    {"check-label", required_argument, nullptr, check_label_id},
+    {"chart", required_argument, nullptr, chart_id},
+    {"aavso-merr", required_argument, nullptr, aavso_merr_id},
+    {"aavso-date", required_argument, nullptr, aavso_date_id},
+    {"ra", required_argument, nullptr, ra_id},
+    {"dec", required_argument, nullptr, dec_id},
+    {"minimum", no_argument, nullptr, minimum_id},
+    {"minimum-from", required_argument, nullptr, minimum_from_id},
+    {"minimum-to", required_argument, nullptr, minimum_to_id},
+    {"minimum-noise", required_argument, nullptr, minimum_noise_id},
+    {"no-clobber", no_argument, nullptr, no_clobber_id},
+    {"quiet", no_argument, nullptr, quiet_id},
+    {"help", no_argument, nullptr, help_id},
+    {"version", no_argument, nullptr, version_id},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The long options without the zeros that close them for getopt_long.
+constexpr std::span<const option> named_options(long_options, std::size(long_options) - 1);
+
+// What the command line asks for: the requests of the runs, filled
+// straight from the options, and the texts read into them after parsing.
 struct options {
     run_request request;
-    std::optional<std::string> std_report;
-    std::optional<std::string> vsnet_report;
-    bool quiet = false;
     night_request night;
-    std::optional<std::string> plot_path;
-    std::optional<std::string> aavso_path;
+    bool quiet = false;
+    bool aavso = false;      // write the AAVSO report
+    aavso_given aavso_texts;  // its texts as given
     std::vector<std::string> inputs;
+    std::bitset<long_id_end - ref_mag_id> given;  // the long-only options given
+    // Read by the checks after parsing.
+    std::string reference, ra, dec, minimum_from, minimum_to, minimum_noise,
+        aavso_merr, aavso_date;
+
+    bool is_given(option_id id) const { return given.test(id - ref_mag_id); }
+    bool is_any_given(std::initializer_list<option_id> ids) const {
+        return std::any_of(ids.begin(), ids.end(), [this](option_id id) { return is_given(id); });
+    }
 };
 
 // The outcome of reading the arguments: go on, or exit with `status`.
@@ -128,11 +197,190 @@ struct parse_result {
     int status = 0;
 };
 
+// Tells the usage error `message` on `err`, with where to find help.
 parse_result usage_error(std::ostream& err, const std::string& message) {
     err << program << ": " << message << "\n"
         << "Try 'lumdat2std --help' for more information.\n";
     return {false, 2};
 }
+
+// ---- Unknown options -----------------------------------------------------
+
+// The number of edits (a character put in, left out, changed, or two
+// neighbours swapped) that make `a` into `b`.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    // Three rows of the table: distances of the prefixes of `a` to those of
+    // `b` one and two characters shorter.
+    std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1),
+        row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                row[j] = std::min(row[j], before[j - 2] + 1);
+        }
+        before.swap(last);
+        last.swap(row);
+    }
+    return last[b.size()];
+}
+
+// The long options meant by `typed`, an unknown name without its dashes:
+// those it begins, or else the nearest within two edits and a third of its
+// length; none for one letter, nor more than three.
+std::vector<std::string_view> options_near(std::string_view typed) {
+    std::vector<std::string_view> near;
+    if (typed.size() < 2) return near;
+    for (const option& o : named_options)
+        if (std::string_view(o.name).starts_with(typed)) near.push_back(o.name);
+    if (near.empty()) {
+        std::size_t least = std::min<std::size_t>(2, typed.size() / 3);
+        for (const option& o : named_options) {
+            const std::size_t distance = edit_distance(typed, o.name);
+            if (distance < least) near.clear();
+            if (distance <= least) near.push_back(o.name);
+            least = std::min(least, distance);
+        }
+    }
+    if (near.size() > 3) near.clear();
+    return near;
+}
+
+// "unknown option 'SHOWN'", and the options `typed` may mean.
+std::string unknown_option_message(std::string_view shown, std::string_view typed) {
+    std::string message = "unknown option '" + std::string(shown) + "'";
+    const std::vector<std::string_view> near = options_near(typed);
+    for (std::size_t i = 0; i < near.size(); ++i)
+        message += (i == 0 ? "; did you mean --" : i + 1 < near.size() ? ", --" : " or --") +
+                   std::string(near[i]);
+    return near.empty() ? message : message + "?";
+}
+
+// The name of a long option as `argument` gives it: between "--" and any
+// "=".
+std::string_view long_name_of(std::string_view argument) {
+    return argument.substr(2, argument.find('=') - 2);
+}
+
+// Whether `argument` is a long option whose name is not one of ours in
+// full: getopt_long takes a unique abbreviation, which we refuse, so that a
+// later option never makes a command line ambiguous.
+bool is_unknown_long(std::string_view argument) {
+    if (!argument.starts_with("--")) return false;
+    const std::string_view name = long_name_of(argument);
+    return std::none_of(named_options.begin(), named_options.end(),
+                        [name](const option& o) { return o.name == name; });
+}
+
+// The name of long option `id`, with its dashes.
+std::string long_name_make(int id) {
+    for (const option& o : named_options)
+        if (o.val == id) return "--" + std::string(o.name);
+    return "--";
+}
+
+// The message for what getopt_long refused in `argument` ('?'): an unknown
+// long option, a flag given a value, or an unknown short option `letter`,
+// named whole when it starts the argument ("-summary").
+std::string option_refusal(std::string_view argument, int letter) {
+    if (is_unknown_long(argument))
+        return unknown_option_message(argument.substr(0, argument.find('=')),
+                                      long_name_of(argument));
+    if (argument.starts_with("--"))
+        return "option '" + long_name_make(letter) + "' doesn't allow an argument";
+    if (argument.size() > 1 && argument[1] == letter) {
+        const std::string_view shown = argument.substr(0, argument.find('='));
+        return unknown_option_message(shown, shown.substr(1));
+    }
+    return unknown_option_message("-" + std::string(1, static_cast<char>(letter)), "");
+}
+
+// ---- Parsing ---------------------------------------------------------------
+
+// The arguments as getopt_long takes them: writable, as it may permute
+// them, so a copy.
+class argument_copy {
+public:
+    argument_copy(int argc, const char* const* argv) : texts_(argv, argv + argc) {
+        for (std::string& text : texts_) pointers_.push_back(text.data());
+        pointers_.push_back(nullptr);
+    }
+    char** data() { return pointers_.data(); }
+    // Returns argument `i` in getopt_long's order, or an empty text past
+    // the last.
+    std::string_view at(int i) const {
+        const auto index = static_cast<std::size_t>(i);
+        return index < texts_.size() ? pointers_[index] : "";
+    }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;
+};
+
+// Reads the options of `argv` into `o`, with the inputs, in one pass;
+// prints the help or the version when asked. Callable again in the same
+// process.
+parse_result arguments_parse(int argc, const char* const* argv, options& o,
+                             std::ostream& out, std::ostream& err) {
+    argument_copy args(argc, argv);
+    optind = 0;  // glibc starts afresh, forgetting any earlier parse
+    opterr = 0;  // the messages are ours
+    run_request& r = o.request;
+    night_request& n = o.night;
+    aavso_given& a = o.aavso_texts;
+    for (;;) {
+        const std::string_view argument = args.at(std::max(optind, 1));  // taken up now
+        int id = getopt_long(argc, args.data(), short_options, long_options, nullptr);
+        if (id == -1) break;
+        if (id != input_id && is_unknown_long(argument)) id = '?';  // an abbreviation
+        if (id >= ref_mag_id && id < long_id_end) o.given.set(id - ref_mag_id);
+        const char* const value = optarg;
+        switch (id) {
+        case input_id: o.inputs.emplace_back(value); break;
+        case help_id: out << usage_text; return {false, 0};
+        case version_id: out << program << " " << LUMDAT_VERSION << "\n"; return {false, 0};
+        case quiet_id: o.quiet = true; break;
+        case check_star_id: r.reference_is_comparison = false; break;
+        case summary_id: n.summary = true; break;
+        case plot_id: n.plot = true; break;
+        case aavso_id: o.aavso = true; break;
+        case minimum_id: n.minimum.wanted = true; break;
+        case no_clobber_id: r.keep_existing = true; break;
+        case star_id: r.star_name = value; break;
+        case observer_id: r.observer_code = value; break;
+        case color_id: r.colour_code = value; break;
+        case std_id: r.std_path = value; break;
+        case vsnet_id: r.vsnet_path = value; break;
+        case plot_path_id: n.plot = true; n.plot_path = value; break;
+        case aavso_path_id: o.aavso = true; n.aavso_path = value; break;
+        case aavso_name_id: a.star_name = value; break;
+        case aavso_observer_id: a.observer_code = value; break;
+        case comp_label_id: a.comparison_label = value; break;
+        case check_label_id: a.check_label = value; break;
+        case chart_id: a.chart = value; break;
+        case ref_mag_id: o.reference = value; break;
+        case ra_id: o.ra = value; break;
+        case dec_id: o.dec = value; break;
+        case minimum_from_id: o.minimum_from = value; break;
+        case minimum_to_id: o.minimum_to = value; break;
+        case minimum_noise_id: o.minimum_noise = value; break;
+        case aavso_merr_id: o.aavso_merr = value; break;
+        case aavso_date_id: o.aavso_date = value; break;
+        case ':':
+            return usage_error(err, "option '" + long_name_make(optopt) + "' requires an argument");
+        default: return usage_error(err, option_refusal(argument, optopt));
+        }
+    }
+    // After "--", every argument is an input.
+    for (int i = optind; i < argc; ++i) o.inputs.emplace_back(args.at(i));
+    return {};
+}
+
+// ---- Checks after parsing --------------------------------------------------
 
 // Reads a plain decimal number, the whole text.
 bool number_read(std::string_view text, double& value) {
@@ -167,193 +415,115 @@ bool minimum_bound_read(std::string_view text, minimum_bound& bound) {
     return true;
 }
 
-parse_result arguments_parse(int argc, const char* const* argv, options& o,
-                             std::ostream& out, std::ostream& err) {
-    // An option with a value: where the value goes, and whether it was given.
-    struct valued {
-        explicit valued(std::string_view option) : name(option) {}
-        std::string_view name;
-        std::string value;
-        bool given = false;
-    };
-    valued ref_mag{"--ref-mag"}, star{"--star"}, observer{"--observer"},
-        color{"--color"}, std_path{"--std"}, vsnet_path{"--vsnet"},
-        plot_path{"--plot-path"}, aavso_path{"--aavso-path"},
-        aavso_name{"--aavso-name"}, aavso_observer{"--aavso-observer"},
-        comp_label{"--comp-label"}, check_label{"--check-label"},
-        chart{"--chart"}, aavso_merr{"--aavso-merr"}, aavso_date{"--aavso-date"},
-        ra{"--ra"}, dec{"--dec"}, minimum_from{"--minimum-from"},
-        minimum_to{"--minimum-to"}, minimum_noise{"--minimum-noise"};
-    valued* const valued_options[] = {
-        &ref_mag,    &star,       &observer,       &color,
-        &std_path,   &vsnet_path, &plot_path,      &aavso_path,
-        &aavso_name, &aavso_observer, &comp_label, &check_label,
-        &chart,      &aavso_merr, &aavso_date,     &ra,
-        &dec,        &minimum_from, &minimum_to,   &minimum_noise};
-    struct flag {
-        std::string_view name;
-        bool* target;
-    };
-    bool check_star = false;
-    const flag flags[] = {
-        {"--check-star", &check_star}, {"--quiet", &o.quiet}, {"-q", &o.quiet},
-        {"--summary", &o.night.summary}, {"--plot", &o.night.plot},
-        {"--aavso", &o.night.aavso},     {"--no-clobber", &o.request.keep_existing},
-        {"--minimum", &o.night.minimum.wanted},
-    };
+// Each check below returns the refusal of a usage error, or an empty text;
+// it reads the texts it checks into the requests.
 
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (options_end || arg.size() < 2 || arg[0] != '-') {
-            o.inputs.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_end = true;
-            continue;
-        }
-        if (arg == "--help") {
-            out << usage_text;
-            return {false, 0};
-        }
-        if (arg == "--version") {
-            out << program << " " << LUMDAT_VERSION << "\n";
-            return {false, 0};
-        }
-        const flag* const set = std::find_if(
-            std::begin(flags), std::end(flags),
-            [arg](const flag& f) { return f.name == arg; });
-        if (set != std::end(flags)) {
-            *set->target = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        valued* match = nullptr;
-        for (valued* v : valued_options)
-            if (v->name == name) match = v;
-        if (!match) return usage_error(err, "unknown option '" +
-                                                std::string(name) + "'");
-        if (equals != std::string_view::npos) {
-            match->value = std::string(arg.substr(equals + 1));
-        } else if (i + 1 < argc) {
-            match->value = argv[++i];
-        } else {
-            return usage_error(err, "option '" + std::string(name) +
-                                        "' requires an argument");
-        }
-        match->given = true;
-    }
-    if (o.inputs.empty()) return usage_error(err, "no input file given");
-    if ((std_path.given || vsnet_path.given || plot_path.given ||
-         aavso_path.given) &&
-        o.inputs.size() != 1)
-        return usage_error(err,
-                           "--std, --vsnet, --plot-path and --aavso-path need "
-                           "exactly one input file");
+// The inputs, and the paths that name the files of one input.
+std::string inputs_check(options& o) {
+    if (o.inputs.empty()) return "no input file given";
+    const bool one_input_path = o.is_given(std_id) || o.is_given(vsnet_id) ||
+                                o.is_given(plot_path_id) || o.is_given(aavso_path_id);
+    if (one_input_path && o.inputs.size() != 1)
+        return "--std, --vsnet, --plot-path and --aavso-path need exactly one input file";
+    return {};
+}
 
-    run_request& r = o.request;
-    r.reference_is_comparison = !check_star;
-    for (auto [option, target] :
-         {std::pair{&star, &r.star_name}, std::pair{&observer, &r.observer_code},
-          std::pair{&color, &r.colour_code}})
-        if (option->given) *target = option->value;
-    if (std_path.given) o.std_report = std_path.value;
-    if (vsnet_path.given) o.vsnet_report = vsnet_path.value;
-    if (plot_path.given) o.plot_path = plot_path.value;
-    if (aavso_path.given) o.aavso_path = aavso_path.value;
-    night_request& night = o.night;
-    night.plot = night.plot || plot_path.given;
-    night.aavso = night.aavso || aavso_path.given;
-    night.titles = {r.star_name, r.colour_code, r.observer_code};
+// The AAVSO report's options without one, and --ra or --dec alone.
+std::string companions_check(options& o) {
+    if (!o.aavso && o.is_any_given({aavso_name_id, aavso_observer_id, comp_label_id,
+                                          check_label_id, chart_id, aavso_merr_id,
+                                          aavso_date_id}))
+        return "--aavso-name, --aavso-observer, --comp-label, --check-label, --chart, "
+               "--aavso-merr and --aavso-date need --aavso or --aavso-path";
+    if (o.is_given(ra_id) != o.is_given(dec_id))
+        return o.is_given(ra_id) ? "--ra needs --dec: the star's declination"
+                                 : "--dec needs --ra: the star's right ascension";
+    return {};
+}
 
-    if (!night.aavso && (aavso_name.given || aavso_observer.given ||
-                         comp_label.given || check_label.given || chart.given ||
-                         aavso_merr.given || aavso_date.given))
-        return usage_error(err,
-                           "--aavso-name, --aavso-observer, --comp-label, "
-                           "--check-label, --chart, --aavso-merr and "
-                           "--aavso-date need --aavso or --aavso-path");
-    if (ra.given != dec.given)
-        return usage_error(err, ra.given ? "--ra needs --dec: the star's declination"
-                                         : "--dec needs --ra: the star's right ascension");
-    if (ra.given) {
-        try {
-            night.star = sky_position{right_ascension_read(ra.value),
-                                      declination_read(dec.value)};
-        } catch (const conversion_error& e) {
-            return usage_error(err, e.detail());
-        }
-    }
-    minimum_request& minimum = night.minimum;
-    if (!minimum.wanted &&
-        (minimum_from.given || minimum_to.given || minimum_noise.given))
-        return usage_error(err,
-                           "--minimum-from, --minimum-to and --minimum-noise "
-                           "need --minimum");
-    for (auto [option, bound] : {std::pair{&minimum_from, &minimum.from},
-                                 std::pair{&minimum_to, &minimum.to}})
-        if (option->given && !minimum_bound_read(option->value, *bound))
-            return usage_error(err, std::string(option->name) + " \"" +
-                                        option->value +
-                                        "\" is neither hh:mm (UT) nor a Julian Date");
-    if (minimum_noise.given) {
+// The minimum's options without --minimum, and the range and the noise of
+// its points.
+std::string minimum_check(options& o) {
+    minimum_request& minimum = o.night.minimum;
+    if (!minimum.wanted && o.is_any_given({minimum_from_id, minimum_to_id, minimum_noise_id}))
+        return "--minimum-from, --minimum-to and --minimum-noise need --minimum";
+    for (auto [id, text, bound] :
+         {std::tuple{minimum_from_id, &o.minimum_from, &minimum.from},
+          std::tuple{minimum_to_id, &o.minimum_to, &minimum.to}})
+        if (o.is_given(id) && !minimum_bound_read(*text, *bound))
+            return long_name_make(id) + " \"" + *text +
+                   "\" is neither hh:mm (UT) nor a Julian Date";
+    if (o.is_given(minimum_noise_id)) {
         double noise = 0;
-        if (!number_read(minimum_noise.value, noise) || !(noise > 0))
-            return usage_error(err, "--minimum-noise \"" + minimum_noise.value +
-                                        "\" is not a magnitude above zero");
+        if (!number_read(o.minimum_noise, noise) || !(noise > 0))
+            return "--minimum-noise \"" + o.minimum_noise + "\" is not a magnitude above zero";
         minimum.settings.noise = noise;
     }
-    minimum.reference_is_comparison = r.reference_is_comparison;
-    // Refused AAVSO texts are told before any input is converted.
-    if (night.aavso) {
-        aavso_settings& a = night.aavso_texts;
-        const auto given = [](const valued& option) {
-            return option.given ? std::optional(option.value) : std::nullopt;
-        };
-        try {
-            a = aavso_settings_make(given(aavso_observer), given(aavso_name), r.colour_code,
-                                    r.reference_is_comparison,
-                                    std::string(program) + " " + LUMDAT_VERSION);
-        } catch (const conversion_error& e) {
-            return usage_error(err, e.detail());
-        }
-        if (aavso_merr.given) {
-            if (aavso_merr.value != "check" && aavso_merr.value != "na")
-                return usage_error(err, "--aavso-merr \"" + aavso_merr.value +
-                                            "\" is neither check nor na");
-            a.error_from_check = aavso_merr.value == "check";
-        }
-        if (aavso_date.given) {
-            if (aavso_date.value != "hjd" && aavso_date.value != "jd")
-                return usage_error(err, "--aavso-date \"" + aavso_date.value +
-                                            "\" is neither jd nor hjd");
-            a.heliocentric_date = aavso_date.value == "hjd";
-            if (a.heliocentric_date && !night.star)
-                return usage_error(err, "--aavso-date hjd needs --ra and --dec: "
-                                        "the star's position");
-        }
-        if (comp_label.given) a.comparison_label = comp_label.value;
-        if (check_label.given) a.check_label = check_label.value;
-        if (chart.given) a.chart = chart.value;
-        try {
-            aavso_settings_check(a);
-        } catch (const conversion_error& e) {
-            return usage_error(err, e.detail());
-        }
+    return {};
+}
+
+// The AAVSO report's choices of MERR and date.
+std::string aavso_check(options& o) {
+    if (!o.aavso) return {};
+    aavso_given& a = o.aavso_texts;
+    if (o.is_given(aavso_merr_id)) {
+        if (o.aavso_merr != "check" && o.aavso_merr != "na")
+            return "--aavso-merr \"" + o.aavso_merr + "\" is neither check nor na";
+        a.error_from_check = o.aavso_merr == "check";
     }
-    // A refused reference magnitude fails every input: said once, before
-    // any input is converted.
-    if (ref_mag.given) {
-        try {
-            r.reference = reference_magnitude_read(ref_mag.value);
-            minimum.reference_magnitude = r.reference.value;
-        } catch (const conversion_error& e) {
-            err << program << ": " << e.what() << "\n";
-            return {false, 1};
-        }
+    if (o.is_given(aavso_date_id)) {
+        if (o.aavso_date != "hjd" && o.aavso_date != "jd")
+            return "--aavso-date \"" + o.aavso_date + "\" is neither jd nor hjd";
+        a.heliocentric_date = o.aavso_date == "hjd";
     }
+    return {};
+}
+
+// The options a refused value comes from, as the command line names them.
+std::string_view value_option(run_value value) {
+    switch (value) {
+    case run_value::aavso_name: return "--aavso-name";
+    case run_value::aavso_observer: return "--aavso-observer";
+    case run_value::comparison_label: return "--comp-label";
+    case run_value::check_label: return "--check-label";
+    case run_value::chart: return "--chart";
+    default: return {};
+    }
+}
+
+// Tells every refused value; returns the exit status: 2, a usage error,
+// unless only the reference magnitude was refused, which fails every input
+// (1).
+parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& err) {
+    bool usage = false;
+    for (const failure& why : refusals) {
+        err << program << ": " << refusal_words(why) << "\n";
+        usage = usage || why.value != run_value::reference_magnitude;
+    }
+    if (!usage) return {false, 1};
+    err << "Try 'lumdat2std --help' for more information.\n";
+    return {false, 2};
+}
+
+// Checks the options as parsed and completes the requests from them. Then
+// reads the values the core takes (the star's position, the AAVSO texts,
+// the reference magnitude) and tells every one refused, before any input is
+// converted.
+parse_result options_check(options& o, std::ostream& err) {
+    for (const auto check : {inputs_check, companions_check, minimum_check, aavso_check})
+        if (const std::string refusal = check(o); !refusal.empty())
+            return usage_error(err, refusal);
+    run_request& r = o.request;
+    std::vector<failure> refusals;
+    if (o.is_given(ra_id)) o.night.star = sky_position_read(o.ra, o.dec, refusals);
+    if (o.aavso)
+        o.night.aavso =
+            aavso_settings_make(o.aavso_texts, r.colour_code, o.is_given(ra_id), refusals);
+    if (o.is_given(ref_mag_id))
+        if (const std::optional<reference_magnitude> read =
+                reference_magnitude_read(o.reference, refusals))
+            r.reference = *read;
+    if (!refusals.empty()) return refusals_tell(refusals, err);
     return {};
 }
 
@@ -369,6 +539,36 @@ std::string left_out_note(std::uint64_t others,
     return note + ")";
 }
 
+// Tells on `out` what the run of `input` made: its line, the summary and
+// the time of minimum asked for. Returns 0, or 1 when the night gives no
+// minimum.
+int outputs_tell(const options& o, const std::string& input, const run_result& result,
+                 night_exposures& exposures, std::ostream& out, std::ostream& err) {
+    const night_request& night = o.night;
+    if (!o.quiet || night.summary || night.minimum.wanted) {
+        out << input << ": " << result.lines
+            << (result.lines == 1 ? " line -> " : " lines -> ")
+            << o.request.std_path << ", " << o.request.vsnet_path;
+        std::vector<const std::string*> files;
+        for (const further_report* file : exposures.further_reports()) {
+            out << ", " << file->path;
+            files.push_back(&file->path);
+        }
+        out << left_out_note(exposures.other_count(), files) << "\n";
+    }
+    if (night.summary) out << exposures.summary_text();
+    if (!night.minimum.wanted) return 0;
+    // The reports have landed; only the minimum is refused.
+    try {
+        out << exposures.minimum_text();
+    } catch (const conversion_error& e) {
+        out.flush();
+        err << program << ": " << input << ": no time of minimum: " << e.detail() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 // Converts `input` to its reports and the further outputs asked for, and
 // says so on `out`, or what failed on `err`. Returns 0, 1 when the input
 // failed, or 130 when the run was interrupted.
@@ -378,20 +578,18 @@ int input_convert(options& o, const std::string& input,
     const report_paths derived = report_paths_derive(input);
     run_request& request = o.request;
     request.input_path = input;
-    request.std_path = o.std_report.value_or(derived.std_path);
-    request.vsnet_path = o.vsnet_report.value_or(derived.vsnet_path);
+    // A path given is for the one input; the others are derived from each.
+    if (!o.is_given(std_id)) request.std_path = derived.std_path;
+    if (!o.is_given(vsnet_id)) request.vsnet_path = derived.vsnet_path;
 
     // The night's further outputs, made from the same lines.
     night_request night = o.night;
-    night.plot_path = o.plot_path.value_or(report_path_derive(input, "svg"));
-    night.aavso_path = o.aavso_path.value_or(report_path_derive(input, "aavso.txt"));
-    // Only a hint for the points kept: a file it cannot stat is told by the
-    // run itself.
-    if (struct stat input_stat {}; ::stat(input.c_str(), &input_stat) == 0)
-        night.input_bytes = static_cast<std::uint64_t>(input_stat.st_size);
+    if (!o.is_given(plot_path_id)) night.plot_path = report_path_derive(input, "svg");
+    if (!o.is_given(aavso_path_id))
+        night.aavso_path = report_path_derive(input, "aavso.txt");
     const bool further =
         night.summary || night.plot || night.aavso || night.minimum.wanted;
-    night_exposures exposures(std::move(night));
+    night_exposures exposures(request, std::move(night));
     try {
         const run_result result =
             conversion_run(request, progress, further ? &exposures : nullptr);
@@ -400,31 +598,7 @@ int input_convert(options& o, const std::string& input,
                 << ": interrupted; reports left as they were\n";
             return 130;
         }
-        const bool minimum = o.night.minimum.wanted;
-        if (!o.quiet || o.night.summary || minimum) {
-            out << input << ": " << result.lines
-                << (result.lines == 1 ? " line -> " : " lines -> ")
-                << request.std_path << ", " << request.vsnet_path;
-            std::vector<const std::string*> files;
-            for (const further_report* file : exposures.further_reports()) {
-                out << ", " << file->path;
-                files.push_back(&file->path);
-            }
-            out << left_out_note(exposures.other_count(), files) << "\n";
-        }
-        if (o.night.summary) out << exposures.summary_text();
-        if (minimum) {
-            // The reports have landed; only the minimum is refused.
-            try {
-                out << exposures.minimum_text();
-            } catch (const conversion_error& e) {
-                out.flush();
-                err << program << ": " << input << ": no time of minimum: "
-                    << e.detail() << "\n";
-                return 1;
-            }
-        }
-        return 0;
+        return outputs_tell(o, input, result, exposures, out, err);
     } catch (const conversion_error& e) {
         // An output that exists is what --no-clobber refuses.
         err << program << ": " << e.what()
@@ -438,6 +612,20 @@ int input_convert(options& o, const std::string& input,
 
 }  // namespace
 
+std::string refusal_words(const failure& why) {
+    if (why.kind == failure_kind::value_missing) {
+        if (why.value == run_value::star_position)
+            return "--aavso-date hjd needs --ra and --dec: the star's position";
+        return "--aavso needs " + std::string(value_option(why.value)) +
+               (why.value == run_value::aavso_observer ? ": your AAVSO observer code"
+                                                       : ": the star's AAVSO name");
+    }
+    const std::string_view option = value_option(why.value);
+    if (option.empty()) return failure_words(why);
+    return failure_words(why, std::string(option) + ": " +
+                                  std::string(run_value_name(why.value)));
+}
+
 void interrupt_handlers_install() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, interrupt_note);
@@ -449,6 +637,8 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
     if (const parse_result parsed = arguments_parse(argc, argv, o, out, err);
         !parsed.proceed)
         return parsed.status;
+    if (const parse_result checked = options_check(o, err); !checked.proceed)
+        return checked.status;
 
     // An interrupt stops the run at its next progress call.
     const run_progress progress = [](std::uint64_t) {

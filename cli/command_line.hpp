@@ -2,6 +2,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+
+#include "failure.hpp"
 
 namespace lumdat {
 
@@ -11,6 +14,11 @@ namespace lumdat {
 // interrupted.
 int command_line_run(int argc, const char* const* argv, std::ostream& out,
                      std::ostream& err);
+
+// Returns a refused value in the command line's words: a text of the AAVSO
+// report is named by its option ("--chart: the chart id \"X#1\" contains
+// \"#\""), a missing one by what needs it.
+std::string refusal_words(const failure& why);
 
 // Makes SIGINT, SIGTERM and SIGHUP stop a run cleanly (temporaries
 // removed, earlier reports kept) instead of killing the program mid-write.

@@ -1,8 +1,6 @@
 // The one error type of the conversion core.
 #include "conversion_error.hpp"
 
-#include <cstring>
-
 namespace lumdat {
 namespace {
 
@@ -20,13 +18,16 @@ std::string message_compose(const std::string& path, std::uint64_t line,
 
 }  // namespace
 
-conversion_error::conversion_error(std::string path, std::uint64_t line,
-                                   int code, std::string detail)
-    : std::runtime_error(message_compose(path, line, detail)),
+conversion_error::conversion_error(std::string path, std::uint64_t line, failure why)
+    : std::runtime_error(message_compose(path, line, failure_words(why))),
       path_(std::move(path)),
       line_(line),
-      code_(code),
-      detail_(std::move(detail)) {}
+      why_(std::move(why)) {}
+
+conversion_error conversion_error::located(const std::string& path,
+                                           std::uint64_t line) const {
+    return conversion_error(path_.empty() ? path : path_, line_ == 0 ? line : line_, why_);
+}
 
 std::string located_text(const conversion_error& error, std::string_view path) {
     std::string text = error.path().empty() ? std::string(path) : error.path();
@@ -39,9 +40,22 @@ std::string located_text(const conversion_error& error, std::string_view path) {
 }
 
 conversion_error system_error_make(const std::string& path, int code,
-                                   const std::string& action) {
-    return conversion_error(path, 0, code,
-                            action + ": " + std::strerror(code));
+                                   system_action action, output_role role) {
+    failure why;
+    why.kind = failure_kind::system;
+    why.action = action;
+    why.role = role;
+    why.code = code;
+    return conversion_error(path, 0, std::move(why));
+}
+
+conversion_error output_error_make(const std::string& path, failure_kind kind,
+                                   output_role role, int code) {
+    failure why;
+    why.kind = kind;
+    why.role = role;
+    why.code = code;
+    return conversion_error(path, 0, std::move(why));
 }
 
 }  // namespace lumdat

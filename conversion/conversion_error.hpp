@@ -6,30 +6,36 @@
 #include <string>
 #include <string_view>
 
+#include "failure.hpp"
+
 namespace lumdat {
 
-// A failure of a conversion run: where it happened and why.
+// A failure of a conversion run: where it happened, and why, as data.
 class conversion_error : public std::runtime_error {
 public:
-    // `code` is the system's error number (errno), or 0 for a failure that
-    // the conversion itself detected; `line` is 0 when no line is at fault.
-    conversion_error(std::string path, std::uint64_t line, int code,
-                     std::string detail);
+    // `line` is the 1-based number of the input line at fault, or 0; `path`
+    // the file the failure concerns, or empty. what() is "path:line: detail"
+    // in English, leaving out what is not known.
+    conversion_error(std::string path, std::uint64_t line, failure why);
 
     // Returns the file the failure concerns (may be empty).
     const std::string& path() const noexcept { return path_; }
     // Returns the 1-based number of the input line at fault, or 0.
     std::uint64_t line() const noexcept { return line_; }
+    // Returns why, as data.
+    const failure& why() const noexcept { return why_; }
     // Returns the system's error number, or 0.
-    int code() const noexcept { return code_; }
-    // Returns the message without path and line.
-    const std::string& detail() const noexcept { return detail_; }
+    int code() const noexcept { return why_.code; }
+    // Returns the failure in English, without path and line.
+    std::string detail() const { return failure_words(why_); }
+    // Returns the same failure at `path` (where it names no file) and line
+    // `line` (where it names none).
+    conversion_error located(const std::string& path, std::uint64_t line) const;
 
 private:
     std::string path_;
     std::uint64_t line_;
-    int code_;
-    std::string detail_;
+    failure why_;
 };
 
 // Returns `error` as the window and the page show it: "PATH, line N:
@@ -37,9 +43,16 @@ private:
 // leaving out the path or the line where neither names one.
 std::string located_text(const conversion_error& error, std::string_view path = {});
 
-// Returns the error for a failed system call on `path`: `action` (such as
-// "cannot open input") followed by the system's text for `code`.
+// Returns the error for a system call that failed with `code` while doing
+// `action` on `path`, an output of role `role` (none for the input).
 conversion_error system_error_make(const std::string& path, int code,
-                                   const std::string& action);
+                                   system_action action,
+                                   output_role role = output_role::none);
+
+// Returns the error of a failure `kind` of an output of role `role` at
+// `path` (may be empty), with the system's error number `code` it stands
+// for.
+conversion_error output_error_make(const std::string& path, failure_kind kind,
+                                   output_role role, int code = 0);
 
 }  // namespace lumdat

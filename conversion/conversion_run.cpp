@@ -32,10 +32,10 @@ bool is_same_file(const std::string& a, const std::string& b) {
     return normal(a) == normal(b);
 }
 
-// One output of a run: its path and the name messages give it.
+// One output of a run: its path and what it is.
 struct output_name {
     const std::string* path;
-    std::string role;
+    output_role role;
 };
 
 // Refuses a run whose output would replace its input or another of its
@@ -46,16 +46,16 @@ void outputs_check(const std::string& input_path,
         const std::string& path = *outputs[i].path;
         if (path.empty()) continue;
         if (is_same_file(path, input_path))
-            throw conversion_error(path, 0, 0,
-                                   "the " + outputs[i].role +
-                                       " would replace the input file");
+            throw output_error_make(path, failure_kind::output_is_input, outputs[i].role);
         for (std::size_t j = 0; j < i; ++j)
             if (!outputs[j].path->empty() &&
-                is_same_file(path, *outputs[j].path))
-                throw conversion_error(path, 0, 0,
-                                       "the " + outputs[j].role + " and the " +
-                                           outputs[i].role +
-                                           " are the same file");
+                is_same_file(path, *outputs[j].path)) {
+                failure why;
+                why.kind = failure_kind::outputs_same_file;
+                why.role = outputs[i].role;
+                why.other_role = outputs[j].role;
+                throw conversion_error(path, 0, std::move(why));
+            }
     }
 }
 
@@ -68,8 +68,8 @@ run_result conversion_run(const run_request& request,
 
     const std::vector<further_report*> further =
         observer ? observer->further_reports() : std::vector<further_report*>{};
-    std::vector<output_name> outputs = {{&request.std_path, "std report"},
-                                        {&request.vsnet_path, "vsnet report"}};
+    std::vector<output_name> outputs = {{&request.std_path, output_role::std_report},
+                                        {&request.vsnet_path, output_role::vsnet_report}};
     for (const further_report* report : further)
         outputs.push_back({&report->path, report->role});
     outputs_check(request.input_path, outputs);
@@ -91,6 +91,7 @@ run_result conversion_run(const run_request& request,
     for (std::size_t i = 0; i < further.size(); ++i)
         further[i]->out = channels[2 + i].get();
 
+    if (observer) observer->input_size_take(input.size());
     run_result result;
     try {
         result = lines_convert(input, *channels[0], *channels[1], request,
@@ -99,8 +100,7 @@ run_result conversion_run(const run_request& request,
         if (observer) observer->run_close();
     } catch (const conversion_error& e) {
         if (!e.path().empty()) throw;
-        throw conversion_error(request.input_path, e.line(), e.code(),
-                               e.detail());
+        throw e.located(request.input_path, 0);
     }
     std::vector<report_channel*> landing;
     for (const auto& channel : channels) landing.push_back(channel.get());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failure.hpp"
 #include "line_fields.hpp"
 #include "reference_magnitude.hpp"
 #include "report_lines.hpp"
@@ -38,26 +39,40 @@ using run_progress = std::function<bool(std::uint64_t lines)>;
 inline constexpr std::uint64_t progress_interval = 4096;
 
 // A file written from a run's lines besides the two reports: landing
-// together with them, at `path`. `role` names it in messages ("AAVSO
-// report").
+// together with them, at `path`. `role` says what it is.
 struct further_report {
     std::string path;
-    std::string role;
+    output_role role = output_role::none;
     std::streambuf* out = nullptr;  // set by the run before the first line
 };
 
-// Sees every line a run converts, with its fields and the numbers its
-// report lines were written with, in input order, on the run's thread.
+// What a run hands its observer of a converted line, each value made once:
+// the fields as read, the numbers its report lines were written with, and
+// what the night's outputs take of the magnitudes.
+struct line_values {
+    line_fields fields;
+    report_numbers numbers;
+    // The calibrated magnitude before rounding: the variable less the
+    // reference star plus the reference magnitude, in doubles.
+    double magnitude = 0;
+    // The check star less the comparison star, exactly.
+    exact_decimal check_less_comparison;
+};
+
+// Sees every line a run converts, with its values, in input order, on the
+// run's thread.
 class record_observer {
 public:
     virtual ~record_observer() = default;
     // Returns the files the observer writes; a run opens each before the
     // first line and sets its `out`.
     virtual std::vector<further_report*> further_reports() { return {}; }
-    // Takes line `number` (from 1), its fields and the numbers of its
-    // report lines.
-    virtual void record_take(std::uint64_t number, const line_fields& fields,
-                             const report_numbers& numbers) = 0;
+    // Told the input's size in bytes, where the run knows it, before the
+    // first line.
+    virtual void input_size_take(std::uint64_t /*bytes*/) {}
+    // Takes line `number` (from 1) and its values. Where the fields are not
+    // clean (line_fields::is_clean), the magnitudes are no numbers to go by.
+    virtual void record_take(std::uint64_t number, const line_values& values) = 0;
     // Finishes the further reports once every line is converted; not
     // called when the run stops or fails, whose files are thrown away.
     virtual void run_close() {}

@@ -52,14 +52,14 @@ std::string folder_of(const std::string& path) {
 // Writes a folder's entries (the names just moved into it) to the disk.
 void folder_sync(const std::string& folder) {
     if (const int code = fault_at(file_step::folder_sync, folder))
-        throw system_error_make(folder, code, "cannot sync folder");
+        throw system_error_make(folder, code, system_action::sync_folder);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw system_error_make(folder, errno, "cannot sync folder");
+    if (fd < 0) throw system_error_make(folder, errno, system_action::sync_folder);
     // Some file systems cannot sync a folder and say so; nothing to do then.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         const int code = errno;
         ::close(fd);
-        throw system_error_make(folder, code, "cannot sync folder");
+        throw system_error_make(folder, code, system_action::sync_folder);
     }
     ::close(fd);
 }
@@ -68,17 +68,18 @@ void folder_sync(const std::string& folder) {
 
 input_channel::input_channel(std::string path) : path_(std::move(path)) {
     if (path_.empty())
-        throw conversion_error({}, 0, ENOENT, "no input file given");
+        throw output_error_make({}, failure_kind::input_missing, output_role::none, ENOENT);
     do {
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) throw system_error_make(path_, errno, "cannot open input");
+    if (fd_ < 0) throw system_error_make(path_, errno, system_action::open_input);
     struct stat identity {};
     if (::fstat(fd_, &identity) != 0 || S_ISDIR(identity.st_mode)) {
         const int code = S_ISDIR(identity.st_mode) ? EISDIR : errno;
         ::close(fd_);
-        throw system_error_make(path_, code, "cannot read input");
+        throw system_error_make(path_, code, system_action::read_input);
     }
+    if (S_ISREG(identity.st_mode)) size_ = static_cast<std::uint64_t>(identity.st_size);
 }
 
 input_channel::~input_channel() { ::close(fd_); }
@@ -90,7 +91,7 @@ std::streamsize input_channel::xsgetn(char* buffer, std::streamsize count) {
                                    static_cast<std::size_t>(count - total));
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw system_error_make(path_, errno, "cannot read input");
+            throw system_error_make(path_, errno, system_action::read_input);
         }
         if (got == 0) break;
         total += got;
@@ -104,11 +105,11 @@ input_channel::int_type input_channel::underflow() {
     return traits_type::to_int_type(single_);
 }
 
-void report_target_check(const std::string& path, const std::string& role) {
+void report_target_check(const std::string& path, output_role role) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) != 0) return;
     if (S_ISDIR(existing.st_mode))
-        throw system_error_make(path, EISDIR, "cannot create " + role);
+        throw system_error_make(path, EISDIR, system_action::create, role);
     // The superuser may write any file: a report without a write bit is
     // protected from it too.
     const bool is_protected =
@@ -116,20 +117,19 @@ void report_target_check(const std::string& path, const std::string& role) {
         (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
          (errno == EACCES || errno == EPERM));
     if (is_protected)
-        throw conversion_error(path, 0, EACCES, "the report is write-protected");
+        throw output_error_make(path, failure_kind::report_write_protected, role, EACCES);
 }
 
-void report_absent_check(const std::string& path, const std::string& role) {
+void report_absent_check(const std::string& path, output_role role) {
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0)
-        throw conversion_error(path, 0, EEXIST, "the " + role + " exists");
+        throw output_error_make(path, failure_kind::output_exists, role, EEXIST);
 }
 
-report_channel::report_channel(std::string path, std::string role, bool keep_existing)
-    : path_(std::move(path)), role_(std::move(role)), keep_existing_(keep_existing) {
+report_channel::report_channel(std::string path, output_role role, bool keep_existing)
+    : path_(std::move(path)), role_(role), keep_existing_(keep_existing) {
     if (path_.empty())
-        throw conversion_error({}, 0, ENOENT,
-                               "no file name given for the " + role_);
+        throw output_error_make({}, failure_kind::output_name_missing, role_, ENOENT);
     report_target_check(path_, role_);
     struct stat existing {};
     if (::stat(path_.c_str(), &existing) == 0) {
@@ -149,7 +149,7 @@ report_channel::report_channel(std::string path, std::string role, bool keep_exi
     }
     // File systems without unnamed files refuse them in one of these ways.
     if (code != EOPNOTSUPP && code != EISDIR && code != EINVAL)
-        throw system_error_make(path_, code, "cannot create " + role_);
+        throw system_error_make(path_, code, system_action::create, role_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporary_name_make(path_);
         fd_ = ::open(temporary_.c_str(),
@@ -159,7 +159,7 @@ report_channel::report_channel(std::string path, std::string role, bool keep_exi
     }
     code = errno;
     temporary_.clear();
-    throw system_error_make(path_, code, "cannot create " + role_);
+    throw system_error_make(path_, code, system_action::create, role_);
 }
 
 report_channel::~report_channel() { discard(); }
@@ -181,7 +181,7 @@ std::streamsize report_channel::xsputn(const char* data,
                                     static_cast<std::size_t>(count - total));
         if (put < 0) {
             if (errno == EINTR) continue;
-            throw system_error_make(path_, errno, "cannot write " + role_);
+            throw system_error_make(path_, errno, system_action::write, role_);
         }
         total += put;
     }
@@ -200,7 +200,7 @@ void report_channel::durable_write() {
     int code = fault_at(file_step::sync, path_);
     if (code == 0 && replaces_ && ::fchmod(fd_, mode_) != 0) code = errno;
     if (code == 0 && ::fsync(fd_) != 0) code = errno;
-    if (code != 0) throw system_error_make(path_, code, "cannot write " + role_);
+    if (code != 0) throw system_error_make(path_, code, system_action::write, role_);
 }
 
 void report_channel::name_give() {
@@ -225,12 +225,12 @@ void report_channel::name_give() {
             }
         }
         if (temporary_.empty())
-            throw system_error_make(path_, code, "cannot replace " + role_);
+            throw system_error_make(path_, code, system_action::replace, role_);
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
-        throw system_error_make(path_, errno, "cannot write " + role_);
+        throw system_error_make(path_, errno, system_action::write, role_);
 }
 
 void report_channel::move_into_place(bool& exchange) {
@@ -258,8 +258,8 @@ void report_channel::move_into_place(bool& exchange) {
             code = errno;
         }
         if (code == EEXIST)
-            throw conversion_error(path_, 0, EEXIST, "the " + role_ + " exists");
-        throw system_error_make(path_, code, "cannot create " + role_);
+            throw output_error_make(path_, failure_kind::output_exists, role_, EEXIST);
+        throw system_error_make(path_, code, system_action::create, role_);
     }
     if (exchange) {
         // Exchanged, an earlier report stays under the temporary's name
@@ -282,7 +282,7 @@ void report_channel::move_into_place(bool& exchange) {
             is_there = !is_there;
         }
         if (code != EINVAL && code != ENOSYS)
-            throw system_error_make(path_, code, "cannot replace " + role_);
+            throw system_error_make(path_, code, system_action::replace, role_);
         exchange = false;
     }
     code = fault_at(file_step::rename, path_);
@@ -291,28 +291,28 @@ void report_channel::move_into_place(bool& exchange) {
         temporary_.clear();
         return;
     }
-    throw system_error_make(path_, code != 0 ? code : errno,
-                            "cannot replace " + role_);
+    throw system_error_make(path_, code != 0 ? code : errno, system_action::replace,
+                            role_);
 }
 
-std::string report_channel::put_back() noexcept {
+std::optional<leftover> report_channel::put_back() noexcept {
     const placing placed = std::exchange(placed_, placing::none);
-    if (placed == placing::none) return {};
+    if (placed == placing::none) return std::nullopt;
     // A plain rename has already removed the report it replaced.
-    if (placed == placing::renamed && replaces_) return {};
+    if (placed == placing::renamed && replaces_) return std::nullopt;
     int code = fault_at(file_step::put_back, path_);
     if (placed == placing::exchanged) {
         // Moving the earlier report back also drops the new one.
         if (code == 0 && ::rename(temporary_.c_str(), path_.c_str()) == 0) {
             temporary_.clear();
-            return {};
+            return std::nullopt;
         }
-        std::string kept = "the earlier " + role_ + " is kept as " + temporary_;
+        leftover kept{role_, true, std::move(temporary_)};
         temporary_.clear();
         return kept;
     }
-    if (code == 0 && ::unlink(path_.c_str()) == 0) return {};
-    return "the new " + role_ + " stays at " + path_;
+    if (code == 0 && ::unlink(path_.c_str()) == 0) return std::nullopt;
+    return leftover{role_, false, path_};
 }
 
 void reports_land(std::span<report_channel* const> reports) {
@@ -327,37 +327,33 @@ void reports_land(std::span<report_channel* const> reports) {
         for (; moved < reports.size(); ++moved)
             reports[moved]->move_into_place(exchange);
     } catch (const conversion_error& e) {
-        std::string left;
+        failure why = e.why();
         for (std::size_t i = moved; i-- > 0;)
-            if (std::string kept = reports[i]->put_back(); !kept.empty())
-                left += "; " + kept;
-        if (left.empty()) throw;
-        throw conversion_error(e.path(), e.line(), e.code(), e.detail() + left);
+            if (std::optional<leftover> kept = reports[i]->put_back())
+                why.leftovers.push_back(std::move(*kept));
+        if (why.leftovers.empty()) throw;
+        throw conversion_error(e.path(), e.line(), std::move(why));
     }
 
     // Every report is in place: the earlier ones can go.
-    std::string unremoved_path, unremoved;
-    int unremoved_code = 0;
+    std::string unremoved_path;
+    failure unremoved;
     std::set<std::string> folders;
     for (report_channel* report : reports) {
         folders.insert(folder_of(report->path_));
         if (report->placed_ != report_channel::placing::exchanged) continue;
         int code = fault_at(file_step::remove, report->path_);
         if (code == 0 && ::unlink(report->temporary_.c_str()) != 0) code = errno;
-        if (code != 0 && unremoved_code == 0) {
+        if (code != 0 && unremoved.code == 0) {
             unremoved_path = report->path_;
-            unremoved_code = code;
-            unremoved = "the earlier " + report->role_ + " is kept as " +
-                        report->temporary_;
+            unremoved.kind = failure_kind::earlier_report_unremoved;
+            unremoved.code = code;
+            unremoved.leftovers.push_back({report->role_, true, report->temporary_});
         }
         report->temporary_.clear();
     }
     for (const std::string& folder : folders) folder_sync(folder);
-    if (unremoved_code != 0)
-        throw conversion_error(
-            unremoved_path, 0, unremoved_code,
-            "replaced, but cannot remove the earlier report: " +
-                std::string(std::strerror(unremoved_code)) + "; " + unremoved);
+    if (unremoved.code != 0) throw conversion_error(unremoved_path, 0, std::move(unremoved));
 }
 
 void file_fault_set(file_fault fault) { fault_hook() = std::move(fault); }

@@ -1,10 +1,14 @@
 // The run's files: the input it reads and the reports it replaces whole.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <streambuf>
 #include <string>
+
+#include "failure.hpp"
 
 namespace lumdat {
 
@@ -17,6 +21,10 @@ public:
     input_channel(const input_channel&) = delete;
     input_channel& operator=(const input_channel&) = delete;
 
+    // Returns the file's size in bytes when it was opened (0 for one that
+    // is not a regular file).
+    std::uint64_t size() const noexcept { return size_; }
+
 protected:
     std::streamsize xsgetn(char* buffer, std::streamsize count) override;
     int_type underflow() override;
@@ -24,18 +32,19 @@ protected:
 private:
     std::string path_;
     int fd_ = -1;
+    std::uint64_t size_ = 0;
     char single_ = 0;
 };
 
 // Refuses, before anything is written, a report that cannot be made at
 // `path`: a folder, or an existing file the user may not write (one with no
 // write permission bit counts as such for every user). Throws
-// conversion_error; `role` names the report ("std report").
-void report_target_check(const std::string& path, const std::string& role);
+// conversion_error; `role` names the report.
+void report_target_check(const std::string& path, output_role role);
 
 // Refuses a report whose path names anything, even a link to nowhere:
 // throws conversion_error with EEXIST, "the std report exists".
-void report_absent_check(const std::string& path, const std::string& role);
+void report_absent_check(const std::string& path, output_role role);
 
 // A report, written to an unnamed file in its folder (a hidden temporary
 // beside its path where the file system has no unnamed files); reports_land
@@ -43,10 +52,10 @@ void report_absent_check(const std::string& path, const std::string& role);
 // destroying a report that has not landed removes its temporary.
 class report_channel : public std::streambuf {
 public:
-    // `role` names the report in messages ("std report"). With
+    // `role` says which report it is. With
     // `keep_existing`, landing never replaces a file: one that appeared at
     // the path meanwhile stops it, as report_absent_check would have.
-    report_channel(std::string path, std::string role, bool keep_existing = false);
+    report_channel(std::string path, output_role role, bool keep_existing = false);
     ~report_channel() override;
     report_channel(const report_channel&) = delete;
     report_channel& operator=(const report_channel&) = delete;
@@ -72,13 +81,14 @@ private:
     // report it replaces stays under the temporary's name. `exchange` is
     // cleared when the file system refuses exchanges.
     void move_into_place(bool& exchange);
-    // Undoes move_into_place; returns what it could not undo ("the earlier
-    // std report is kept as ..."), or nothing.
-    std::string put_back() noexcept;
+    // Undoes move_into_place; returns what it could not undo (the earlier
+    // report kept under its temporary name, or the new one left in place),
+    // or nothing.
+    std::optional<leftover> put_back() noexcept;
     void discard() noexcept;
 
     std::string path_;
-    std::string role_;
+    output_role role_;
     std::string temporary_;  // empty while the file has no name
     int fd_ = -1;
     bool keep_existing_ = false;

@@ -1,6 +1,8 @@
 // The fields of an input line, read once for every use of the line.
 #include "line_fields.hpp"
 
+#include <algorithm>
+
 #include "powers_of_ten.hpp"
 
 namespace lumdat {
@@ -8,40 +10,28 @@ namespace {
 
 constexpr int digits_max = 9;  // below 2^31 as a count
 
-using namespace line_fields_detail;
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The field from column `start` (from 0), `width` wide, cut short by the
-// line's end.
-std::string_view field_text(std::string_view line, std::size_t start,
-                            std::size_t width) {
-    if (start >= line.size()) return {};
-    const std::size_t rest = line.size() - start;
-    return {line.data() + start, rest < width ? rest : width};
-}
 
 }  // namespace
 
 bool line_fields_read_general(std::string_view line, line_fields& out) {
+    namespace at = line_columns;
     struct place {
         decimal_field line_fields::*field;
-        std::size_t start, width;
+        field_place columns;
     };
     static constexpr place start_fields[] = {
-        {&line_fields::day, 0, 2},    {&line_fields::month, 3, 2},
-        {&line_fields::year, 6, 2},   {&line_fields::hour, 9, 2},
-        {&line_fields::minute, 12, 2}, {&line_fields::second, 15, 2},
-        {&line_fields::exposure, 18, 3}};
+        {&line_fields::day, at::day},       {&line_fields::month, at::month},
+        {&line_fields::year, at::year},     {&line_fields::hour, at::hour},
+        {&line_fields::minute, at::minute}, {&line_fields::second, at::second},
+        {&line_fields::exposure, at::exposure}};
     for (const place& p : start_fields)
-        if (!decimal_read(field_text(line, p.start, p.width), out.*(p.field)))
-            return false;
-    out.two_decimals = line.size() >= 35 && line[34] == ' ';
-    const auto& at = out.two_decimals ? two_decimal_fields : three_decimal_fields;
-    const std::size_t width = out.two_decimals ? two_decimal_width : three_decimal_width;
-    return decimal_read(field_text(line, at[0], width), out.check) &&
-           decimal_read(field_text(line, at[1], width), out.comparison) &&
-           decimal_read(field_text(line, at[2], width), out.variable);
+        if (!decimal_read(field_text(line, p.columns), out.*(p.field))) return false;
+    out.two_decimals = is_two_decimal_layout(line);
+    const magnitude_places& stars = out.two_decimals ? at::two_decimal : at::three_decimal;
+    return decimal_read(field_text(line, stars.check), out.check) &&
+           decimal_read(field_text(line, stars.comparison), out.comparison) &&
+           decimal_read(field_text(line, stars.variable), out.variable);
 }
 
 bool decimal_read(std::string_view text, decimal_field& out) {
@@ -69,10 +59,20 @@ bool decimal_read(std::string_view text, decimal_field& out) {
     return true;
 }
 
-double decimal_value(const decimal_field& field) {
-    // Both operands are exact, so the one division rounds correctly, as
-    // field_read does.
-    return field.units / exact_tens[static_cast<std::size_t>(field.decimals)];
+double decimal_value(std::int64_t units, int decimals) {
+    // Both operands are exact (a count below 2^53), so the one division
+    // rounds correctly, as field_read does.
+    return static_cast<double>(units) / exact_tens[static_cast<std::size_t>(decimals)];
+}
+
+exact_decimal decimal_difference(const decimal_field& a, const decimal_field& b) {
+    // Nine digits each at most: scaled to nine decimals, below 10^18.
+    const int decimals = std::max(a.decimals, b.decimals);
+    const auto scaled = [decimals](const decimal_field& f) {
+        return std::int64_t{f.units} *
+               static_cast<std::int64_t>(whole_tens[static_cast<std::size_t>(decimals - f.decimals)]);
+    };
+    return {scaled(a) - scaled(b), decimals};
 }
 
 

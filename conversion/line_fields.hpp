@@ -21,8 +21,25 @@ struct decimal_field {
 // with at least one digit and at most nine. Returns false for anything else.
 bool decimal_read(std::string_view text, decimal_field& out);
 
+// Returns the number of `units` of the `decimals`th decimal (0 to 22),
+// rounded once to a double.
+double decimal_value(std::int64_t units, int decimals);
+
 // Returns the number `field` holds, rounded once to a double.
-double decimal_value(const decimal_field& field);
+inline double decimal_value(const decimal_field& field) {
+    return decimal_value(field.units, field.decimals);
+}
+
+// A number exactly, as a count of units of its last decimal.
+struct exact_decimal {
+    std::int64_t units = 0;
+    int decimals = 0;
+
+    bool operator==(const exact_decimal&) const = default;
+};
+
+// Returns `a` less `b` exactly, with the more decimals of the two.
+exact_decimal decimal_difference(const decimal_field& a, const decimal_field& b);
 
 // The fields of one input line (columns as in doc/formats.md), each read
 // by decimal_read.
@@ -49,8 +66,49 @@ struct line_fields {
 // says nothing of it.
 enum class star_fields { every, comparison_reference, check_reference };
 
+// Where a field of an input line stands: its first column (from 0) and
+// its width.
+struct field_place {
+    std::size_t start;
+    std::size_t width;
+};
+
+// Where the three stars' magnitudes stand in one of the two layouts, with
+// how many decimals they are written and the length a line needs to hold
+// them.
+struct magnitude_places {
+    field_place check, comparison, variable;
+    int decimals;
+    std::size_t length;
+};
+
+// The columns of an input line, as doc/formats.md gives them: the one table
+// every reader of a line takes them from.
+namespace line_columns {
+inline constexpr field_place day{0, 2}, month{3, 2}, year{6, 2};
+inline constexpr field_place hour{9, 2}, minute{12, 2}, second{15, 2};
+inline constexpr field_place exposure{18, 3};
+// A blank here marks the two-decimal layout; anything else, or a line too
+// short to reach it, the three-decimal one.
+inline constexpr std::size_t layout_mark = 34;
+inline constexpr magnitude_places two_decimal{{28, 6}, {40, 6}, {51, 6}, 2, 57};
+inline constexpr magnitude_places three_decimal{{28, 7}, {41, 7}, {53, 7}, 3, 60};
+}  // namespace line_columns
+
 // The columns past which no field of a line reaches.
-inline constexpr std::size_t line_columns_used = 60;
+inline constexpr std::size_t line_columns_used = line_columns::three_decimal.length;
+
+// Returns true when `line` has the two-decimal layout.
+inline bool is_two_decimal_layout(std::string_view line) {
+    return line.size() > line_columns::layout_mark && line[line_columns::layout_mark] == ' ';
+}
+
+// Returns the field at `place` of `line`, cut short by the line's end.
+inline std::string_view field_text(std::string_view line, field_place place) {
+    if (place.start >= line.size()) return {};
+    const std::size_t rest = line.size() - place.start;
+    return {line.data() + place.start, rest < place.width ? rest : place.width};
+}
 
 // Reads every field of `line` by decimal_read into `out`; false when one
 // is not a number. line_fields_read's way for a line that is not plain.
@@ -59,16 +117,6 @@ bool line_fields_read_general(std::string_view line, line_fields& out);
 // The reading of a plain line, inline where lines are read: nearly every
 // line is one.
 namespace line_fields_detail {
-
-// The columns (from 0) where the check, comparison and variable star's
-// magnitude fields begin in each layout, their widths, and the length a
-// line needs to hold them.
-inline constexpr std::size_t two_decimal_fields[] = {28, 40, 51};
-inline constexpr std::size_t three_decimal_fields[] = {28, 41, 53};
-inline constexpr std::size_t two_decimal_width = 6;
-inline constexpr std::size_t three_decimal_width = 7;
-inline constexpr std::size_t two_decimal_length = 57;
-inline constexpr std::size_t three_decimal_length = 60;
 
 // The two digits at `text` as a number, or -1 when they are not digits.
 [[gnu::always_inline]] inline int two_digits_read(const char* text) {
@@ -83,14 +131,17 @@ inline constexpr std::size_t three_decimal_length = 60;
 // are not looked at) and the date and time are in their ranges.
 [[gnu::always_inline]] inline bool plain_start_read(const char* text,
                                                     line_fields& out) {
-    const int day = two_digits_read(text + 0);
-    const int month = two_digits_read(text + 3);
-    const int year = two_digits_read(text + 6);
-    const int hour = two_digits_read(text + 9);
-    const int minute = two_digits_read(text + 12);
-    const int second = two_digits_read(text + 15);
-    const int hundreds = two_digits_read(text + 18);
-    const unsigned ones = static_cast<unsigned char>(text[20]) - unsigned{'0'};
+    namespace at = line_columns;
+    static_assert(at::exposure.width == 3);
+    const int day = two_digits_read(text + at::day.start);
+    const int month = two_digits_read(text + at::month.start);
+    const int year = two_digits_read(text + at::year.start);
+    const int hour = two_digits_read(text + at::hour.start);
+    const int minute = two_digits_read(text + at::minute.start);
+    const int second = two_digits_read(text + at::second.start);
+    const int hundreds = two_digits_read(text + at::exposure.start);
+    const unsigned ones =
+        static_cast<unsigned char>(text[at::exposure.start + 2]) - unsigned{'0'};
     // A field that is not two digits reads as -1, out of every range.
     if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 ||
         hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
@@ -173,34 +224,34 @@ template <std::size_t width, int decimals>
     return true;
 }
 
-// The three magnitude fields at `at` from `text`, less the one `wanted`
-// leaves out.
-template <std::size_t width, int decimals>
+// The three magnitude fields of layout `at` from `text`, less the one
+// `wanted` leaves out.
+template <const magnitude_places& at>
 [[gnu::always_inline]] inline bool plain_magnitudes_read(const char* text,
-                                                         const std::size_t (&at)[3],
                                                          star_fields wanted,
                                                          line_fields& out) {
+    constexpr std::size_t width = at.check.width;
+    static_assert(at.comparison.width == width && at.variable.width == width);
     return (wanted == star_fields::comparison_reference ||
-            plain_magnitude_read<width, decimals>(text + at[0], out.check)) &&
+            plain_magnitude_read<width, at.decimals>(text + at.check.start, out.check)) &&
            (wanted == star_fields::check_reference ||
-            plain_magnitude_read<width, decimals>(text + at[1], out.comparison)) &&
-           plain_magnitude_read<width, decimals>(text + at[2], out.variable);
+            plain_magnitude_read<width, at.decimals>(text + at.comparison.start,
+                                                     out.comparison)) &&
+           plain_magnitude_read<width, at.decimals>(text + at.variable.start, out.variable);
 }
 
 // Reads a line of the shape the photometry program writes; false for any
 // other line.
 [[gnu::always_inline]] inline bool plain_read(std::string_view line,
                                               star_fields wanted, line_fields& out) {
-    if (line.size() < two_decimal_length) return false;
+    if (line.size() < line_columns::two_decimal.length) return false;
     const char* const text = line.data();
     if (!plain_start_read(text, out)) return false;
-    out.two_decimals = line[34] == ' ';
+    out.two_decimals = line[line_columns::layout_mark] == ' ';
     if (out.two_decimals)
-        return plain_magnitudes_read<two_decimal_width, 2>(text, two_decimal_fields,
-                                                           wanted, out);
-    return line.size() >= three_decimal_length &&
-           plain_magnitudes_read<three_decimal_width, 3>(text, three_decimal_fields,
-                                                         wanted, out);
+        return plain_magnitudes_read<line_columns::two_decimal>(text, wanted, out);
+    return line.size() >= line_columns::three_decimal.length &&
+           plain_magnitudes_read<line_columns::three_decimal>(text, wanted, out);
 }
 
 }  // namespace line_fields_detail

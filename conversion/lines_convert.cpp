@@ -39,8 +39,8 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
                          const run_progress& progress, record_observer* observer) {
     run_result result;
     line_reader reader(input, line_columns_used);
-    report_buffer std_buffer(std_report, "std report");
-    report_buffer vsnet_buffer(vsnet_report, "vsnet report");
+    report_buffer std_buffer(std_report, output_role::std_report);
+    report_buffer vsnet_buffer(vsnet_report, output_role::vsnet_report);
     const line_texts texts(request.star_name, request.colour_code,
                            request.observer_code);
 
@@ -48,8 +48,9 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
     // the others take the general way.
     const reference_magnitude& reference = request.reference;
     const bool is_comparison = request.reference_is_comparison;
-    line_fields fields;
-    report_numbers numbers;
+    line_values values;
+    line_fields& fields = values.fields;
+    report_numbers& numbers = values.numbers;
     // An observer sees every field; the reports need the variable and the
     // reference star only.
     const star_fields wanted = observer       ? star_fields::every
@@ -66,12 +67,21 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
                 numbers = report_numbers_make(
                     record_reduce(line, is_comparison, reference.value));
             } catch (const conversion_error& e) {
-                throw conversion_error({}, number, e.code(), e.detail());
+                throw e.located({}, number);
             }
             std_buffer.line_add<std_line_write>(numbers, texts);
             vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         }
-        if (observer) observer->record_take(number, fields, numbers);
+        if (observer) {
+            if (fields.is_clean) {
+                const decimal_field& star = is_comparison ? fields.comparison : fields.check;
+                values.magnitude = decimal_value(fields.variable) - decimal_value(star) +
+                                   reference.value;
+                values.check_less_comparison =
+                    decimal_difference(fields.check, fields.comparison);
+            }
+            observer->record_take(number, values);
+        }
         result.lines = number;
         if (number % progress_interval == 0 && progress && !progress(number)) {
             result.stopped = true;

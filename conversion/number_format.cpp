@@ -39,4 +39,11 @@ std::int64_t decimal_units(double value, int decimals) {
     return value < 0 ? -count : count;
 }
 
+std::string decimals_text(double value, int decimals) {
+    char text[48];
+    const auto units = static_cast<std::int64_t>(
+        std::llround(value * static_cast<double>(whole_tens[static_cast<std::size_t>(decimals)])));
+    return std::string(text, units_write(text, units, {1, decimals}));
+}
+
 }  // namespace lumdat

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "powers_of_ten.hpp"
 
@@ -35,6 +36,11 @@ inline constexpr double number_limit = 1e12;
 // decimal with the value's sign; a value that rounds to zero gives 0.
 // |value| must be at most number_limit.
 std::int64_t decimal_units(double value, int decimals);
+
+// Returns `value` with `decimals` (0 to 9) decimals, the double times
+// 10^decimals rounded half away from zero: for a figure that no report
+// pattern writes, such as a time of minimum.
+std::string decimals_text(double value, int decimals);
 
 // "00" to "99", for writing two digits at a time.
 inline constexpr char digit_pairs[] =

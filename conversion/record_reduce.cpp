@@ -5,20 +5,18 @@
 
 #include "conversion_error.hpp"
 #include "field_read.hpp"
+#include "line_fields.hpp"
 #include "month_days.hpp"
 
 namespace lumdat {
 namespace {
 
-// The field from 1-based column `column`, `width` wide, cut short by the end
-// of the line. Dates, times and exposures are usually plain digits, which
-// read as they stand.
-[[gnu::always_inline]] inline double field_at(std::string_view line,
-                                              std::size_t column,
-                                              std::size_t width) {
-    const std::size_t start = column - 1;
-    if (start >= line.size()) return 0.0;
-    const std::string_view text = line.substr(start, width);
+// The field at `place`, cut short by the end of the line, read leniently.
+// Dates, times and exposures are usually plain digits, which read as they
+// stand.
+[[gnu::always_inline]] inline double field_at(std::string_view line, field_place place) {
+    if (place.start >= line.size()) return 0.0;
+    const std::string_view text = field_text(line, place);
     unsigned value = 0;
     bool digits = text.size() <= 3;
     for (const char c : text) {
@@ -32,16 +30,15 @@ namespace {
 // The month of `line` cannot be moved back over the start of a month: says
 // so in the line's own terms, its month field as it stands.
 [[noreturn]] void month_error_throw(std::string_view line) {
-    std::string_view field = line.size() > 3 ? line.substr(3, 2) : "";
+    std::string_view field = field_text(line, line_columns::month);
     while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
         field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
         field.remove_suffix(1);
-    if (field.empty())
-        throw conversion_error({}, 0, 0, "the month is blank (01 to 12)");
-    throw conversion_error({}, 0, 0,
-                           "month " + std::string(field) +
-                               " is not a month (01 to 12)");
+    failure why;
+    why.kind = field.empty() ? failure_kind::month_blank : failure_kind::month_not_a_month;
+    why.text = field;
+    throw conversion_error({}, 0, std::move(why));
 }
 
 }  // namespace
@@ -49,10 +46,11 @@ namespace {
 obs_record record_reduce(std::string_view line, bool reference_is_comparison,
                          double reference_magnitude) {
     obs_record r;
-    double day = field_at(line, 1, 2);
-    double month = field_at(line, 4, 2);
-    double year = field_at(line, 7, 2);
-    double hour = field_at(line, 10, 2);
+    namespace at = line_columns;
+    double day = field_at(line, at::day);
+    double month = field_at(line, at::month);
+    double year = field_at(line, at::year);
+    double hour = field_at(line, at::hour);
 
     // Night date: from midnight to 09:59 an observation belongs to the
     // evening before, at hours 24 to 33.
@@ -73,25 +71,18 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
         if (month == 2 && month_length_get(2, year) == 29) day = 29;
     }
 
-    double minute = field_at(line, 13, 2);
-    double second = field_at(line, 16, 2);
-    const double exposure = field_at(line, 19, 3);
+    double minute = field_at(line, at::minute);
+    double second = field_at(line, at::second);
+    const double exposure = field_at(line, at::exposure);
 
     // Only the reference star's magnitude is read of the check and the
     // comparison star.
-    const bool two_decimals = line.size() >= 35 && line[34] == ' ';
-    double reference, variable;
-    if (two_decimals) {
-        reference = reference_is_comparison ? field_at(line, 41, 6)
-                                            : field_at(line, 29, 6);
-        variable = field_at(line, 52, 6);
-        r.decimals = 2;
-    } else {
-        reference = reference_is_comparison ? field_at(line, 42, 7)
-                                            : field_at(line, 29, 7);
-        variable = field_at(line, 54, 7);
-        r.decimals = 3;
-    }
+    const magnitude_places& stars =
+        is_two_decimal_layout(line) ? at::two_decimal : at::three_decimal;
+    const double reference =
+        field_at(line, reference_is_comparison ? stars.comparison : stars.check);
+    const double variable = field_at(line, stars.variable);
+    r.decimals = static_cast<std::int16_t>(stars.decimals);
     r.magnitude = (variable - reference) + reference_magnitude;
 
     // Mid-exposure. The hour is not carried into the date: it just grows.

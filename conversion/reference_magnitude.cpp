@@ -5,18 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "conversion_error.hpp"
 #include "field_read.hpp"
 
 namespace lumdat {
 namespace {
-
-// The text as typed, shortened for a message.
-std::string text_quote(std::string_view text) {
-    constexpr std::size_t shown = 24;
-    if (text.size() <= shown) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, shown)) + "...\"";
-}
 
 // True when `text`, blanks aside, is a sign, digits and at most one point,
 // with at least one digit.
@@ -51,18 +43,26 @@ std::optional<std::int64_t> thousandths_get(double magnitude) {
 
 }  // namespace
 
-reference_magnitude reference_magnitude_read(std::string_view text) {
-    if (!is_plain_decimal(text))
-        throw conversion_error({}, 0, EINVAL,
-                               "reference magnitude " + text_quote(text) +
-                                   " is not a number");
+std::optional<reference_magnitude> reference_magnitude_read(std::string_view text,
+                                                           std::vector<failure>& refusals) {
+    failure why;
+    why.value = run_value::reference_magnitude;
+    why.text = text;
+    if (!is_plain_decimal(text)) {
+        why.kind = failure_kind::value_not_a_number;
+        why.code = EINVAL;
+        refusals.push_back(std::move(why));
+        return std::nullopt;
+    }
     // A plain decimal reads the same as an input field does.
     const double value = field_read(text);
-    if (!(std::fabs(value) <= reference_magnitude_limit))
-        throw conversion_error({}, 0, ERANGE,
-                               "reference magnitude " + text_quote(text) +
-                                   " is out of range");
-    return {value, thousandths_get(value)};
+    if (!(std::fabs(value) <= reference_magnitude_limit)) {
+        why.kind = failure_kind::value_out_of_range;
+        why.code = ERANGE;
+        refusals.push_back(std::move(why));
+        return std::nullopt;
+    }
+    return reference_magnitude{value, thousandths_get(value)};
 }
 
 }  // namespace lumdat

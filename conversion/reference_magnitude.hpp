@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "failure.hpp"
 
 namespace lumdat {
 
@@ -22,8 +25,9 @@ struct reference_magnitude {
 // Returns the magnitude `text` spells. Blanks (spaces, tabs) anywhere are
 // ignored; what remains must be a plain decimal number: an optional sign,
 // digits with at most one point, at least one digit ("+11.", ".5", "-0").
-// Throws conversion_error `reference magnitude "TEXT" is not a number`, or
-// `... is out of range` beyond reference_magnitude_limit.
-reference_magnitude reference_magnitude_read(std::string_view text);
+// Otherwise adds why to `refusals` (not a number, or out of range beyond
+// reference_magnitude_limit) and returns none.
+std::optional<reference_magnitude> reference_magnitude_read(std::string_view text,
+                                                           std::vector<failure>& refusals);
 
 }  // namespace lumdat

@@ -17,7 +17,7 @@ namespace lumdat {
 // is given.
 class report_buffer {
 public:
-    report_buffer(std::streambuf& stream, const char* role)
+    report_buffer(std::streambuf& stream, output_role role)
         : stream_(stream),
           role_(role),
           data_(std::make_unique_for_overwrite<char[]>(flush_size + line_room)),
@@ -66,8 +66,7 @@ public:
         if (used_ == 0) return;
         const auto size = static_cast<std::streamsize>(used_);
         if (stream_.sputn(data_.get(), size) != size)
-            throw conversion_error({}, 0, EIO,
-                                   std::string("cannot write ") + role_);
+            throw output_error_make({}, failure_kind::output_short, role_, EIO);
         used_ = 0;
     }
 
@@ -77,7 +76,7 @@ private:
     static constexpr std::size_t line_room = 1 << 10;
 
     std::streambuf& stream_;
-    const char* role_;
+    output_role role_;
     std::unique_ptr<char[]> data_;  // not zero-filled: only written parts are read
     std::size_t capacity_;
     std::size_t used_ = 0;

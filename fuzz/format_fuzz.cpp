@@ -1,5 +1,7 @@
-// libFuzzer target: field_read, and the rounding and writing of numbers, against
-// slow, plain versions.
+// libFuzzer target: field_read, and the rounding and writing of numbers by
+// every pattern of the reports and the night (decimal_units, units_write,
+// digits_count), against slow, plain versions.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -16,12 +18,6 @@
 
 namespace lumdat {
 namespace {
-
-constexpr std::array<std::string_view, 8> patterns = {
-    "0000", "00", "00 ", "#.00", "#.000", "00.00000", "#0.00", "#0.000"};
-
-// Decimals the rounding is checked with: those of the patterns.
-constexpr int fraction_digits_max = 5;
 
 // Text shown with its unprintable bytes escaped.
 std::string text_show(std::string_view text) {
@@ -87,30 +83,33 @@ void field_read_check(std::string_view text) {
     }
 }
 
-// ---- The slow formatter ----------------------------------------------
+// ---- The slow writer ------------------------------------------------
 
-struct pattern_parts {
-    int required = 0;  // "0"s before the point
-    bool point = false;
-    int decimals = 0;
-    std::string_view trailing;
+// A pattern and who writes with it, for the messages.
+struct named_pattern {
+    const char* name;
+    number_pattern pattern;
 };
 
-pattern_parts pattern_split(std::string_view pattern) {
-    pattern_parts parts;
-    std::size_t i = 0;
-    while (i < pattern.size() && (pattern[i] == '#' || pattern[i] == '0')) {
-        if (pattern[i] == '0') ++parts.required;
-        ++i;
-    }
-    if (i < pattern.size() && pattern[i] == '.') {
-        parts.point = true;
-        for (++i; i < pattern.size() && pattern[i] == '0'; ++i)
-            ++parts.decimals;
-    }
-    parts.trailing = pattern.substr(i);
-    return parts;
-}
+// Every pattern lumdat2std writes with: the reports' and the night's (the
+// summary's times, magnitudes and sky dates, the picture's places and axis
+// labels, the AAVSO report's Julian Dates, magnitudes and MERR).
+constexpr std::array<named_pattern, 11> patterns = {{
+    {"four_digits (years)", four_digits},
+    {"two_digits (months, days, times)", two_digits},
+    {"std_magnitude_2", std_magnitude_2},
+    {"std_magnitude_3", std_magnitude_3},
+    {"ut_day_pattern", ut_day_pattern},
+    {"vsnet_magnitude_2 (and the night's {1, 2})", vsnet_magnitude_2},
+    {"vsnet_magnitude_3 (and the night's {1, 3})", vsnet_magnitude_3},
+    {"{1, 0}: whole places of the picture, axis labels", {1, 0}},
+    {"{1, 1}: tenths of the picture, axis labels, seconds", {1, 1}},
+    {"{1, 5}: Julian Dates, axis labels", {1, 5}},
+    {"{1, 6}: the summary's sky dates and the minimum", {1, 6}},
+}};
+
+// Decimals the rounding is checked with: those decimal_units takes.
+constexpr int fraction_digits_max = 5;
 
 // |value| taken to 15 significant digits by printf, then rounded half away
 // from zero to `decimals` places by hand: the digits of the whole number of
@@ -150,44 +149,71 @@ std::string units_slow(double value, int decimals) {
     return first == std::string::npos ? "0" : units.substr(first);
 }
 
-std::string number_format_slow(double value, std::string_view pattern) {
-    const pattern_parts parts = pattern_split(pattern);
-    std::string units = units_slow(value, parts.decimals);
+// The digits of a count of units (without leading zeros, "0" for zero) laid
+// out by `pattern`: "-" when `negative` and not zero, the digits before the
+// point filled with zeros to the pattern's count, the point and the decimals.
+std::string units_layout_slow(bool negative, std::string units, number_pattern pattern) {
     const bool zero = units == "0";
-    const auto places = static_cast<std::size_t>(parts.decimals);
+    const auto places = static_cast<std::size_t>(pattern.fraction_digits);
     if (units.size() < places) units.insert(0, places - units.size(), '0');
     std::string whole = units.substr(0, units.size() - places);
     const std::string fraction = units.substr(units.size() - places);
     whole.erase(0, whole.find_first_not_of('0'));  // "#" digits that are 0
-    const auto required = static_cast<std::size_t>(parts.required);
+    const auto required = static_cast<std::size_t>(pattern.integer_digits);
     if (whole.size() < required) whole.insert(0, required - whole.size(), '0');
     std::string text;
-    if (value < 0 && !zero) text += '-';
+    if (negative && !zero) text += '-';
     text += whole;
-    if (parts.point) text += '.' + fraction;
-    text += parts.trailing;
+    if (places > 0) text += '.' + fraction;
     return text;
+}
+
+// The size of a count without its sign, INT64_MIN included.
+std::uint64_t count_magnitude(std::int64_t units) {
+    return units < 0 ? 0 - static_cast<std::uint64_t>(units)
+                     : static_cast<std::uint64_t>(units);
+}
+
+// The pattern and the count a check writes, for its message.
+std::string count_context(const named_pattern& p, std::int64_t units) {
+    return std::string(p.name) + ", count " + std::to_string(units);
+}
+
+// Returns what units_write wrote of `units` by `p`, and checks that it
+// wrote at most 22 characters and nothing past its end.
+std::string units_written(std::int64_t units, const named_pattern& p, double value) {
+    constexpr char untouched = '\x7f';
+    char text[64];
+    std::memset(text, untouched, sizeof text);
+    char* const end = units_write(text, units, p.pattern);
+    const std::string got(text, static_cast<std::size_t>(end - text));
+    if (end - text > 22 ||
+        std::count(end, text + sizeof text, untouched) != text + sizeof text - end)
+        violation_report("units_write wrote more than 22 characters, or past its end",
+                         value, count_context(p, units), got, "");
+    return got;
 }
 
 // A signed count of units as text, as units_slow writes it with its sign.
 std::string count_text(std::int64_t units) {
-    return std::to_string(units < 0 ? -units : units);
+    return std::to_string(count_magnitude(units));
 }
 
+// Checks the rounding of `value` to each count of decimals, and the writing
+// of it by each pattern that takes as many, against the slow ones.
 void number_check(double value) {
     // The report patterns are asked to write no other values.
     if (!std::isfinite(value) || std::fabs(value) > number_limit) return;
-    for (std::string_view pattern : patterns) {
-        const pattern_parts parts = pattern_split(pattern);
-        char text[64];
-        const std::string got =
-            std::string(text, units_write(text, decimal_units(value, parts.decimals),
-                                          {parts.required, parts.decimals})) +
-            std::string(parts.trailing);
-        const std::string expected = number_format_slow(value, pattern);
+    for (const named_pattern& p : patterns) {
+        const int decimals = p.pattern.fraction_digits;
+        if (decimals > fraction_digits_max) continue;
+        const std::int64_t units = decimal_units(value, decimals);
+        const std::string got = units_written(units, p, value);
+        const std::string expected =
+            units_layout_slow(value < 0, units_slow(value, decimals), p.pattern);
         if (got != expected)
-            violation_report("number_format differs", value, pattern, got,
-                             expected);
+            violation_report("units_write of decimal_units differs", value,
+                             count_context(p, units), got, expected);
     }
     for (int fraction = 0; fraction <= fraction_digits_max; ++fraction) {
         const std::string expected = units_slow(value, fraction);
@@ -202,6 +228,25 @@ void number_check(double value) {
         if (units != 0 && (units < 0) != (value < 0))
             violation_report("the rounding's sign differs", value, context,
                              std::to_string(units), expected);
+    }
+}
+
+// Checks the writing of the count `units` by every pattern, and its digit
+// count, against the slow ones: the night writes counts it rounded itself
+// (tenths of a pixel, millionths of a day, thousandths of a magnitude).
+void count_check(std::int64_t units) {
+    const std::uint64_t magnitude = count_magnitude(units);
+    const std::string digits = std::to_string(magnitude);
+    const double value = static_cast<double>(units);
+    if (digits_count(magnitude) != (magnitude == 0 ? 0 : static_cast<int>(digits.size())))
+        violation_report("digits_count differs", value, "count " + std::to_string(units),
+                         std::to_string(digits_count(magnitude)), digits);
+    for (const named_pattern& p : patterns) {
+        const std::string got = units_written(units, p, value);
+        const std::string expected = units_layout_slow(units < 0, digits, p.pattern);
+        if (got != expected)
+            violation_report("units_write differs", value, count_context(p, units), got,
+                             expected);
     }
 }
 
@@ -234,12 +279,11 @@ double ulps_move(double value, int steps) {
     return value;
 }
 
-// The next value to check: the bytes as a double, or a value on or near a
-// rounding tie of the patterns (k + 1/2 units of the last kept decimal, or
-// of the fifteenth significant digit), or a short binary fraction, which
-// hits ties exactly.
-double value_next(byte_source& source) {
-    const unsigned mode = source.byte() % 4;
+// The next value to check, by `mode` (0 to 3): the bytes as a double, or a
+// value on or near a rounding tie of the patterns (k + 1/2 units of the
+// last kept decimal, or of the fifteenth significant digit), or a short
+// binary fraction, which hits ties exactly.
+double value_next(unsigned mode, byte_source& source) {
     switch (mode) {
     case 0: {
         const std::uint64_t bits = source.word();
@@ -275,17 +319,37 @@ double value_next(byte_source& source) {
     }
 }
 
+// The next count to write: the bytes as a count, or one beside a power of
+// ten, where units_write changes the width of the digits before the point.
+std::int64_t count_next(byte_source& source) {
+    const unsigned mode = source.byte();
+    if (mode & 1) return static_cast<std::int64_t>(source.word());
+    // 10^0 to 10^18, and within 2 of it.
+    const auto power = static_cast<std::int64_t>(whole_tens[source.byte() % 19]);
+    const std::int64_t count = power + static_cast<std::int64_t>((mode >> 1) % 5) - 2;
+    return (mode & 0x80) ? -count : count;
+}
+
+// Runs the check the bytes ask for next: a value, or a count.
+void check_next(byte_source& source) {
+    const unsigned mode = source.byte() % 5;
+    if (mode == 4)
+        count_check(count_next(source));
+    else
+        number_check(value_next(mode, source));
+}
+
 }  // namespace
 }  // namespace lumdat
 
-// Reads the input as a text with field_read, and as a series of values that
-// every number pattern writes; traps when a result differs from the slow
-// version's.
+// Reads the input as a text with field_read, and as a series of values and
+// counts that every number pattern writes; traps when a result differs from
+// the slow version's.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
     lumdat::field_read_check(
         std::string_view(reinterpret_cast<const char*>(data), size));
     lumdat::byte_source source(data, size);
-    while (!source.empty()) lumdat::number_check(lumdat::value_next(source));
+    while (!source.empty()) lumdat::check_next(source);
     return 0;
 }

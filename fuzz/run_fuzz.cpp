@@ -199,14 +199,17 @@ void run_way(const fuzz_case& c) {
     request.star_name = typed.star;
     request.colour_code = typed.colour;
     request.observer_code = typed.observer;
-    try {
-        request.reference = reference_magnitude_read(typed.reference);
+    std::vector<failure> refusals;
+    if (const std::optional<reference_magnitude> read =
+            reference_magnitude_read(typed.reference, refusals)) {
+        request.reference = *read;
         check(accepted, "a reference magnitude that is none was accepted");
         check(request.reference.value == expected_reference,
               "the reference magnitude reads another value");
-    } catch (const conversion_error& e) {
+    } else {
         check(!accepted, "a plain reference magnitude was refused");
-        const std::string& detail = e.detail();
+        check(refusals.size() == 1, "a reference magnitude was refused twice");
+        const std::string detail = failure_words(refusals[0]);
         check(detail.rfind("reference magnitude \"", 0) == 0 &&
                   (detail.ends_with("\" is not a number") ||
                    detail.ends_with("...\" is not a number") ||

@@ -5,37 +5,43 @@
 #include "conversion_error.hpp"
 #include "number_format.hpp"
 
+#ifndef LUMDAT_VERSION
+#define LUMDAT_VERSION "unknown"
+#endif
+
 namespace lumdat {
 namespace {
 
-// Refuses a text of the report that a reader of the format would misread,
-// or that is longer than `limit` (0: no limit); the message starts with the
-// option the text comes from.
-void text_check(std::string_view text, const char* what, const char* option,
-                std::size_t limit) {
-    const std::string named = std::string(option) + ": " + what;
-    const std::string quoted = named + " \"" + text_escape(text) + "\"";
-    auto refuse = [](const std::string& message) {
-        throw conversion_error({}, 0, 0, message);
+// What a reader of the format would misread in a text of the report, or
+// what is longer than `limit` (0: no limit); nothing when it is good.
+std::optional<failure> text_refusal(std::string_view text, run_value value,
+                                    std::size_t limit) {
+    failure why;
+    why.value = value;
+    why.text = text;
+    const auto refused = [&why](failure_kind kind) {
+        why.kind = kind;
+        return std::optional(why);
     };
-    if (text.empty()) refuse(named + " is empty (write na for none)");
+    if (text.empty()) return refused(failure_kind::text_empty);
     if (text.find_first_not_of(' ') == std::string_view::npos)
-        refuse(quoted + " is blank (write na for none)");
+        return refused(failure_kind::text_blank);
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r' || c == '\n') refuse(quoted + " contains a line end");
-        if (byte < 0x20 || byte > 0x7e)
-            refuse(quoted + " contains \"" + text_escape(std::string_view(&c, 1)) +
-                   "\": the format takes printable ASCII only");
+        if (c == '\r' || c == '\n') return refused(failure_kind::text_line_end);
+        if (byte < 0x20 || byte > 0x7e) {
+            why.part = text_escape(std::string_view(&c, 1));
+            return refused(failure_kind::text_not_ascii);
+        }
     }
-    for (const char* forbidden : {",", "#", "\""})
-        if (text.find(*forbidden) != std::string_view::npos)
-            refuse(quoted + " contains " +
-                   (*forbidden == ',' ? std::string("the delimiter \",\"")
-                                      : *forbidden == '"' ? std::string("a double quote")
-                                                          : std::string("\"#\"")));
-    if (limit != 0 && text.size() > limit)
-        refuse(quoted + " is longer than " + std::to_string(limit) + " characters");
+    if (text.find(',') != std::string_view::npos) return refused(failure_kind::text_delimiter);
+    if (text.find('#') != std::string_view::npos) return refused(failure_kind::text_hash);
+    if (text.find('"') != std::string_view::npos) return refused(failure_kind::text_quote);
+    if (limit != 0 && text.size() > limit) {
+        why.limit = static_cast<std::int64_t>(limit);
+        return refused(failure_kind::text_too_long);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -54,83 +60,79 @@ std::string_view filter_code_get(std::string_view colour_code) {
     return {};
 }
 
-std::string text_escape(std::string_view text) {
-    std::string escaped;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
-            escaped += "\\r";
-        } else if (c == '\n') {
-            escaped += "\\n";
-        } else if (c == '\t') {
-            escaped += "\\t";
-        } else if (c == '\\') {
-            escaped += "\\\\";
-        } else if (byte < 0x20 || byte > 0x7e) {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            escaped += "\\x";
-            escaped += hex[byte >> 4];
-            escaped += hex[byte & 15];
-        } else {
-            escaped += c;
-        }
+std::optional<aavso_settings> aavso_settings_make(const aavso_given& given,
+                                                  std::string_view colour_code,
+                                                  bool has_star_position,
+                                                  std::vector<failure>& refusals) {
+    const std::size_t refused_before = refusals.size();
+    const auto missing = [&refusals](run_value value, run_value needed_by) {
+        failure why;
+        why.kind = failure_kind::value_missing;
+        why.value = value;
+        why.needed_by = needed_by;
+        refusals.push_back(std::move(why));
+    };
+    if (!given.observer_code) missing(run_value::aavso_observer, run_value::none);
+    if (!given.star_name) missing(run_value::aavso_name, run_value::none);
+    if (given.heliocentric_date && !has_star_position)
+        missing(run_value::star_position, run_value::aavso_date);
+    if (filter_code_get(colour_code).empty()) {
+        failure why;
+        why.kind = failure_kind::colour_without_filter;
+        why.value = run_value::colour_code;
+        why.text = colour_code;
+        why.part = filter_colour_codes;
+        refusals.push_back(std::move(why));
     }
-    return escaped;
-}
-
-aavso_settings aavso_settings_make(const std::optional<std::string>& observer_code,
-                                   const std::optional<std::string>& star_name,
-                                   std::string colour_code, bool reference_is_comparison,
-                                   std::string software) {
-    if (!observer_code) throw conversion_error({}, 0, 0, std::string(aavso_observer_missing));
-    if (!star_name) throw conversion_error({}, 0, 0, std::string(aavso_name_missing));
     aavso_settings settings;
-    settings.observer_code = *observer_code;
-    settings.star_name = *star_name;
-    settings.colour_code = std::move(colour_code);
-    settings.reference_is_comparison = reference_is_comparison;
-    settings.software = std::move(software);
+    settings.star_name = given.star_name.value_or("");
+    settings.observer_code = given.observer_code.value_or("");
+    settings.comparison_label = given.comparison_label.value_or("na");
+    settings.check_label = given.check_label.value_or("na");
+    settings.chart = given.chart.value_or("na");
+    settings.heliocentric_date = given.heliocentric_date;
+    settings.error_from_check = given.error_from_check;
+    const struct {
+        const std::optional<std::string>& text;
+        run_value value;
+        std::size_t limit;
+    } texts[] = {
+        {given.star_name, run_value::aavso_name, aavso_name_limit},
+        {given.observer_code, run_value::aavso_observer, 0},
+        {given.comparison_label, run_value::comparison_label, aavso_label_limit},
+        {given.check_label, run_value::check_label, aavso_label_limit},
+        {given.chart, run_value::chart, aavso_chart_limit},
+    };
+    for (const auto& t : texts)
+        if (t.text)
+            if (std::optional<failure> why = text_refusal(*t.text, t.value, t.limit))
+                refusals.push_back(std::move(*why));
+    if (refusals.size() != refused_before) return std::nullopt;
     return settings;
-}
-
-void aavso_settings_check(const aavso_settings& settings) {
-    if (filter_code_get(settings.colour_code).empty())
-        throw conversion_error({}, 0, 0,
-                               "colour code \"" + text_escape(settings.colour_code) +
-                                   "\" has no AAVSO filter (accepted: " +
-                                   std::string(filter_colour_codes) + ")");
-    text_check(settings.star_name, "the AAVSO star name", "--aavso-name",
-               aavso_name_limit);
-    text_check(settings.observer_code, "the AAVSO observer code",
-               "--aavso-observer", 0);
-    text_check(settings.comparison_label, "the comparison star label",
-               "--comp-label", aavso_label_limit);
-    text_check(settings.check_label, "the check star label", "--check-label",
-               aavso_label_limit);
-    text_check(settings.chart, "the chart id", "--chart", aavso_chart_limit);
 }
 
 namespace {
 
-const std::string& reference_label(const aavso_settings& s) {
-    return s.reference_is_comparison ? s.comparison_label : s.check_label;
+const std::string& reference_label(const aavso_settings& s, bool reference_is_comparison) {
+    return reference_is_comparison ? s.comparison_label : s.check_label;
 }
 
-const std::string& other_label(const aavso_settings& s) {
-    return s.reference_is_comparison ? s.check_label : s.comparison_label;
+const std::string& other_label(const aavso_settings& s, bool reference_is_comparison) {
+    return reference_is_comparison ? s.check_label : s.comparison_label;
 }
 
 }  // namespace
 
-aavso_report::aavso_report(aavso_settings settings)
+aavso_report::aavso_report(aavso_settings settings, const run_request& run)
     : settings_(std::move(settings)),
+      reference_is_comparison_(run.reference_is_comparison),
       name_(settings_.star_name + ","),
-      after_error_("," + std::string(filter_code_get(settings_.colour_code)) +
-                   ",NO,STD," + reference_label(settings_) + ","),
-      after_reference_("," + other_label(settings_) + ","),
+      after_error_("," + std::string(filter_code_get(run.colour_code)) + ",NO,STD," +
+                   reference_label(settings_, reference_is_comparison_) + ","),
+      after_reference_("," + other_label(settings_, reference_is_comparison_) + ","),
       line_end_(",na,na," + settings_.chart + ",na\r\n"),
-      reference_na_(reference_label(settings_) == "na"),
-      other_na_(other_label(settings_) == "na"),
+      reference_na_(reference_label(settings_, reference_is_comparison_) == "na"),
+      other_na_(other_label(settings_, reference_is_comparison_) == "na"),
       // Each number takes at most 25 characters.
       line_max_(name_.size() + after_error_.size() + after_reference_.size() +
                 line_end_.size() + text_piece_slack + 5 * 25) {}
@@ -138,11 +140,11 @@ aavso_report::aavso_report(aavso_settings settings)
 void aavso_report::open(std::streambuf& out) {
     out_ = &out;
     if (settings_.error_from_check)
-        text_.emplace(held_, "AAVSO report");
+        text_.emplace(held_, output_role::aavso_report);
     else
-        text_.emplace(out, "AAVSO report");
+        text_.emplace(out, output_role::aavso_report);
     text_->append("#TYPE=EXTENDED\r\n#OBSCODE=" + settings_.observer_code +
-                  "\r\n#SOFTWARE=" + settings_.software +
+                  "\r\n#SOFTWARE=lumdat2std " LUMDAT_VERSION
                   "\r\n#DELIM=,\r\n#DATE=" +
                   (settings_.heliocentric_date ? "HJD" : "JD") +
                   "\r\n#OBSTYPE=CCD\r\n"
@@ -151,6 +153,16 @@ void aavso_report::open(std::streambuf& out) {
 }
 
 namespace {
+
+// A number longer than the format takes: `field` written `text`.
+failure number_too_long(const char* field, std::string text, std::size_t limit) {
+    failure why;
+    why.kind = failure_kind::aavso_number_too_long;
+    why.part = field;
+    why.text = std::move(text);
+    why.limit = static_cast<std::int64_t>(limit);
+    return why;
+}
 
 // Where MERR goes in a held line: one byte no text of the report holds,
 // telling the line's decimals.
@@ -168,20 +180,18 @@ char* magnitude_put(char* p, std::int64_t units, int decimals, bool none,
     }
     char* const end = units_write(p, units, {1, decimals});
     if (static_cast<std::size_t>(end - p) > aavso_magnitude_limit)
-        throw conversion_error(
-            {}, number, 0,
-            std::string(field) + " " + std::string(p, end) + " is longer than " +
-                std::to_string(aavso_magnitude_limit) +
-                " characters, more than the AAVSO report takes");
+        throw conversion_error({}, number, number_too_long(field, std::string(p, end),
+                                                           aavso_magnitude_limit));
     return end;
 }
 
 }  // namespace
 
 void aavso_report::line_write(std::uint64_t number, std::int64_t julian_date,
-                              const line_fields& fields,
-                              const report_numbers& numbers) {
-    const bool comparison = settings_.reference_is_comparison;
+                              const line_values& values) {
+    const line_fields& fields = values.fields;
+    const report_numbers& numbers = values.numbers;
+    const bool comparison = reference_is_comparison_;
     const decimal_field& reference = comparison ? fields.comparison : fields.check;
     const decimal_field& other = comparison ? fields.check : fields.comparison;
     char* p = text_->room(line_max_);
@@ -205,29 +215,26 @@ void aavso_report::line_write(std::uint64_t number, std::int64_t julian_date,
     text_->advance(p);
 }
 
-void aavso_report::close(std::optional<double> check_deviation) {
+void aavso_report::close(const difference_spread& check_less_comparison) {
     text_->flush();
     if (!settings_.error_from_check) return;
     // MERR, rounded to each line's decimals, made for the decimals the
     // report's lines have: one too long for lines it is not on refuses
     // nothing.
     auto error_text = [&](int decimals) {
-        if (!check_deviation) return std::string("na");
+        const std::optional<std::int64_t> units =
+            check_less_comparison.deviation_units(decimals);
+        if (!units) return std::string("na");
         char digits[32];
-        char* end = units_write(digits, decimal_units(*check_deviation, decimals),
-                                {1, decimals});
+        char* end = units_write(digits, *units, {1, decimals});
         std::string text(digits, end);
         if (text.size() > aavso_error_limit)
-            throw conversion_error({}, 0, 0,
-                                   "MERR " + text + " is longer than " +
-                                       std::to_string(aavso_error_limit) +
-                                       " characters, more than the AAVSO "
-                                       "report takes");
+            throw conversion_error({}, 0, number_too_long("MERR", text, aavso_error_limit));
         return text;
     };
     std::optional<std::string> error_2, error_3;
     const std::string held = std::move(held_).str();
-    report_buffer out(*out_, "AAVSO report");
+    report_buffer out(*out_, output_role::aavso_report);
     std::size_t from = 0;
     while (from < held.size()) {
         const std::size_t mark = held.find_first_of("\x02\x03", from);

@@ -8,25 +8,35 @@
 #include <string>
 #include <string_view>
 
-#include "line_fields.hpp"
+#include <vector>
+
+#include "conversion_run.hpp"
+#include "failure.hpp"
+#include "night_figures.hpp"
 #include "report_buffer.hpp"
-#include "report_lines.hpp"
 
 namespace lumdat {
 
-// What an AAVSO report is written with, besides the lines.
+// What an AAVSO report is written with, besides the lines and the run's own
+// values (its colour code and reference star).
 struct aavso_settings {
     std::string star_name;       // NAME
     std::string observer_code;   // #OBSCODE
-    std::string colour_code;     // mapped to FILT by filter_code_get
     std::string comparison_label = "na";
     std::string check_label = "na";
     std::string chart = "na";
-    std::string software;        // #SOFTWARE, such as "lumdat2std 1.10"
-    bool reference_is_comparison = true;  // CNAME is the comparison star
-    bool heliocentric_date = false;       // DATE is an HJD, not a JD
+    bool heliocentric_date = false;  // DATE is an HJD, not a JD
     // MERR is the night's standard deviation of check minus comparison,
     // not na: the report is then held in memory until close().
+    bool error_from_check = false;
+};
+
+// The AAVSO report's texts as given for a run; none: not given.
+struct aavso_given {
+    std::optional<std::string> observer_code;  // needed
+    std::optional<std::string> star_name;      // needed
+    std::optional<std::string> comparison_label, check_label, chart;  // none: na
+    bool heliocentric_date = false;
     bool error_from_check = false;
 };
 
@@ -46,58 +56,43 @@ std::string_view filter_code_get(std::string_view colour_code);
 inline constexpr std::string_view filter_colour_codes =
     "U, B, V, Rc, Ic, CV, CR, TG";
 
-// Returns `text` with every byte that is not printable ASCII written as an
-// escape (\r, \n, \t, \xNN), so that a message shows it whole.
-std::string text_escape(std::string_view text);
-
-// Throws conversion_error (no path, no line) when `settings` cannot make a
-// report: a colour code without a filter, or a text that is blank, longer
-// than its field takes, or holds a character other than printable ASCII,
-// the delimiter ",", "#" or a double quote. The message names the option
-// the text comes from.
-void aavso_settings_check(const aavso_settings& settings);
-
-// The refusals of an AAVSO report without the observer's AAVSO code or the
-// star's AAVSO name, which nothing else may stand in for.
-inline constexpr std::string_view aavso_observer_missing =
-    "--aavso needs --aavso-observer: your AAVSO observer code";
-inline constexpr std::string_view aavso_name_missing =
-    "--aavso needs --aavso-name: the star's AAVSO name";
-
-// Returns the settings of an AAVSO report of a run converted with
-// `colour_code` against the comparison star (or the check star), by the
-// observer with AAVSO code `observer_code`, of the star with AAVSO name
-// `star_name`, written by `software`; labels and chart are left "na".
-// Throws conversion_error (no path, no line) with aavso_observer_missing,
-// then aavso_name_missing, for one not given. Not checked otherwise.
-aavso_settings aavso_settings_make(const std::optional<std::string>& observer_code,
-                                   const std::optional<std::string>& star_name,
-                                   std::string colour_code, bool reference_is_comparison,
-                                   std::string software);
+// Returns the settings of the AAVSO report of a run converted with
+// `colour_code`, from the texts `given`, or none after adding to `refusals`
+// every reason the report cannot be made, in this order: the observer code
+// and the star's name not given (nothing may stand in for them), an HJD
+// date without the star's position (`has_star_position`), a colour code
+// without filter, and each text (name, observer code, labels, chart) that
+// is empty, blank, longer than its field takes, or holds a character other
+// than printable ASCII, the delimiter ",", "#" or a double quote.
+std::optional<aavso_settings> aavso_settings_make(const aavso_given& given,
+                                                  std::string_view colour_code,
+                                                  bool has_star_position,
+                                                  std::vector<failure>& refusals);
 
 // Writes the AAVSO report of a night as its lines come: the header, then
 // one line per exposure, each ended by CR LF.
 class aavso_report {
 public:
-    // `settings` must have passed aavso_settings_check.
-    explicit aavso_report(aavso_settings settings);
+    // `settings` from aavso_settings_make, for the night of run `run`.
+    aavso_report(aavso_settings settings, const run_request& run);
 
     // Writes the header to `out`, where the lines follow.
     void open(std::streambuf& out);
     // Writes the line of input line `number`, an exposure whose
     // mid-exposure date is `julian_date` (a JD, or an HJD by the settings;
-    // units of 0.00001 day), with its line's fields and the numbers its
-    // reports were written with. Throws conversion_error (line `number`) for
-    // a magnitude longer than the format takes.
+    // units of 0.00001 day), with its line's values. Throws conversion_error
+    // (line `number`) for a magnitude longer than the format takes.
     void line_write(std::uint64_t number, std::int64_t julian_date,
-                    const line_fields& fields, const report_numbers& numbers);
+                    const line_values& values);
     // Hands the last lines to the file; with error_from_check, every line,
-    // with MERR `check_deviation` (na when none). Throws conversion_error
-    // when that is longer than the format takes.
-    void close(std::optional<double> check_deviation = {});
+    // with MERR the standard deviation of `check_less_comparison` (na with
+    // fewer than two exposures). Throws conversion_error when that is longer
+    // than the format takes.
+    void close(const difference_spread& check_less_comparison);
 
 private:
     aavso_settings settings_;
+    bool reference_is_comparison_;
     // The texts around the numbers, the same on every line.
     text_piece name_;             // NAME and its delimiter
     text_piece after_error_;      // FILT to CNAME

@@ -11,7 +11,15 @@ namespace {
 constexpr std::int64_t julian_scale_numerator = 5;
 constexpr std::int64_t julian_scale_denominator = 864;
 
+
 }  // namespace
+
+day_split day_split_make(std::int64_t instant) {
+    const std::int64_t per_day = instant_units_per_day;
+    const std::int64_t days =
+        instant >= 0 ? instant / per_day : -((-instant + per_day - 1) / per_day);
+    return {days, instant - days * per_day};
+}
 
 std::string date_text(std::chrono::sys_days day) {
     const std::chrono::year_month_day date{day};
@@ -24,14 +32,20 @@ std::string date_text(std::chrono::sys_days day) {
     return std::string(text, p);
 }
 
+two_part_date utc_date_make(std::int64_t instant) {
+    const day_split split = day_split_make(instant);
+    return {static_cast<double>(julian_date_epoch) / 100000 + static_cast<double>(split.days),
+            static_cast<double>(split.into) / instant_units_per_day};
+}
+
 std::int64_t julian_date_make(std::int64_t instant) {
-    // The whole Julian Date in units of 1/864 of 0.00001 day, rounded to a
-    // whole count of 0.00001 day: exact, so ties are true ties.
-    const std::int64_t scaled = julian_date_epoch * julian_scale_denominator +
-                                instant * julian_scale_numerator;
+    // The part of the day in units of 1/864 of 0.00001 day, rounded to a
+    // whole count of 0.00001 day: exact, so ties are true ties. A whole day
+    // is a whole count of them.
+    const day_split split = day_split_make(instant);
     const std::int64_t half = julian_scale_denominator / 2;
-    if (scaled >= 0) return (scaled + half) / julian_scale_denominator;
-    return -((-scaled + half) / julian_scale_denominator);
+    return julian_date_epoch + split.days * 100000 +
+           (split.into * julian_scale_numerator + half) / julian_scale_denominator;
 }
 
 char* julian_date_write(char* out, std::int64_t units) {

@@ -17,7 +17,7 @@ constexpr std::size_t points_min = 7;
 constexpr std::ptrdiff_t pairs_min = 3;
 
 [[noreturn]] void refuse(std::string text) {
-    throw conversion_error({}, 0, 0, std::move(text));
+    throw conversion_error({}, 0, failure_make(failure_kind::minimum_refused, std::move(text)));
 }
 
 // Arrays as long as the points: a million of them would otherwise cost

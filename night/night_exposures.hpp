@@ -11,44 +11,29 @@
 #include "aavso_report.hpp"
 #include "conversion_run.hpp"
 #include "eclipse_minimum.hpp"
-#include "huge_page_allocator.hpp"
+#include "minimum_points.hpp"
 #include "night_figures.hpp"
 #include "night_plot.hpp"
 #include "sky_dates_grid.hpp"
 
 namespace lumdat {
 
-// One end of the points the minimum is found from: a UT time of the night
-// (the first such time after 12 hours before the first exposure in input
-// order), or a Julian Date (UTC); neither, all points.
-struct minimum_bound {
-    std::optional<int> minutes;  // after 0 h UT
-    std::optional<double> julian_date;
-};
-
 // How the time of minimum is asked for.
 struct minimum_request {
     bool wanted = false;
     minimum_bound from, to;
     eclipse_minimum_settings settings;
-    // The calibration, as the run's request has it.
-    double reference_magnitude = 10.0;
-    bool reference_is_comparison = true;
 };
 
-// What a run makes of its night besides the two reports.
+// What a run makes of its night besides the two reports, beyond the run's
+// own values (which the night takes from its run_request).
 struct night_request {
-    // The input's size, when known: room for as many exposures as it can
-    // hold is set aside for the points kept (address space; pages are only
-    // taken as filled), so that they never move nor fill pages twice.
-    std::uint64_t input_bytes = 0;
     bool summary = false;     // gather the figures of summary_text()
     bool plot = false;        // draw the picture
     std::string plot_path;    // where it goes
-    plot_titles titles;       // its title's texts
-    bool aavso = false;       // write the AAVSO report
+    // Write the AAVSO report, with these settings.
+    std::optional<aavso_settings> aavso;
     std::string aavso_path;   // where it goes
-    aavso_settings aavso_texts;  // its texts; passed aavso_settings_check
     // The star's position: the summary then gives BJD_TDB and HJD, and the
     // minimum is found on BJD_TDB. Needed by an AAVSO report with HJD.
     std::optional<sky_position> star;
@@ -60,18 +45,21 @@ struct night_request {
 // the summary once the run is over.
 class night_exposures : public record_observer {
 public:
-    explicit night_exposures(night_request request);
+    // Makes the outputs `request` asks for of the night of run `run`, which
+    // outlives it.
+    night_exposures(const run_request& run, night_request request);
 
     // The picture and the AAVSO report, those asked for.
     std::vector<further_report*> further_reports() override;
+    // Sets aside room for as many points as an input of `bytes` can hold
+    // (address space; pages are only taken as filled), so that they never
+    // move nor fill pages twice.
+    void input_size_take(std::uint64_t bytes) override;
     // Takes line `number` when it is an exposure, and counts it when not.
-    void record_take(std::uint64_t number, const line_fields& fields,
-                     const report_numbers& numbers) override;
+    void record_take(std::uint64_t number, const line_values& values) override;
     // Writes the picture and the AAVSO report's last lines.
     void run_close() override;
 
-    // Returns the number of lines taken that are exposures.
-    std::uint64_t exposure_count() const noexcept { return count_; }
     // Returns the number of lines taken that are not exposures.
     std::uint64_t other_count() const noexcept { return others_; }
     // Returns the night's figures as lines of text, each indented by two
@@ -87,6 +75,7 @@ public:
     std::string minimum_text();
 
 private:
+    const run_request& run_;
     night_request request_;
     further_report plot_file_;
     further_report aavso_file_;
@@ -97,21 +86,7 @@ private:
     night_figures figures_;
     night_points points_;
     std::optional<sky_dates_grid> dates_;  // for an AAVSO report with HJD
-    void minimum_take(const exposure& e, const line_fields& fields);
-
-    // The minimum's points in the range: mid-exposure instants (exact in a
-    // double) and calibrated magnitudes. A night of a million exposures
-    // makes them 16 MB, which huge pages spare thousands of page faults.
-    using points_allocator = huge_page_allocator<double>;
-    std::vector<double, points_allocator> minimum_times_;
-    std::vector<double, points_allocator> minimum_magnitudes_;
-    // The range's first and last instants, set by the first exposure.
-    std::int64_t minimum_first_ = 0, minimum_last_ = 0;
-    // The earliest and latest instants taken.
-    std::int64_t minimum_low_ = INT64_MAX, minimum_high_ = INT64_MIN;
-    bool minimum_rising_ = true;  // no instant fell below the one before
-    // An instant taken twice, the first seen while the instants rise.
-    std::optional<std::int64_t> minimum_repeat_;
+    minimum_points minimum_;
 };
 
 }  // namespace lumdat

@@ -6,6 +6,7 @@
 
 #include "calendar.hpp"
 #include "number_format.hpp"
+#include "powers_of_ten.hpp"
 #include "sky_dates_grid.hpp"
 
 namespace lumdat {
@@ -63,16 +64,14 @@ std::string figure_line(std::string_view label, const std::string& text) {
 }
 
 void night_figures::add(std::uint64_t number, const exposure& e,
-                        const line_fields& fields, const report_numbers& numbers) {
+                        const line_values& values) {
+    const report_numbers& numbers = values.numbers;
     const std::int64_t m =
         numbers.decimals == 2 ? numbers.magnitude * 10 : numbers.magnitude;
     decimals_ = std::max(decimals_, numbers.decimals);
-    const double difference =
-        decimal_value(fields.check) - decimal_value(fields.comparison);
     if (++count_ == 1) {
         first_ = e;
         brightest_ = faintest_ = m;
-        difference_shift_ = difference;
     } else {
         brightest_ = std::min(brightest_, m);
         faintest_ = std::max(faintest_, m);
@@ -86,16 +85,110 @@ void night_figures::add(std::uint64_t number, const exposure& e,
     last_ = e;
     previous_ = m;
     previous_line_ = number;
-    const double shifted = difference - difference_shift_;
-    difference_sum_ += shifted;
-    difference_squares_ += shifted * shifted;
+    difference_.add(values.check_less_comparison);
 }
 
-std::optional<double> night_figures::check_deviation() const {
+void difference_spread::add(const exact_decimal& difference) {
+    const double value = decimal_value(difference.units, difference.decimals);
+    if (++count_ == 1) {
+        shift_ = value;
+        decimals_ = difference.decimals;
+    }
+    const double shifted = value - shift_;
+    shifted_sum_ += shifted;
+    shifted_squares_ += shifted * shifted;
+    if (!exact_) return;
+    // More decimals than so far: the sums so far move to them.
+    if (difference.decimals > decimals_) {
+        const int more = difference.decimals - decimals_;
+        const exact_sum scale = static_cast<exact_sum>(whole_tens[static_cast<std::size_t>(more)]);
+        exact_ = !__builtin_mul_overflow(sum_, scale, &sum_) &&
+                 !__builtin_mul_overflow(squares_, scale * scale, &squares_);
+        decimals_ = difference.decimals;
+    }
+    const exact_sum units =
+        static_cast<exact_sum>(difference.units) *
+        static_cast<exact_sum>(whole_tens[static_cast<std::size_t>(decimals_ - difference.decimals)]);
+    exact_sum square = 0;
+    exact_ = exact_ && !__builtin_mul_overflow(units, units, &square) &&
+             !__builtin_add_overflow(sum_, units, &sum_) &&
+             !__builtin_add_overflow(squares_, square, &squares_);
+}
+
+namespace {
+
+// `numerator` / `denominator` (above zero) rounded half away from zero.
+exact_sum quotient_round(exact_sum numerator, exact_sum denominator) {
+    const bool minus = numerator < 0;
+    const exact_sum size = minus ? -numerator : numerator;
+    const exact_sum rounded = (size / denominator) + (2 * (size % denominator) >= denominator);
+    return minus ? -rounded : rounded;
+}
+
+// 10^power as an exact sum (power 0 to 19).
+exact_sum ten_to(int power) {
+    return static_cast<exact_sum>(whole_tens[static_cast<std::size_t>(power)]);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> difference_spread::mean_units(int decimals) const {
+    if (count_ == 0) return std::nullopt;
+    const auto n = static_cast<exact_sum>(count_);
+    exact_sum numerator = sum_, denominator = n;
+    if (exact_ && (decimals >= decimals_
+                       ? !__builtin_mul_overflow(numerator, ten_to(decimals - decimals_), &numerator)
+                       : !__builtin_mul_overflow(denominator, ten_to(decimals_ - decimals),
+                                                 &denominator)))
+        return static_cast<std::int64_t>(quotient_round(numerator, denominator));
+    return decimal_units(shift_ + shifted_sum_ / static_cast<double>(count_), decimals);
+}
+
+std::optional<std::int64_t> difference_spread::deviation_units(int decimals) const {
     if (count_ < 2) return std::nullopt;
-    const auto n = static_cast<double>(count_);
-    const double squares = difference_squares_ - difference_sum_ * difference_sum_ / n;
-    return std::sqrt(std::max(squares, 0.0) / (n - 1));
+    const auto n = static_cast<exact_sum>(count_);
+    const double spread =
+        std::sqrt(std::max(shifted_squares_ - shifted_sum_ * shifted_sum_ /
+                                                  static_cast<double>(count_),
+                           0.0) /
+                  static_cast<double>(count_ - 1));
+    // The variance in units of the `decimals`th decimal squared is
+    // numerator / denominator; the deviation rounds to the k with
+    // (2k - 1)^2 <= 4 variance < (2k + 1)^2.
+    exact_sum numerator = 0, product = 0, denominator = n * (n - 1);
+    bool exact = exact_ && !__builtin_mul_overflow(n, squares_, &numerator) &&
+                 !__builtin_mul_overflow(sum_, sum_, &product) &&
+                 !__builtin_sub_overflow(numerator, product, &numerator);
+    const int power = 2 * (decimals - decimals_);
+    if (exact && power >= 0)
+        exact = power <= 19 && !__builtin_mul_overflow(numerator, ten_to(power), &numerator);
+    else if (exact)
+        exact = -power <= 19 && !__builtin_mul_overflow(denominator, ten_to(-power), &denominator);
+    exact = exact && !__builtin_mul_overflow(numerator, exact_sum{4}, &numerator);
+    if (!exact) return decimal_units(spread, decimals);
+    // Whether k - 1/2 is at most the deviation, or none where the
+    // product overflows.
+    const auto fits = [&](exact_sum k) -> std::optional<bool> {
+        const exact_sum odd = 2 * k - 1;
+        exact_sum square = 0;
+        if (__builtin_mul_overflow(odd, odd, &square) ||
+            __builtin_mul_overflow(square, denominator, &square))
+            return std::nullopt;
+        return square <= numerator;
+    };
+    // The largest such k, from the rounded double's.
+    exact_sum k = decimal_units(spread, decimals);
+    for (; k > 0; --k) {
+        const std::optional<bool> below = fits(k);
+        if (!below) return decimal_units(spread, decimals);
+        if (*below) break;
+    }
+    for (;; ++k) {
+        const std::optional<bool> below = fits(k + 1);
+        if (!below) return decimal_units(spread, decimals);
+        if (!*below) break;
+    }
+    return static_cast<std::int64_t>(k);
 }
 
 std::string night_figures::text(std::uint64_t other_lines,
@@ -128,12 +221,9 @@ std::string night_figures::text(std::uint64_t other_lines,
         magnitude_text(brightest_, decimals_) + " to " +
             magnitude_text(faintest_, decimals_) + " " + std::string(colour_code) +
             ", amplitude " + magnitude_text(faintest_ - brightest_, decimals_));
-    const auto n = static_cast<double>(count_);
-    std::string difference =
-        "mean " + magnitude_text(decimal_units(difference_shift_ + difference_sum_ / n, 3), 3);
-    if (const std::optional<double> deviation = check_deviation())
-        difference += ", standard deviation " +
-                      magnitude_text(decimal_units(*deviation, 3), 3);
+    std::string difference = "mean " + magnitude_text(*difference_.mean_units(3), 3);
+    if (const std::optional<std::int64_t> deviation = difference_.deviation_units(3))
+        difference += ", standard deviation " + magnitude_text(*deviation, 3);
     text += figure_line("check - comp", difference);
     if (count_ > 1)
         text += figure_line("largest jump",

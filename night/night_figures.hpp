@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "exposure_read.hpp"
-#include "report_lines.hpp"
+#include "conversion_run.hpp"
 #include "sky_dates.hpp"
 
 namespace lumdat {
@@ -16,16 +16,43 @@ namespace lumdat {
 // own, then `text` and "\n".
 std::string figure_line(std::string_view label, const std::string& text);
 
+// A sum of whole units exactly, as long as it holds.
+__extension__ using exact_sum = __int128;
+
+// The check star less the comparison star over a night's exposures: their
+// mean and sample standard deviation, worked out exactly from whole units
+// of the most decimals seen, and rounded half away from zero as every other
+// figure; in doubles only where the exact sums would overflow.
+class difference_spread {
+public:
+    // Adds one exposure's difference.
+    void add(const exact_decimal& difference);
+    // Returns the mean in units of the `decimals`th decimal (0 to 9), or
+    // none without an exposure.
+    std::optional<std::int64_t> mean_units(int decimals) const;
+    // Returns the sample standard deviation (n - 1) in units of the
+    // `decimals`th decimal (0 to 9), or none with fewer than two exposures.
+    std::optional<std::int64_t> deviation_units(int decimals) const;
+
+private:
+    std::uint64_t count_ = 0;
+    int decimals_ = 0;  // of the exact sums
+    bool exact_ = true;
+    exact_sum sum_ = 0, squares_ = 0;
+    // The same sums in doubles, of the differences less the first one: sums
+    // of values close to zero keep the spread exact enough over millions of
+    // lines.
+    double shift_ = 0, shifted_sum_ = 0, shifted_squares_ = 0;
+};
+
 // Gathers a night's figures from its exposures, in input order: the night
 // date, the first and last mid-exposure times, the magnitude range, the
 // check star minus the comparison star, and the largest jump between
 // consecutive magnitudes.
 class night_figures {
 public:
-    // Adds exposure `e` of line `number`, with the line's fields and the
-    // numbers its reports were written with.
-    void add(std::uint64_t number, const exposure& e, const line_fields& fields,
-             const report_numbers& numbers);
+    // Adds exposure `e` of line `number`, with the line's values.
+    void add(std::uint64_t number, const exposure& e, const line_values& values);
 
     // Returns the figures as lines of text, each indented by two blanks and
     // ended by "\n", with `other_lines` lines that are not exposures and
@@ -34,9 +61,8 @@ public:
     std::string text(std::uint64_t other_lines, std::string_view colour_code,
                      const sky_position* star = nullptr) const;
 
-    // Returns the sample standard deviation of check minus comparison, or
-    // none with fewer than two exposures.
-    std::optional<double> check_deviation() const;
+    // Returns check minus comparison over the night.
+    const difference_spread& check_less_comparison() const { return difference_; }
 
 private:
     std::uint64_t count_ = 0;
@@ -50,11 +76,7 @@ private:
     // The largest jump in thousandths, between lines jump_from_ and jump_to_.
     std::int64_t jump_ = -1;
     std::uint64_t jump_from_ = 0, jump_to_ = 0;
-    // Check minus comparison, summed less the first one: sums of values
-    // close to zero keep the spread exact enough over millions of lines.
-    double difference_shift_ = 0;
-    double difference_sum_ = 0;
-    double difference_squares_ = 0;
+    difference_spread difference_;
 };
 
 }  // namespace lumdat

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "calendar.hpp"
 #include "number_format.hpp"
@@ -43,10 +44,6 @@ constexpr panel upper_panel = {48,    304, "magnitude", "#1f5fa8",
                                "3.5", 6,   &night_point::magnitude};
 constexpr panel lower_panel = {336, 434, "check \xE2\x88\x92 comp", "#b4432c",
                                "3", 3,   &night_point::difference};
-
-// 10^0 to 10^-7 (not all exactly), for values that are only drawn: a
-// multiplication is quicker than a division.
-constexpr double inverse_tens[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};
 
 // Returns the hours from `day_start` to `julian_date` (both Julian Dates in
 // units of 0.00001 day), as a number to draw.
@@ -145,10 +142,32 @@ void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
     svg += "</text>\n";
 }
 
-// Writes the points of one panel, each as a circle. A bitmap of the panel in
-// tenths of a pixel keeps a point that would cover one already drawn from
-// being written again: on a long night most would. Made for each panel, so
-// that what it draws of a point is worked out in place.
+// The places of a panel where a point is drawn already: a bitmap of the
+// panel for a night of many points, on most of whose places one would be
+// drawn again; a set of the few for a short night, which would not fill
+// the bitmap's megabytes.
+class drawn_places {
+public:
+    drawn_places(std::size_t places, std::size_t points) {
+        if (points >= places / 256) bits_.resize((places + 63) / 64);
+    }
+    // Marks `place` drawn; returns false when it was already.
+    bool mark(std::size_t place) {
+        if (bits_.empty()) return few_.insert(place).second;
+        const std::uint64_t bit = std::uint64_t{1} << (place % 64);
+        if (bits_[place / 64] & bit) return false;
+        bits_[place / 64] |= bit;
+        return true;
+    }
+
+private:
+    std::vector<std::uint64_t, huge_page_allocator<std::uint64_t>> bits_;
+    std::unordered_set<std::size_t> few_;
+};
+
+// Writes the points of one panel, each as a circle, but a point that would
+// cover one already drawn (on a long night most would). Made for each
+// panel, so that what it draws of a point is worked out in place.
 template <const panel& p>
 void points_write(report_buffer& text, const night_points& points,
                   const axis_map& time, const axis_map& values,
@@ -160,8 +179,7 @@ void points_write(report_buffer& text, const night_points& points,
     const long columns = tenths(area_right) - left + 1;
     const long top = tenths(p.top);
     const long rows = tenths(p.bottom) - top + 1;
-    const auto words = static_cast<std::size_t>(columns * rows + 63) / 64;
-    std::vector<std::uint64_t, huge_page_allocator<std::uint64_t>> drawn(words);
+    drawn_places drawn(static_cast<std::size_t>(columns * rows), points.size());
 
     const std::string start = std::string("<circle r=\"") + p.radius + "\" cx=\"";
     text.append(std::string("<g fill=\"") + p.colour + "\">\n");
@@ -172,10 +190,7 @@ void points_write(report_buffer& text, const night_points& points,
         if (x < left || x >= left + columns || y < top || y >= top + rows) continue;
         // Column by column: the points come in time order, so that the bits
         // looked at one after the other lie close together.
-        const auto cell = static_cast<std::size_t>((x - left) * rows + (y - top));
-        const std::uint64_t bit = std::uint64_t{1} << (cell % 64);
-        if (drawn[cell / 64] & bit) continue;
-        drawn[cell / 64] |= bit;
+        if (!drawn.mark(static_cast<std::size_t>((x - left) * rows + (y - top)))) continue;
         char* c = text.room(start.size() + 80);
         c = std::copy(start.begin(), start.end(), c);
         c = units_write(c, x, {1, 1});
@@ -189,18 +204,14 @@ void points_write(report_buffer& text, const night_points& points,
 
 }  // namespace
 
-night_point night_point_make(std::int64_t julian_date, const line_fields& fields,
-                             const report_numbers& numbers) {
-    const auto value = [](std::int64_t units, int decimals) {
-        return static_cast<double>(units) * inverse_tens[decimals & 7];
-    };
-    return {julian_date, value(numbers.magnitude, numbers.decimals),
-            value(fields.check.units, fields.check.decimals) -
-                value(fields.comparison.units, fields.comparison.decimals)};
+night_point night_point_make(std::int64_t julian_date, const line_values& values) {
+    const exact_decimal& difference = values.check_less_comparison;
+    return {julian_date, decimal_value(values.numbers.magnitude, values.numbers.decimals),
+            decimal_value(difference.units, difference.decimals)};
 }
 
 void night_plot_write(std::streambuf& out, const night_points& points,
-                      std::chrono::sys_days night_day, const plot_titles& titles) {
+                      std::chrono::sys_days night_day, const run_request& run) {
     const bool empty = points.size() == 0;
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -216,12 +227,12 @@ void night_plot_write(std::streambuf& out, const night_points& points,
     svg += "<text x=\"" + place_text(picture_width / 2.0) +
            "\" y=\"28\" text-anchor=\"middle\" font-size=\"17\" "
            "font-weight=\"bold\">";
-    xml_text_append(svg, titles.star_name);
+    xml_text_append(svg, run.star_name);
     if (!empty) svg += "  \xC2\xB7  night of " + date_text(night_day);
     svg += "  \xC2\xB7  ";
-    xml_text_append(svg, titles.colour_code);
+    xml_text_append(svg, run.colour_code);
     svg += "  \xC2\xB7  observer ";
-    xml_text_append(svg, titles.observer_code);
+    xml_text_append(svg, run.observer_code);
     svg += "</text>\n";
 
     // Time in hours after 0 h UT of the first exposure's date. A Julian
@@ -260,7 +271,7 @@ void night_plot_write(std::streambuf& out, const night_points& points,
 
     panel_frame_append(svg, upper_panel, time, time_ticks, magnitudes,
                        axis_ticks_make(magnitudes.range, upper_panel.ticks_wanted),
-                       false, titles.colour_code);
+                       false, run.colour_code);
     panel_frame_append(svg, lower_panel, time, time_ticks, differences,
                        axis_ticks_make(differences.range, lower_panel.ticks_wanted),
                        true, {});
@@ -273,7 +284,7 @@ void night_plot_write(std::streambuf& out, const night_points& points,
                place_text((upper_panel.top + upper_panel.bottom) / 2) +
                "\" text-anchor=\"middle\" font-size=\"15\">no exposures</text>\n";
 
-    report_buffer text(out, "SVG plot");
+    report_buffer text(out, output_role::plot);
     text.append(svg);
     points_write<upper_panel>(text, points, time, magnitudes, day_start);
     points_write<lower_panel>(text, points, time, differences, day_start);

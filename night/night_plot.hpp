@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "huge_page_allocator.hpp"
-#include "line_fields.hpp"
-#include "report_lines.hpp"
+#include "conversion_run.hpp"
 
 namespace lumdat {
-
-// The texts of a plot's title, as typed.
-struct plot_titles {
-    std::string star_name;
-    std::string colour_code;
-    std::string observer_code;
-};
 
 // What the picture draws of one exposure.
 struct night_point {
@@ -32,17 +24,16 @@ struct night_point {
 using night_points = std::vector<night_point, huge_page_allocator<night_point>>;
 
 // Returns the point of an exposure whose mid-exposure Julian Date is
-// `julian_date`, with its line's fields and the numbers its reports were
-// written with.
-night_point night_point_make(std::int64_t julian_date, const line_fields& fields,
-                             const report_numbers& numbers);
+// `julian_date`, with its line's values.
+night_point night_point_make(std::int64_t julian_date, const line_values& values);
 
 // Writes an 800 x 500 SVG picture of a night's exposures `points` to `out`:
 // the calibrated magnitude against UT above, brighter upwards, and the check
 // star minus the comparison star below. `night_day` is the first exposure's
-// night date. A point that would fall exactly on one already drawn in its
-// panel (the same place to a tenth of a pixel) is drawn once.
+// night date; the title names the star, colour and observer of `run`. A
+// point that would fall exactly on one already drawn in its panel (the same
+// place to a tenth of a pixel) is drawn once.
 void night_plot_write(std::streambuf& out, const night_points& points,
-                      std::chrono::sys_days night_day, const plot_titles& titles);
+                      std::chrono::sys_days night_day, const run_request& run);
 
 }  // namespace lumdat

@@ -15,8 +15,13 @@
 namespace lumdat {
 namespace {
 
-[[noreturn]] void refuse(std::string text) {
-    throw conversion_error({}, 0, 0, std::move(text));
+// A refused angle of the star's position.
+failure angle_refusal(run_value value, failure_kind kind, std::string_view text) {
+    failure why;
+    why.kind = kind;
+    why.value = value;
+    why.text = text;
+    return why;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -88,7 +93,7 @@ sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
     constexpr double utc_start = 2436934.5;  // 1960-01-01
     double tai1 = 0, tai2 = 0, tt1 = 0, tt2 = 0;
     if (!(utc.days() >= utc_start) || eraUtctai(utc.whole, utc.part, &tai1, &tai2) < 0)
-        refuse("the date is before 1960, which UTC does not reach");
+        throw conversion_error({}, 0, failure_make(failure_kind::date_before_utc));
     eraTaitt(tai1, tai2, &tt1, &tt2);
     // The observer is taken at the Earth's centre: the place's terms of
     // TDB - TT (some microseconds; with no distance from the axis the UT
@@ -109,8 +114,12 @@ sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
             {tdb1, tdb2 + eraPdp(towards, barycentric[0]) * au_to_days}};
 }
 
-double right_ascension_read(std::string_view text) {
-    const std::string quoted = "right ascension \"" + std::string(text) + "\"";
+std::optional<double> right_ascension_read(std::string_view text,
+                                           std::vector<failure>& refusals) {
+    const auto refuse = [&](failure_kind kind) {
+        refusals.push_back(angle_refusal(run_value::right_ascension, kind, text));
+        return std::nullopt;
+    };
     std::string_view number = trimmed(text);
     double degrees = 0;
     if (!number.empty() && number.find_first_of(": \t") == std::string_view::npos) {
@@ -120,33 +129,44 @@ double right_ascension_read(std::string_view text) {
         if (minus || number.front() == '+') number.remove_prefix(1);
         bool has_point = false;
         if (!unsigned_read(number, degrees, has_point))
-            refuse(quoted + " is not hours:minutes:seconds or decimal degrees");
+            return refuse(failure_kind::angle_malformed);
         if ((minus && degrees != 0) || degrees >= 360)
-            refuse(quoted + " is out of range: degrees 0 to below 360");
+            return refuse(failure_kind::angle_out_of_range);
         return degrees * ERFA_DD2R;
     }
     const position_parts parts = parts_read(number);
-    if (parts.count == 0)
-        refuse(quoted + " is not hours:minutes:seconds or decimal degrees");
+    if (parts.count == 0) return refuse(failure_kind::angle_malformed);
     double hours = 0;
     if (!parts_combine(parts, hours) || parts.values[0] > 23)
-        refuse(quoted + " is out of range: hours 0 to 23, minutes and seconds below 60");
+        return refuse(failure_kind::sexagesimal_out_of_range);
     return hours * 15 * ERFA_DD2R;
 }
 
-double declination_read(std::string_view text) {
-    const std::string quoted = "declination \"" + std::string(text) + "\"";
+std::optional<double> declination_read(std::string_view text,
+                                       std::vector<failure>& refusals) {
     std::string_view rest = trimmed(text);
     // The sign stands for the whole, so "-00:30" lies south.
     const bool minus = !rest.empty() && rest.front() == '-';
     if (minus || (!rest.empty() && rest.front() == '+')) rest.remove_prefix(1);
     const position_parts parts = parts_read(rest);
-    if (parts.count == 0)
-        refuse(quoted + " is not degrees:minutes:seconds or decimal degrees");
     double degrees = 0;
-    if (!parts_combine(parts, degrees) || degrees > 90)
-        refuse(quoted + " is out of range: -90 to +90 degrees, minutes and seconds below 60");
+    if (parts.count == 0 || !parts_combine(parts, degrees) || degrees > 90) {
+        refusals.push_back(angle_refusal(run_value::declination,
+                                         parts.count == 0 ? failure_kind::angle_malformed
+                                                          : failure_kind::angle_out_of_range,
+                                         text));
+        return std::nullopt;
+    }
     return (minus ? -degrees : degrees) * ERFA_DD2R;
+}
+
+std::optional<sky_position> sky_position_read(std::string_view right_ascension,
+                                              std::string_view declination,
+                                              std::vector<failure>& refusals) {
+    const std::optional<double> ra = right_ascension_read(right_ascension, refusals);
+    const std::optional<double> dec = declination_read(declination, refusals);
+    if (!ra || !dec) return std::nullopt;
+    return sky_position{*ra, *dec};
 }
 
 }  // namespace lumdat

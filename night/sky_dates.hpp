@@ -2,19 +2,14 @@
 // of the star's position they need.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
+
+#include "calendar.hpp"
+#include "failure.hpp"
 
 namespace lumdat {
-
-// A Julian Date in two parts whose sum is the date, as ERFA takes it: one
-// double near 2.46 million days keeps only about 40 microseconds.
-struct two_part_date {
-    double whole = 0;  // such as 2460000.5
-    double part = 0;   // such as 0.3125
-
-    // Returns the date in one double.
-    double days() const { return whole + part; }
-};
 
 // A star's position, ICRS (J2000), in radians.
 struct sky_position {
@@ -31,21 +26,31 @@ struct sky_dates {
 // Returns the heliocentric Julian Date (UTC) and the barycentric Julian Date
 // (TDB) of the instant `utc` (a Julian Date on the UTC scale) for the star at
 // `star`, observed from the Earth's centre. Throws conversion_error (no
-// path, no line) for a date before 1960, which UTC does not reach.
+// path, no line; date_before_utc) for a date before 1960, which UTC does not
+// reach.
 sky_dates sky_dates_make(two_part_date utc, const sky_position& star);
 
 // Returns the right ascension that `text` gives, in radians: hours, minutes
 // and seconds apart by colons or blanks ("00:44:18.3", "0 44 18.3"; hours
 // and minutes, "00:44.3", also do), or one decimal number, which is degrees
-// ("11.07625"). Throws conversion_error (no path, no line) for a malformed
-// text or one out of range.
-double right_ascension_read(std::string_view text);
+// ("11.07625"). For a malformed text or one out of range, adds why to
+// `refusals` and returns none.
+std::optional<double> right_ascension_read(std::string_view text,
+                                           std::vector<failure>& refusals);
 
 // Returns the declination that `text` gives, in radians: an optional sign,
 // then degrees, minutes and seconds apart by colons or blanks ("+69:38:07",
 // "-5 12 30.5"; degrees and minutes also do), or one decimal number of
-// degrees ("-5.2085"). Throws conversion_error (no path, no line) for a
-// malformed text or one out of range.
-double declination_read(std::string_view text);
+// degrees ("-5.2085"). For a malformed text or one out of range, adds why to
+// `refusals` and returns none.
+std::optional<double> declination_read(std::string_view text,
+                                       std::vector<failure>& refusals);
+
+// Returns the star's position from the texts of its right ascension and
+// declination, as the two readers above take them, or none after adding
+// every refusal of either to `refusals`.
+std::optional<sky_position> sky_position_read(std::string_view right_ascension,
+                                              std::string_view declination,
+                                              std::vector<failure>& refusals);
 
 }  // namespace lumdat

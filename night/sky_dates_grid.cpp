@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 namespace lumdat {
 namespace {
 
@@ -34,9 +33,9 @@ const sky_dates_grid::day_fit& sky_dates_grid::fit_get(double day) {
     day_fit& fit = days_[next_];
     next_ = (next_ + 1) % days_.size();
     fit = {day, through(heliocentric), through(barycentric), {}};
-    // x + start + x * (slope + (x - 1/3) * bend) with x = t / per_day.
+    // x + start + x * (slope + (x - 1/3) * bend) with x = t / instant_units_per_day.
     const parabola& h = fit.heliocentric;
-    const auto units = static_cast<double>(per_day);
+    const auto units = static_cast<double>(instant_units_per_day);
     fit.heliocentric_by_instant = {h.start, (1 + h.slope - h.bend / 3) / units,
                                    h.bend / (units * units)};
     return fit;
@@ -59,16 +58,9 @@ sky_dates sky_dates_grid::dates(two_part_date utc) {
 double sky_dates_grid::day_enter(std::int64_t instant) {
     const two_part_date utc = utc_date_make(instant);
     today_ = &fit_get(utc.whole);
-    today_first_ = instant - (instant % per_day + per_day) % per_day;
-    return static_cast<double>(instant - today_first_) / per_day;
-}
-
-two_part_date utc_date_make(std::int64_t instant) {
-    constexpr std::int64_t per_day = 86400 * instant_units_per_second;
-    const std::int64_t days =
-        instant >= 0 ? instant / per_day : -((-instant + per_day - 1) / per_day);
-    return {static_cast<double>(julian_date_epoch) / 100000 + static_cast<double>(days),
-            static_cast<double>(instant - days * per_day) / per_day};
+    const day_split split = day_split_make(instant);
+    today_first_ = instant - split.into;
+    return static_cast<double>(split.into) / instant_units_per_day;
 }
 
 }  // namespace lumdat

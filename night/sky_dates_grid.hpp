@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "calendar.hpp"
-
 #include "sky_dates.hpp"
 
 namespace lumdat {
@@ -36,7 +35,7 @@ public:
     // caller that rounds the date and asks heliocentric_at near a tie.
     two_part_date heliocentric_near(std::int64_t instant) {
         std::int64_t into = instant - today_first_;
-        if (into < 0 || into >= per_day) [[unlikely]] {
+        if (into < 0 || into >= instant_units_per_day) [[unlikely]] {
             day_enter(instant);
             into = instant - today_first_;
         }
@@ -70,15 +69,14 @@ private:
     };
     const day_fit& fit_get(double day);
 
-    static constexpr std::int64_t per_day = 86400 * instant_units_per_second;
     // The fraction of its UTC day of `instant`, today_ made that day's fit.
     // A night's lines mostly stay in one day, so that is tried first and
     // costs a subtraction and a comparison.
     double day_part(std::int64_t instant) {
         const std::int64_t into = instant - today_first_;
-        if (into < 0 || into >= per_day) [[unlikely]]
+        if (into < 0 || into >= instant_units_per_day) [[unlikely]]
             return day_enter(instant);
-        return static_cast<double>(into) / per_day;
+        return static_cast<double>(into) / instant_units_per_day;
     }
     double day_enter(std::int64_t instant);
 
@@ -91,10 +89,5 @@ private:
     std::int64_t today_first_ = no_day;
     const day_fit* today_ = nullptr;
 };
-
-// Returns the instant `instant` (units of 1/200 s since 1970-01-01 00:00 UT,
-// as calendar.hpp counts) as a Julian Date on the UTC scale: the day's 0 h
-// and the fraction of the day.
-two_part_date utc_date_make(std::int64_t instant);
 
 }  // namespace lumdat

@@ -1,34 +1,70 @@
 // Tests of the lumdat2std command line, in process and as a program.
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "aavso_reader.hpp"
 #include "command_line.hpp"
 #include "exposure_read.hpp"
 #include "line_fields.hpp"
 #include "random_lines.hpp"
+#include "sample_line.hpp"
 #include "sky_dates.hpp"
 #include "sky_dates_grid.hpp"
 #include "temp_folder.hpp"
+#include "values_of.hpp"
 
 namespace lumdat {
 namespace {
 
+using test::aavso_file;
+using test::aavso_file_read;
 using test::file_read;
+using test::sample_line;
+using test::sample_std_line;
+using test::sample_vsnet_line;
 using test::temp_folder;
 
-const std::string example_line =
-    "23/07/04 02:14:50 030        -8.12       -9.10     -10.23\r\n";
+// ---- Helpers -------------------------------------------------------------
+
+// The sample line as a night of one exposure.
+const std::string sample_input = sample_line + "\r\n";
+
+// Three exposures of the README's night around a blank line and a heading.
+const std::string night_input =
+    "date     time     exp\r\n" + sample_input + "\r\n" +
+    "23/07/04 02:20:00 030        -8.11       -9.10     -10.20\r\n" +
+    "23/07/04 02:25:00 030        -8.13       -9.11     -10.25\r\n";
+
+// What an AAVSO report cannot do without: the observer's AAVSO code and the
+// star's AAVSO name.
+const std::vector<std::string> aavso_identity = {"--aavso-observer=XYZ",
+                                                 "--aavso-name=RZ Cas"};
+
+// Returns the arguments of `lists` one after the other.
+std::vector<std::string> args_join(std::initializer_list<std::vector<std::string>> lists) {
+    std::vector<std::string> args;
+    for (const std::vector<std::string>& list : lists)
+        args.insert(args.end(), list.begin(), list.end());
+    return args;
+}
+
+// Returns the bytes of examples/NAME.
+std::string example_read(const std::string& name) {
+    return file_read(LUMDAT_SOURCE_DIR "/examples/" + name);
+}
 
 struct cli_result {
     int status;
@@ -36,6 +72,7 @@ struct cli_result {
     std::string err;
 };
 
+// Runs the command line in process with `args` after the program's name.
 cli_result cli_run(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"lumdat2std"};
     for (const std::string& a : args) argv.push_back(a.c_str());
@@ -45,14 +82,97 @@ cli_result cli_run(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
+// A night written to a fresh folder (as night.txt unless named otherwise),
+// for the command line to convert.
+struct night_folder {
+    temp_folder folder;
+    std::string input;
+
+    explicit night_folder(const std::string& text, const std::string& name = "night.txt")
+        : input(folder.file_write(name, text)) {}
+    // Runs the command line with `options`, then the night.
+    cli_result run(const std::vector<std::string>& options) const {
+        return cli_run(args_join({options, {input}}));
+    }
+};
+
+// The current folder is `folder` for the life of this, as for a command line
+// given relative paths.
+class working_folder {
+public:
+    explicit working_folder(const std::filesystem::path& folder)
+        : earlier_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~working_folder() { std::filesystem::current_path(earlier_); }
+    working_folder(const working_folder&) = delete;
+    working_folder& operator=(const working_folder&) = delete;
+
+private:
+    std::filesystem::path earlier_;
+};
+
+// What stands in a folder before a run, and the run that must leave it so.
+struct earlier_outputs {
+    temp_folder folder;
+    std::string input;
+
+    explicit earlier_outputs(const std::string& input_name = "night.txt",
+                             const std::string& input_bytes = sample_input) {
+        input = folder.file_write(input_name, input_bytes);
+        for (const char* name : {"night.std", "night.vst", "night.svg",
+                                 "night.aavso.txt"})
+            folder.file_write(name, std::string("old ") + name);
+    }
+    // Checks that every earlier output holds its old bytes and nothing else
+    // (no temporary) is in the folder but `extra`.
+    void check_unchanged(const std::string& name,
+                         std::vector<std::string> extra = {}) const {
+        for (const char* output : {"night.std", "night.vst", "night.svg",
+                                   "night.aavso.txt"})
+            EXPECT_EQ(file_read(folder / output), std::string("old ") + output)
+                << name;
+        std::vector<std::string> expected = {"night.aavso.txt", "night.std",
+                                             "night.svg", "night.vst"};
+        expected.push_back(input.substr(input.rfind('/') + 1));
+        expected.insert(expected.end(), extra.begin(), extra.end());
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(folder.entries(), expected) << name;
+    }
+};
+
+// Runs `command` in a shell; returns its exit status, or -1 when it did not
+// exit.
+int shell_run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool is_installed(const char* tool) {
+    return shell_run(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0;
+}
+
+// The report's lines, without their CR LF ends.
+std::vector<std::string> report_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// ---- Options -------------------------------------------------------------
+
 TEST(CommandLine, OptionsSetTheTypedValues) {
     const struct {
         std::vector<std::string> options;
-        const char* std_line;
-        const char* vsnet_line;
+        std::string std_line;
+        std::string vsnet_line;
     } cases[] = {
-        {{}, "CASRZ 20040722261505 8.87Rc Abc",
-         "CASRZ   20040722.71881    8.87Rc   Abc.VSOLJ"},
+        {{}, sample_std_line, sample_vsnet_line},
         {{"--check-star"}, "CASRZ 20040722261505 7.89Rc Abc",
          "CASRZ   20040722.71881    7.89Rc   Abc.VSOLJ"},
         {{"--ref-mag", "11.5", "--star", "RZCAS", "--observer", "Xyz",
@@ -68,37 +188,32 @@ TEST(CommandLine, OptionsSetTheTypedValues) {
          "CASRZ   20040722.71881    -6.13Rc   Abc.VSOLJ"},
     };
     for (const auto& c : cases) {
-        temp_folder folder;
-        const std::string input = folder.file_write("night.txt", example_line);
-        std::vector<std::string> args = c.options;
-        args.push_back("-q");
-        args.push_back(input);
-        const cli_result r = cli_run(args);
+        const night_folder night(sample_input);
+        const cli_result r = night.run(args_join({c.options, {"-q"}}));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(file_read(folder / "night.std"), c.std_line + std::string("\r\n"));
-        EXPECT_EQ(file_read(folder / "night.vst"),
-                  c.vsnet_line + std::string("\r\n"));
+        EXPECT_EQ(file_read(night.folder / "night.std"), c.std_line + "\r\n");
+        EXPECT_EQ(file_read(night.folder / "night.vst"), c.vsnet_line + "\r\n");
     }
 }
 
 TEST(CommandLine, ReportPathsCanBeGivenForOneInput) {
-    temp_folder folder;
-    const std::string input = folder.file_write("night.txt", example_line);
-    const cli_result r = cli_run({"--std", folder / "a.out", "--vsnet=" + (folder / "b.out"), input});
+    const night_folder night(sample_input);
+    const temp_folder& folder = night.folder;
+    const cli_result r = night.run({"--std", folder / "a.out", "--vsnet=" + (folder / "b.out")});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, input + ": 1 line -> " + (folder / "a.out") + ", " +
+    EXPECT_EQ(r.out, night.input + ": 1 line -> " + (folder / "a.out") + ", " +
                          (folder / "b.out") + "\n");
-    EXPECT_EQ(file_read(folder / "a.out"), "CASRZ 20040722261505 8.87Rc Abc\r\n");
+    EXPECT_EQ(file_read(folder / "a.out"), sample_std_line + "\r\n");
     EXPECT_EQ(file_read(folder / "night.std"), "<missing>");
 }
 
 TEST(CommandLine, FailedInputDoesNotStopTheOthers) {
     temp_folder folder;
-    const std::string good1 = folder.file_write("a.txt", example_line);
+    const std::string good1 = folder.file_write("a.txt", sample_input);
     const std::string bad = folder.file_write(
-        "b.txt", example_line + example_line + "00/00/04 12:00:00 000\r\n");
-    const std::string good2 = folder.file_write("c.dat", example_line + example_line);
+        "b.txt", sample_input + sample_input + "00/00/04 12:00:00 000\r\n");
+    const std::string good2 = folder.file_write("c.dat", sample_input + sample_input);
     const std::string missing = folder / "none.txt";
 
     const cli_result r = cli_run({good1, bad, missing, good2});
@@ -124,6 +239,15 @@ const char* const aavso_needed =
 const char* const minimum_needed =
     "--minimum-from, --minimum-to and --minimum-noise need --minimum";
 
+// Checks that `args` are refused as a usage error with `message`.
+void usage_error_check(const std::vector<std::string>& args, const std::string& message) {
+    const cli_result r = cli_run(args);
+    EXPECT_EQ(r.status, 2) << message;
+    EXPECT_EQ(r.err, "lumdat2std: " + message +
+                         "\nTry 'lumdat2std --help' for more information.\n");
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(CommandLine, UsageErrorsExitWithTwo) {
     const struct {
         std::vector<std::string> args;
@@ -133,6 +257,7 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--frobnicate", "x.txt"}, "unknown option '--frobnicate'"},
         {{"-x", "x.txt"}, "unknown option '-x'"},
         {{"x.txt", "--star"}, "option '--star' requires an argument"},
+        {{"--summary=yes", "x.txt"}, "option '--summary' doesn't allow an argument"},
         {{"--std", "a.std", "x.txt", "y.txt"}, one_input},
         {{"--vsnet=a.vst", "x.txt", "y.txt"}, one_input},
         {{"--plot-path", "a.svg", "x.txt", "y.txt"}, one_input},
@@ -143,17 +268,19 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--aavso", "x.txt", "--chart"}, "option '--chart' requires an argument"},
         {{"--aavso-merr=check", "x.txt"}, aavso_needed},
         {{"--aavso-date", "hjd", "x.txt"}, aavso_needed},
+        // Every refusal is told.
         {{"--aavso", "x.txt"},
-         "--aavso needs --aavso-observer: your AAVSO observer code"},
+         "--aavso needs --aavso-observer: your AAVSO observer code\n"
+         "lumdat2std: --aavso needs --aavso-name: the star's AAVSO name"},
         {{"--aavso", "--aavso-observer", "XYZ", "x.txt"},
          "--aavso needs --aavso-name: the star's AAVSO name"},
         {{"--aavso-path=a.txt", "--aavso-name", "RZ Cas", "x.txt"},
          "--aavso needs --aavso-observer: your AAVSO observer code"},
-        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-date=hjd", "x.txt"},
+        {args_join({{"--aavso"}, aavso_identity, {"--aavso-date=hjd", "x.txt"}}),
          "--aavso-date hjd needs --ra and --dec: the star's position"},
-        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-date=bjd", "x.txt"},
+        {args_join({{"--aavso"}, aavso_identity, {"--aavso-date=bjd", "x.txt"}}),
          "--aavso-date \"bjd\" is neither jd nor hjd"},
-        {{"--aavso", "--aavso-observer=X", "--aavso-name=Y", "--aavso-merr=0.01", "x.txt"},
+        {args_join({{"--aavso"}, aavso_identity, {"--aavso-merr=0.01", "x.txt"}}),
          "--aavso-merr \"0.01\" is neither check nor na"},
         {{"--ra", "00:44:18.3", "x.txt"}, "--ra needs --dec: the star's declination"},
         {{"--dec", "+69:38:07", "x.txt"}, "--dec needs --ra: the star's right ascension"},
@@ -168,13 +295,71 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--minimum", "--minimum-noise", "-0.01", "x.txt"},
          "--minimum-noise \"-0.01\" is not a magnitude above zero"},
     };
-    for (const auto& c : cases) {
-        const cli_result r = cli_run(c.args);
-        EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, "lumdat2std: " + std::string(c.message) +
-                             "\nTry 'lumdat2std --help' for more information.\n");
-        EXPECT_EQ(r.out, "");
-    }
+    for (const auto& c : cases) usage_error_check(c.args, c.message);
+}
+
+TEST(CommandLine, EveryRefusedValueIsToldAtOnce) {
+    // A refused position, AAVSO texts and reference magnitude, each told
+    // in the order the values are read; a usage error beside the reference
+    // magnitude's refusal makes the status 2.
+    const cli_result r = cli_run({"--ra", "25:00:00", "--dec", "+91", "--aavso",
+                                  "--aavso-observer=A,B", "--chart=", "--color=Vis",
+                                  "--ref-mag=1O.0", "x.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "lumdat2std: right ascension \"25:00:00\" is out of range: hours 0 to 23, "
+              "minutes and seconds below 60\n"
+              "lumdat2std: declination \"+91\" is out of range: -90 to +90 degrees, minutes "
+              "and seconds below 60\n"
+              "lumdat2std: --aavso needs --aavso-name: the star's AAVSO name\n"
+              "lumdat2std: colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, "
+              "Ic, CV, CR, TG)\n"
+              "lumdat2std: --aavso-observer: the AAVSO observer code \"A,B\" contains the "
+              "delimiter \",\"\n"
+              "lumdat2std: --chart: the chart id is empty (write na for none)\n"
+              "lumdat2std: reference magnitude \"1O.0\" is not a number\n"
+              "Try 'lumdat2std --help' for more information.\n");
+    EXPECT_EQ(r.out, "");
+    // The reference magnitude alone fails every input: status 1.
+    const cli_result alone = cli_run({"--ref-mag=1O.0", "x.txt", "y.txt"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err, "lumdat2std: reference magnitude \"1O.0\" is not a number\n");
+}
+
+// An unknown option names the options it may mean: those it begins, or the
+// nearest within two edits and a third of its length; none when it is one
+// letter or may mean more than three. getopt_long's abbreviations are
+// refused the same way.
+TEST(CommandLine, UnknownOptionsSuggestTheNearest) {
+    const struct {
+        std::vector<std::string> args;  // before x.txt
+        const char* message;
+    } cases[] = {
+        {{"--sumary"}, "unknown option '--sumary'; did you mean --summary?"},
+        {{"--sumamry"}, "unknown option '--sumamry'; did you mean --summary?"},
+        {{"--colour=V"}, "unknown option '--colour'; did you mean --color?"},
+        {{"--quite"}, "unknown option '--quite'; did you mean --quiet?"},
+        {{"--dex", "1"}, "unknown option '--dex'; did you mean --dec?"},
+        {{"---summary"}, "unknown option '---summary'; did you mean --summary?"},
+        {{"-summary"}, "unknown option '-summary'; did you mean --summary?"},
+        {{"--sum"}, "unknown option '--sum'; did you mean --summary?"},
+        {{"--sum=1"}, "unknown option '--sum'; did you mean --summary?"},
+        {{"--no"}, "unknown option '--no'; did you mean --no-clobber?"},
+        {{"--check"}, "unknown option '--check'; did you mean --check-star or --check-label?"},
+        {{"--minimum-"},
+         "unknown option '--minimum-'; did you mean --minimum-from, --minimum-to or "
+         "--minimum-noise?"},
+        {{"--aavso-"}, "unknown option '--aavso-'"},
+        {{"--s"}, "unknown option '--s'"},
+        {{"-s"}, "unknown option '-s'"},
+        {{"-qx"}, "unknown option '-x'"},
+        {{"-xq"}, "unknown option '-xq'"},
+        {{"--rq"}, "unknown option '--rq'"},
+        {{"--summarise"}, "unknown option '--summarise'"},
+    };
+    for (const auto& c : cases) usage_error_check(args_join({c.args, {"x.txt"}}), c.message);
+    // An abbreviation at the end is unknown, not short of a value.
+    usage_error_check({"x.txt", "--sta"}, "unknown option '--sta'; did you mean --star?");
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -184,30 +369,74 @@ TEST(CommandLine, HelpAndVersion) {
     for (const char* option :
          {"--summary", "--plot ", "--plot-path PATH", "--aavso ", "--aavso-path PATH",
           "--aavso-name NAME", "--aavso-observer CODE", "--comp-label LABEL",
-          "--check-label LABEL", "--chart ID"})
+          "--check-label LABEL", "--chart ID", "-h, --help "})
         EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos)
             << option;
+    const cli_result short_help = cli_run({"x.txt", "-h"});
+    EXPECT_EQ(short_help.status, 0);
+    EXPECT_EQ(short_help.out, help.out);
     const cli_result version = cli_run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "lumdat2std 1.10\n");
 }
 
 TEST(CommandLine, DoubleDashEndsTheOptions) {
-    temp_folder folder;
-    folder.file_write("-q.txt", example_line);
-    const std::string input = folder / "-q.txt";
-    const cli_result r = cli_run({"--quiet", "--", input});
+    const night_folder night(sample_input, "-q.txt");
+    const working_folder here(night.folder.path());
+    const cli_result r = cli_run({"--quiet", "--", "-q.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(file_read(folder / "-q.std"), "CASRZ 20040722261505 8.87Rc Abc\r\n");
+    EXPECT_EQ(file_read(night.folder / "-q.std"), sample_std_line + "\r\n");
+}
+
+// POSIXLY_CORRECT would make getopt stop at the first input: options after
+// the inputs count all the same, and "--" still ends them.
+TEST(CommandLine, OptionsAfterTheInputsCountWhateverPosixlyCorrectSays) {
+    const char* const set_before = std::getenv("POSIXLY_CORRECT");
+    const std::string value_before = set_before ? set_before : "";
+    for (const bool posixly_correct : {false, true}) {
+        SCOPED_TRACE(posixly_correct ? "POSIXLY_CORRECT set" : "POSIXLY_CORRECT unset");
+        if (posixly_correct)
+            setenv("POSIXLY_CORRECT", "1", 1);
+        else
+            unsetenv("POSIXLY_CORRECT");
+        const night_folder night(sample_input);
+        const cli_result r = cli_run({night.input, "--check-star", "-q", "--star=RZCAS"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(file_read(night.folder / "night.std"), "RZCAS 20040722261505 7.89Rc Abc\r\n");
+        // After "--", an option is an input.
+        const working_folder here(night.folder.path());
+        const cli_result dashed = cli_run({"-q", "night.txt", "--", "--star=RZCAS"});
+        EXPECT_EQ(dashed.status, 1);
+        EXPECT_EQ(dashed.err,
+                  "lumdat2std: --star=RZCAS: cannot open input: No such file or directory\n");
+    }
+    if (set_before)
+        setenv("POSIXLY_CORRECT", value_before.c_str(), 1);
+    else
+        unsetenv("POSIXLY_CORRECT");
+}
+
+// getopt keeps its place inside a group of short options ("-hq") from one
+// call to the next: each command line starts afresh all the same.
+TEST(CommandLine, EachCommandLineIsReadAfresh) {
+    const night_folder night(sample_input);
+    const std::string converted = night.input + ": 1 line -> " + (night.folder / "night.std") +
+                                  ", " + (night.folder / "night.vst") + "\n";
+    const struct {
+        std::vector<std::string> args;  // stopped before the "q"
+        int status;
+    } cases[] = {{{"-hq"}, 0}, {{"-xq", "x.txt"}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(cli_run(c.args).status, c.status);
+        const cli_result r = night.run({});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, converted);  // not quiet
+    }
 }
 
 // ---- The night's further outputs -----------------------------------------
-
-// Three exposures of the README's night around a blank line and a heading.
-const std::string night_input =
-    "date     time     exp\r\n" + example_line + "\r\n" +
-    "23/07/04 02:20:00 030        -8.11       -9.10     -10.20\r\n" +
-    "23/07/04 02:25:00 030        -8.13       -9.11     -10.25\r\n";
 
 TEST(CommandLine, FurtherOutputsBesideTheReports) {
     const struct {
@@ -228,23 +457,22 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
          "  largest jump    0.04, lines 4 to 5\n"},
         {"the plot", {"--plot"}, {"night.svg"},
          ", @night.svg (2 lines not exposures, left out of @night.svg)\n"},
-        {"the AAVSO report", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas"}, {"night.aavso.txt"},
+        {"the AAVSO report", args_join({{"--aavso"}, aavso_identity}), {"night.aavso.txt"},
          ", @night.aavso.txt (2 lines not exposures, left out of "
          "@night.aavso.txt)\n"},
-        {"both", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "-q"}, {"night.svg", "night.aavso.txt"},
-         ""},
-        {"both, quiet with the summary", {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "-q", "--summary"},
+        {"both", args_join({{"--aavso"}, aavso_identity, {"--plot", "-q"}}),
+         {"night.svg", "night.aavso.txt"}, ""},
+        {"both, quiet with the summary",
+         args_join({{"--aavso"}, aavso_identity, {"--plot", "-q", "--summary"}}),
          {"night.svg", "night.aavso.txt"},
          ", @night.svg, @night.aavso.txt (2 lines not exposures, left out of "
          "@night.svg and @night.aavso.txt)\n"
          "  night date      2004-07-22\n"},
     };
     for (const auto& c : cases) {
-        temp_folder folder;
-        const std::string input = folder.file_write("night.txt", night_input);
-        std::vector<std::string> args = c.options;
-        args.push_back(input);
-        const cli_result r = cli_run(args);
+        const night_folder night(night_input);
+        const temp_folder& folder = night.folder;
+        const cli_result r = night.run(c.options);
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
         std::string out_end = c.out_end;
         for (std::size_t at; (at = out_end.find('@')) != std::string::npos;)
@@ -252,7 +480,7 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
         if (out_end.empty()) {
             EXPECT_EQ(r.out, "") << c.name;
         } else {
-            const std::string start = input + ": 5 lines -> " +
+            const std::string start = night.input + ": 5 lines -> " +
                                       (folder / "night.std") + ", " +
                                       (folder / "night.vst");
             EXPECT_EQ(r.out.substr(0, start.size() + out_end.size()),
@@ -268,30 +496,30 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
 
 TEST(CommandLine, EachInputGetsItsOwnFurtherOutputs) {
     temp_folder folder;
-    const std::string a = folder.file_write("a.txt", example_line);
+    const std::string a = folder.file_write("a.txt", sample_input);
     const std::string b = folder.file_write("b", night_input);
-    const cli_result r = cli_run({"-q", "--plot", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", a, b});
+    const cli_result r =
+        cli_run(args_join({{"-q", "--plot", "--aavso"}, aavso_identity, {a, b}}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folder.entries(),
               (std::vector<std::string>{"a.aavso.txt", "a.std", "a.svg", "a.txt",
                                         "a.vst", "b", "b.aavso.txt", "b.std",
                                         "b.svg", "b.vst"}));
     // Each report holds its own input's exposures: one, and three.
-    const auto lines_in = [](const std::string& text) {
-        return std::count(text.begin(), text.end(), '\n');
-    };
-    EXPECT_EQ(lines_in(file_read(folder / "a.aavso.txt")), 7 + 1);
-    EXPECT_EQ(lines_in(file_read(folder / "b.aavso.txt")), 7 + 3);
+    EXPECT_EQ(aavso_file_read(file_read(folder / "a.aavso.txt")).rows.size(), 1u);
+    EXPECT_EQ(aavso_file_read(file_read(folder / "b.aavso.txt")).rows.size(), 3u);
 }
 
+// ---- The AAVSO report ----------------------------------------------------
+
 TEST(CommandLine, AavsoReportTakesItsOptions) {
-    temp_folder folder;
-    const std::string input = folder.file_write("night.txt", example_line);
-    const cli_result r = cli_run(
-        {"--aavso-path", folder / "out.csv", "--check-star", "--color=V",
-         "--star", "CASRZ", "--aavso-name", "RZ Cas", "--observer", "Abc",
-         "--aavso-observer", "XYZ", "--comp-label", "91", "--check-label=103",
-         "--chart", "X27145AB", "-q", input});
+    const night_folder night(sample_input);
+    const temp_folder& folder = night.folder;
+    const cli_result r = night.run(args_join(
+        {{"--aavso-path", folder / "out.csv", "--check-star", "--color=V", "--star", "CASRZ",
+          "--observer", "Abc"},
+         aavso_identity,
+         {"--comp-label", "91", "--check-label=103", "--chart", "X27145AB", "-q"}}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(file_read(folder / "out.csv"),
               "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=lumdat2std 1.10\r\n"
@@ -306,98 +534,8 @@ TEST(CommandLine, AavsoReportTakesItsOptions) {
     EXPECT_EQ(file_read(folder / "night.aavso.txt"), "<missing>");
 }
 
-// An AAVSO Extended Format file as a reader takes it: the header's
-// parameters (#KEY=value), the data rows split at the delimiter, and the
-// first thing a reader would refuse (empty: nothing).
-struct aavso_file {
-    std::map<std::string, std::string> parameters;
-    std::vector<std::vector<std::string>> rows;
-    std::string fault;
-};
-
-// Whether `text` is a number as a reader takes it: an optional sign, digits
-// and at most one point, at least one digit, nothing else.
-bool is_number(const std::string& text) {
-    const std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+');
-    const std::string body = text.substr(start);
-    return body.find_first_not_of("0123456789.") == std::string::npos &&
-           std::count(body.begin(), body.end(), '.') <= 1 &&
-           body.find_first_of("0123456789") != std::string::npos;
-}
-
-// What a reader refuses in a data row's 15 fields; empty: nothing.
-std::string aavso_row_fault(const std::vector<std::string>& f) {
-    static const char* const names[15] = {"NAME", "DATE",  "MAG",  "MERR",  "FILT",
-                                          "TRANS", "MTYPE", "CNAME", "CMAG", "KNAME",
-                                          "KMAG", "AMASS", "GROUP", "CHART", "NOTES"};
-    static const std::size_t longest[15] = {30, 16, 8, 6, 5, 3, 3, 20, 8, 20, 8, 8, 5, 20, 100};
-    if (f.size() != 15) return "a row of " + std::to_string(f.size()) + " fields";
-    for (std::size_t i = 0; i < 15; ++i) {
-        if (f[i].empty()) return std::string(names[i]) + " is empty";
-        if (f[i].size() > longest[i]) return std::string(names[i]) + " \"" + f[i] + "\" is too long";
-        if (f[i].find_first_not_of(' ') == std::string::npos)
-            return std::string(names[i]) + " is blank";
-    }
-    if (!is_number(f[1])) return "DATE \"" + f[1] + "\" is not a number";
-    for (std::size_t i : {2, 3, 8, 10, 11})
-        if (f[i] != "na" && !is_number(f[i]))
-            return std::string(names[i]) + " \"" + f[i] + "\" is neither a number nor na";
-    if (f[5] != "YES" && f[5] != "NO") return "TRANS \"" + f[5] + "\"";
-    if (f[6] != "STD" && f[6] != "DIF" && f[6] != "ABS") return "MTYPE \"" + f[6] + "\"";
-    return "";
-}
-
-aavso_file aavso_file_read(const std::string& text) {
-    aavso_file file;
-    std::size_t at = 0;
-    while (at < text.size() && file.fault.empty()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        for (const char c : line)
-            if (c < 0x20 || c > 0x7e || c == '"') {
-                file.fault = "a byte " + std::to_string(static_cast<unsigned char>(c)) +
-                             " in \"" + line + "\"";
-                break;
-            }
-        if (!file.fault.empty()) break;
-        if (line.empty()) {
-            file.fault = "an empty line";
-        } else if (line[0] == '#') {
-            const std::size_t equals = line.find('=');
-            // #KEY=value before the data; other comments (the column names)
-            // are passed over.
-            if (equals == std::string::npos) continue;
-            if (!file.rows.empty()) file.fault = "a parameter after the data: " + line;
-            file.parameters[line.substr(1, equals - 1)] = line.substr(equals + 1);
-        } else {
-            const auto delimiter = file.parameters.find("DELIM");
-            if (delimiter == file.parameters.end() || delimiter->second.size() != 1) {
-                file.fault = "data before a one-character #DELIM";
-                break;
-            }
-            std::vector<std::string> fields;
-            for (std::size_t from = 0;;) {
-                const std::size_t comma = line.find(delimiter->second[0], from);
-                fields.push_back(line.substr(from, comma - from));
-                if (comma == std::string::npos) break;
-                from = comma + 1;
-            }
-            file.fault = aavso_row_fault(fields);
-            if (!file.fault.empty()) file.fault += " in \"" + line + "\"";
-            file.rows.push_back(std::move(fields));
-        }
-    }
-    for (const char* key : {"TYPE", "OBSCODE", "SOFTWARE", "DELIM", "DATE", "OBSTYPE"})
-        if (file.fault.empty() && !file.parameters.contains(key))
-            file.fault = std::string("no #") + key;
-    return file;
-}
-
-// The reader above refuses what the format forbids, so that its taking a
-// report means something.
+// The reader of aavso_reader.hpp refuses what the format forbids, so that
+// its taking a report means something.
 TEST(CommandLine, AavsoReaderRefusesWhatTheFormatForbids) {
     const std::string header =
         "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=x\r\n#DELIM=,\r\n#DATE=HJD\r\n"
@@ -449,15 +587,14 @@ TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
     lines.insert(lines.begin() + 300, "31/02/23 20:00:00 030        -8.12       -9.10     -10.23");
     std::string input_text;
     for (const std::string& line : lines) input_text += line + "\r\n";
-    temp_folder folder;
-    const std::string input = folder.file_write("night.txt", input_text);
-    const cli_result r = cli_run(
-        {"-q", "--aavso", "--aavso-observer", "XYZ", "--aavso-name", "RZ Cas",
-         "--comp-label", "91", "--check-label", "103 (K)", "--chart", "X27145AB",
-         "--aavso-merr", "check", "--aavso-date", "hjd", "--ra", "02:48:55.5", "--dec",
-         "+69:38:07", input});
+    const night_folder night(input_text);
+    const cli_result r = night.run(args_join(
+        {{"-q", "--aavso"}, aavso_identity,
+         {"--comp-label", "91", "--check-label", "103 (K)", "--chart", "X27145AB",
+          "--aavso-merr", "check", "--aavso-date", "hjd", "--ra", "02:48:55.5", "--dec",
+          "+69:38:07"}}));
     ASSERT_EQ(r.status, 0) << r.err;
-    const aavso_file file = aavso_file_read(file_read(folder / "night.aavso.txt"));
+    const aavso_file file = aavso_file_read(file_read(night.folder / "night.aavso.txt"));
     EXPECT_EQ(file.fault, "");
     EXPECT_EQ(file.parameters, (std::map<std::string, std::string>{
                                    {"TYPE", "EXTENDED"},
@@ -468,7 +605,8 @@ TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
                                    {"OBSTYPE", "CCD"}}));
 
     // The exposures as the program takes them, and the night's check - comp.
-    const sky_position star{right_ascension_read("02:48:55.5"), declination_read("+69:38:07")};
+    const sky_position star{test::value_of(right_ascension_read, "02:48:55.5"),
+                            test::value_of(declination_read, "+69:38:07")};
     std::vector<line_fields> exposures_fields;
     std::vector<exposure> exposures;
     double sum = 0, square_sum = 0;
@@ -549,53 +687,90 @@ TEST(CommandLine, RefusedAavsoTextsWriteNothing) {
              "\" is longer than 20 characters"},
     };
     for (const auto& c : cases) {
-        temp_folder folder;
-        const std::string input = folder.file_write("night.txt", example_line);
-        std::vector<std::string> args = {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot", "--summary"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.push_back(input);
-        const cli_result r = cli_run(args);
+        const night_folder night(sample_input);
+        // The identity first: a refused text given again replaces it.
+        const cli_result r =
+            night.run(args_join({{"--aavso"}, aavso_identity, {"--plot", "--summary"}, c.options}));
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.err, "lumdat2std: " + c.message +
                              "\nTry 'lumdat2std --help' for more information.\n");
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(folder.entries(), std::vector<std::string>{"night.txt"});
+        EXPECT_EQ(night.folder.entries(), std::vector<std::string>{"night.txt"});
     }
     // Without --aavso the same colour code is fine.
-    temp_folder folder;
-    const std::string input = folder.file_write("night.txt", example_line);
-    EXPECT_EQ(cli_run({"-q", "--plot", "--color", "Vis", input}).status, 0);
+    EXPECT_EQ(night_folder(sample_input).run({"-q", "--plot", "--color", "Vis"}).status, 0);
 }
 
-// What stands in a folder before a run, and the run that must leave it so.
-struct earlier_outputs {
-    temp_folder folder;
-    std::string input;
+TEST(CommandLine, AavsoMerrIsTheCheckStarDeviation) {
+    // The sample night's check - comp: standard deviation 0.014553, so
+    // 0.01 on its two-decimal lines and 0.015 on its three-decimal ones.
+    const night_folder night(example_read("lumdat.txt"));
+    const cli_result r =
+        night.run(args_join({{"-q", "--aavso"}, aavso_identity, {"--aavso-merr=check"}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string report = file_read(night.folder / "night.aavso.txt");
+    EXPECT_NE(report.find("\r\nRZ Cas,2453325.00168,8.89,0.01,R,NO,STD,na,na,na,na,"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nRZ Cas,2453325.35553,8.774,0.015,R,NO,STD,"),
+              std::string::npos) << report;
+    EXPECT_EQ(aavso_file_read(report).rows.size(), 12u);
+}
 
-    explicit earlier_outputs(const std::string& input_name = "night.txt",
-                             const std::string& input_bytes = example_line) {
-        input = folder.file_write(input_name, input_bytes);
-        for (const char* name : {"night.std", "night.vst", "night.svg",
-                                 "night.aavso.txt"})
-            folder.file_write(name, std::string("old ") + name);
+TEST(CommandLine, AnAavsoMerrTooLongStopsTheRunOnlyWhereItIsWritten) {
+    // check - comp 199.98 and -199.98: a deviation of 282.814, "282.81" on
+    // two-decimal lines, six characters. A three-decimal line with 0 makes
+    // it 199.98, and "199.980" has seven.
+    const std::string two_decimal_lines =
+        "23/07/04 02:14:50 030        99.99      -99.99     -10.23\r\n"
+        "23/07/04 02:15:50 030       -99.99       99.99     -10.23\r\n";
+    const std::string three_decimal_line =
+        "23/07/04 02:16:50 030         0.000       0.000     -10.234\r\n";
+    const struct {
+        const char* name;
+        std::string input;
+        int status;
+        std::string err;         // after "lumdat2std: PATH"
+        std::string first_line;  // of the AAVSO report's data, when made
+    } cases[] = {
+        {"only two-decimal lines", two_decimal_lines, 0, "",
+         "RZ Cas,2453209.21881,99.76,282.81,R,NO,STD,na,na,na,na,na,na,na,na\r\n"},
+        {"a three-decimal line too", two_decimal_lines + three_decimal_line, 1,
+         ": MERR 199.980 is longer than 6 characters, more than the AAVSO report takes\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const night_folder night(c.input);
+        const cli_result r =
+            night.run(args_join({{"-q", "--aavso"}, aavso_identity, {"--aavso-merr=check"}}));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "lumdat2std: " + night.input + c.err);
+        const std::string report = file_read(night.folder / "night.aavso.txt");
+        if (c.first_line.empty())
+            EXPECT_EQ(report, "<missing>");
+        else
+            EXPECT_NE(report.find("\r\n" + c.first_line), std::string::npos) << report;
     }
-    // Checks that every earlier output holds its old bytes and nothing else
-    // (no temporary) is in the folder but `extra`.
-    void check_unchanged(const std::string& name,
-                         std::vector<std::string> extra = {}) const {
-        for (const char* output : {"night.std", "night.vst", "night.svg",
-                                   "night.aavso.txt"})
-            EXPECT_EQ(file_read(folder / output), std::string("old ") + output)
-                << name;
-        std::vector<std::string> expected = {"night.aavso.txt", "night.std",
-                                             "night.svg", "night.vst"};
-        expected.push_back(input.substr(input.rfind('/') + 1));
-        expected.insert(expected.end(), extra.begin(), extra.end());
-        std::sort(expected.begin(), expected.end());
-        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-        EXPECT_EQ(folder.entries(), expected) << name;
-    }
-};
+}
+
+TEST(CommandLine, AMagnitudeTooLongForTheAavsoReportStopsTheRun) {
+    // 1000000 - 10.23 + 9.10: 999998.87, nine characters.
+    earlier_outputs earlier;
+    const cli_result r = cli_run(args_join(
+        {{"--aavso"}, aavso_identity, {"--plot", "--ref-mag", "1000000", earlier.input}}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lumdat2std: " + earlier.input +
+                         ":1: MAG 999998.87 is longer than 8 characters, more than "
+                         "the AAVSO report takes\n");
+    earlier.check_unchanged("MAG of nine characters");
+    // 99999.87 has eight.
+    EXPECT_EQ(cli_run(args_join({{"-q", "--aavso"}, aavso_identity,
+                                 {"--ref-mag", "100001", earlier.input}}))
+                  .status,
+              0);
+}
+
+// ---- Failed outputs --------------------------------------------------------
 
 TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
     const struct {
@@ -606,28 +781,30 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         std::vector<std::string> extra;    // further entries made beforehand
         std::string message;               // after "lumdat2std: "
     } cases[] = {
-        {"the AAVSO report in a missing folder", "night.txt", example_line,
-         {"--plot", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@missing/night.aavso.txt"}, {},
+        {"the AAVSO report in a missing folder", "night.txt", sample_input,
+         args_join({{"--plot"}, aavso_identity, {"--aavso-path", "@missing/night.aavso.txt"}}),
+         {},
          "@missing/night.aavso.txt: cannot create AAVSO report: No such file "
          "or directory"},
-        {"a folder where the plot goes", "night.txt", example_line,
-         {"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--plot-path", "@folder.svg"}, {"folder.svg"},
-         "@folder.svg: cannot create SVG plot: Is a directory"},
+        {"a folder where the plot goes", "night.txt", sample_input,
+         args_join({{"--aavso"}, aavso_identity, {"--plot-path", "@folder.svg"}}),
+         {"folder.svg"}, "@folder.svg: cannot create SVG plot: Is a directory"},
         {"a line the reports cannot take, at the end", "night.txt",
-         example_line + "00/00/04 12:00:00 000\r\n", {"--plot", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas"}, {},
+         sample_input + "00/00/04 12:00:00 000\r\n",
+         args_join({{"--plot", "--aavso"}, aavso_identity}), {},
          "@night.txt:2: month 00 is not a month (01 to 12)"},
-        {"the plot would replace the input", "night.svg", example_line,
+        {"the plot would replace the input", "night.svg", sample_input,
          {"--plot", "--std", "@night.std", "--vsnet", "@night.vst"}, {},
          "@night.svg: the SVG plot would replace the input file"},
-        {"the plot path given as the input", "night.txt", example_line,
+        {"the plot path given as the input", "night.txt", sample_input,
          {"--plot-path", "@night.txt"}, {},
          "@night.txt: the SVG plot would replace the input file"},
-        {"the AAVSO report over the std report", "night.txt", example_line,
-         {"--plot", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@night.std"}, {},
+        {"the AAVSO report over the std report", "night.txt", sample_input,
+         args_join({{"--plot"}, aavso_identity, {"--aavso-path", "@night.std"}}), {},
          "@night.std: the std report and the AAVSO report are the same file"},
-        {"the AAVSO report over the plot", "night.txt", example_line,
-         {"--plot-path", "@x.svg", "--aavso-observer=XYZ", "--aavso-name=RZ Cas", "--aavso-path", "@./x.svg"}, {},
-         "@./x.svg: the SVG plot and the AAVSO report are the same file"},
+        {"the AAVSO report over the plot", "night.txt", sample_input,
+         args_join({{"--plot-path", "@x.svg"}, aavso_identity, {"--aavso-path", "@./x.svg"}}),
+         {}, "@./x.svg: the SVG plot and the AAVSO report are the same file"},
     };
     for (const auto& c : cases) {
         earlier_outputs earlier(c.input_name, c.input_bytes);
@@ -651,166 +828,13 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
     }
 }
 
-// The real program on the sample night, against reports checked by hand.
-TEST(CommandLineProgram, ConvertsTheSampleNight) {
-    temp_folder folder;
-    const std::string input = folder.file_write(
-        "lumdat.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
-    const std::string command = std::string(LUMDAT_PROGRAM) + " '" + input +
-                                "' > '" + (folder / "out") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << file_read(folder / "out");
-    EXPECT_EQ(file_read(folder / "out"), input + ": 12 lines -> " +
-                                             (folder / "lumdat.std") + ", " +
-                                             (folder / "lumdat.vst") + "\n");
-    EXPECT_EQ(file_read(folder / "lumdat.std"),
-              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.std"));
-    EXPECT_EQ(file_read(folder / "lumdat.vst"),
-              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.vst"));
-}
-
-TEST(CommandLineProgram, ExitStatusOfAFailedInputIsOne) {
-    temp_folder folder;
-    const std::string command = std::string(LUMDAT_PROGRAM) + " '" +
-                                (folder / "missing.txt") + "' 2> '" +
-                                (folder / "err") + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(file_read(folder / "err"),
-              "lumdat2std: " + (folder / "missing.txt") +
-                  ": cannot open input: No such file or directory\n");
-}
-
-// Runs `command` in a shell; returns its exit status, or -1 when it did not
-// exit.
-int shell_run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool is_installed(const char* tool) {
-    return shell_run(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0;
-}
-
-// The report's lines, without their CR LF ends.
-std::vector<std::string> report_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The real program on the sample night with every output: the reports as
-// they always were, the summary, and an AAVSO report that agrees with them.
-TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
-    temp_folder folder;
-    const std::string input = folder.file_write(
-        "lumdat.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
-    const int status = shell_run(std::string(LUMDAT_PROGRAM) +
-                                 " --summary --plot --aavso --aavso-observer XYZ --aavso-name CASRZ"
-                                 " --comp-label 91 --check-label 103 '" + input +
-                                 "' > '" + (folder / "out") + "' 2>&1");
-    ASSERT_EQ(status, 0) << file_read(folder / "out");
-    const std::string out = file_read(folder / "out");
-    EXPECT_EQ(out.substr(0, out.find('\n') + 1),
-              input + ": 12 lines -> " + (folder / "lumdat.std") + ", " +
-                  (folder / "lumdat.vst") + ", " + (folder / "lumdat.svg") +
-                  ", " + (folder / "lumdat.aavso.txt") + "\n");
-    EXPECT_NE(out.find("\n  largest jump    0.090, lines 11 to 12\n"),
-              std::string::npos);
-    EXPECT_EQ(file_read(folder / "lumdat.std"),
-              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.std"));
-    EXPECT_EQ(file_read(folder / "lumdat.vst"),
-              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.vst"));
-
-    // Every exposure of the night is on 2004-11-15 UT, whose 0 h is JD
-    // 2453324.5: the JD's decimals are the vsnet report's UT day fraction
-    // less a half, and the magnitude is the std report's.
-    const auto aavso = report_lines(file_read(folder / "lumdat.aavso.txt"));
-    const auto vsnet = report_lines(file_read(folder / "lumdat.vst"));
-    const auto std_lines = report_lines(file_read(folder / "lumdat.std"));
-    ASSERT_EQ(aavso.size(), 7 + vsnet.size());
-    EXPECT_EQ(aavso[0], "#TYPE=EXTENDED");
-    EXPECT_EQ(aavso[2], "#SOFTWARE=lumdat2std 1.10");
-    for (std::size_t i = 0; i < vsnet.size(); ++i) {
-        const std::string day_fraction = vsnet[i].substr(17, 5);  // 20041115.ddddd
-        ASSERT_EQ(vsnet[i].substr(8, 9), "20041115.");
-        const int vsnet_units = std::stoi(day_fraction);
-        const std::string expected_jd =
-            vsnet_units >= 50000 ? "2453325." : "2453324.";
-        char fraction[8];
-        std::snprintf(fraction, sizeof fraction, "%05d", (vsnet_units + 50000) % 100000);
-        const std::string std_magnitude =
-            std_lines[i].substr(21, std_lines[i].find("Rc") - 21);  // "8.87"
-        EXPECT_EQ(aavso[7 + i], "CASRZ," + expected_jd + fraction + "," +
-                                    std_magnitude +
-                                    ",na,R,NO,STD,91," +
-                                    aavso[7 + i].substr(aavso[7 + i].find(",STD,91,") + 8))
-            << i;
-    }
-    EXPECT_EQ(aavso[7], "CASRZ,2453325.00168,8.89,na,R,NO,STD,91,-9.10,103,-8.12,na,na,na,na");
-    EXPECT_EQ(aavso.back(),
-              "CASRZ,2453325.35553,8.774,na,R,NO,STD,91,-9.103,103,-8.118,na,na,na,na");
-}
-
-// The picture is well-formed XML and renders, with the sample's texts and
-// with texts that XML must escape or cannot hold.
-TEST(CommandLineProgram, PlotIsWellFormedAndRenders) {
-    if (!is_installed("xmllint"))
-        GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils); "
-                        "scripts/dependencies_install.sh installs it";
-    const struct {
-        const char* name;
-        std::string options;
-        const char* title_start;
-    } cases[] = {
-        {"the sample's texts", "", ">CASRZ  \xC2\xB7  night of 2004-11-15"},
-        {"texts to escape", "--star 'R&Z <\"Cas\">' --observer \"$(printf 'A\\001\\351b')\"",
-         ">R&amp;Z &lt;&quot;Cas&quot;&gt;  \xC2\xB7  night of"},
-    };
-    for (const auto& c : cases) {
-        temp_folder folder;
-        const std::string input = folder.file_write(
-            "lumdat.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
-        ASSERT_EQ(shell_run(std::string(LUMDAT_PROGRAM) + " -q --plot " +
-                            c.options + " '" + input + "'"),
-                  0)
-            << c.name;
-        const std::string svg = folder / "lumdat.svg";
-        EXPECT_NE(file_read(svg).find(c.title_start), std::string::npos) << c.name;
-        EXPECT_EQ(shell_run("xmllint --noout '" + svg + "'"), 0) << c.name;
-        if (c.options.empty())
-            EXPECT_NE(file_read(svg).find("  observer Abc</text>"), std::string::npos);
-        else
-            EXPECT_NE(file_read(svg).find("  observer Ab</text>"), std::string::npos);
-        if (!is_installed("rsvg-convert")) {
-            std::cout << "rsvg-convert is not installed: the picture is not rendered\n";
-            continue;
-        }
-        EXPECT_EQ(shell_run("rsvg-convert '" + svg + "' -o '" +
-                            (folder / "lumdat.png") + "'"),
-                  0)
-            << c.name;
-        EXPECT_EQ(file_read(folder / "lumdat.png").substr(1, 3), "PNG") << c.name;
-    }
-}
-
-}  // namespace
-}  // namespace lumdat
-
-namespace lumdat {
-namespace {
+// ---- Times of minimum and dates on the sky -------------------------------
 
 // The model's minimum in examples/eclipse_make.py, JD (UTC).
 constexpr double eclipse_model_minimum = 2459960.08370;
 // RZ Cas, J2000.
-const sky_position eclipse_star{right_ascension_read("02:48:55.5"),
-                                declination_read("+69:38:07")};
+const sky_position eclipse_star{test::value_of(right_ascension_read, "02:48:55.5"),
+                                test::value_of(declination_read, "+69:38:07")};
 
 // The "minima list" line's time and error.
 std::pair<double, double> minimum_read(const std::string& out) {
@@ -824,9 +848,7 @@ std::pair<double, double> minimum_read(const std::string& out) {
 }
 
 TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
-    temp_folder folder;
-    const std::string input = folder.file_write(
-        "eclipse.txt", file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    const night_folder night(example_read("eclipse.txt"), "eclipse.txt");
     // BJD_TDB of the model's minimum (exact dates, not the grid).
     const double model_bjd =
         sky_dates_make({2459959.5, eclipse_model_minimum - 2459959.5}, eclipse_star)
@@ -845,9 +867,7 @@ TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
         {{"--minimum-noise", "0.008"}, eclipse_model_minimum, "JD_UTC", 150},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"-q", "--minimum", input});
-        const cli_result r = cli_run(args);
+        const cli_result r = night.run(args_join({c.options, {"-q", "--minimum"}}));
         EXPECT_EQ(r.status, 0) << r.err;
         const auto [time, error] = minimum_read(r.out);
         // Within three errors and 10 s of the model's.
@@ -862,9 +882,9 @@ TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
     }
 }
 
-// The eclipse night's lines in reverse, or its second half first.
+// The eclipse night's lines, each with its line end.
 std::vector<std::string> eclipse_lines() {
-    std::istringstream text(file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
+    std::istringstream text(example_read("eclipse.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) lines.push_back(line + "\n");
     return lines;
@@ -887,10 +907,7 @@ TEST(CommandLine, MinimumOfLinesOutOfOrder) {
                                               "--dec", "+69:38:07", "--minimum-from",
                                               "2459960.0", "--minimum-to", "2459960.15"};
     auto run = [&](const std::string& text) {
-        temp_folder folder;
-        std::vector<std::string> args = options;
-        args.push_back(folder.file_write("night.txt", text));
-        cli_result r = cli_run(args);
+        cli_result r = night_folder(text).run(options);
         r.out = r.out.substr(r.out.find('\n') + 1);  // the input's line names the folder
         return r;
     };
@@ -940,32 +957,28 @@ TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
         std::vector<std::string> options;
         const char* message;
     } cases[] = {
-        {"the sample night, a maximum",
-         file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"), {},
+        {"the sample night, a maximum", example_read("lumdat.txt"), {},
          "the minimum is not inside the points: widen the range"},
-        {"a range of six points",
-         file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"),
+        {"a range of six points", example_read("eclipse.txt"),
          {"--minimum-from", "13:50", "--minimum-to=14:00"},
          "too few points for a minimum: 5, at least 7 are needed"},  // 13:50:30 to 13:58:30
-        {"the eclipse's first half",
-         file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"),
+        {"the eclipse's first half", example_read("eclipse.txt"),
          {"--minimum-to", "13:30"},
          "the minimum is not inside the points: widen the range"},
         {"a flat curve", flat, {}, "the light curve is flat: there is no minimum to time"},
     };
     for (const auto& c : cases) {
-        temp_folder folder;
-        const std::string input = folder.file_write("night.txt", c.input);
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"--minimum", "--plot", input});
-        const cli_result r = cli_run(args);
+        const night_folder night(c.input);
+        const cli_result r = night.run(args_join({c.options, {"--minimum", "--plot"}}));
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, "lumdat2std: " + input + ": no time of minimum: " + c.message + "\n")
+        EXPECT_EQ(r.err, "lumdat2std: " + night.input + ": no time of minimum: " + c.message +
+                             "\n")
             << c.name;
         EXPECT_EQ(r.out.find("minimum"), std::string::npos) << c.name;
         // The reports are converted as usual.
-        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"night.std", "night.svg",
-                                                               "night.txt", "night.vst"}))
+        EXPECT_EQ(night.folder.entries(), (std::vector<std::string>{
+                                              "night.std", "night.svg", "night.txt",
+                                              "night.vst"}))
             << c.name;
     }
 }
@@ -973,28 +986,23 @@ TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
 // The HJD of the AAVSO report and the summary's BJD_TDB and HJD, against
 // the exact dates of mid-exposure.
 TEST(CommandLine, HeliocentricAndBarycentricDatesAgreeWithSkyDates) {
-    temp_folder folder;
-    const std::string input = folder.file_write(
-        "eclipse.txt", file_read(LUMDAT_SOURCE_DIR "/examples/eclipse.txt"));
-    const cli_result r = cli_run({"--summary", "--aavso", "--aavso-observer=XYZ",
-                                  "--aavso-name=RZ Cas", "--aavso-date", "hjd", "--ra",
-                                  "02:48:55.5", "--dec", "+69:38:07", input});
+    const night_folder night(example_read("eclipse.txt"), "eclipse.txt");
+    const cli_result r = night.run(args_join(
+        {{"--summary", "--aavso"}, aavso_identity,
+         {"--aavso-date", "hjd", "--ra", "02:48:55.5", "--dec", "+69:38:07"}}));
     ASSERT_EQ(r.status, 0) << r.err;
     // Mid-exposure of line i: 2023-01-15 11:30:30 UT plus 2 minutes a line.
     auto exact = [](int line) {
         return sky_dates_make({2459959.5, (11.5 * 3600 + 30 + 120.0 * line) / 86400},
                               eclipse_star);
     };
-    std::istringstream report(file_read(folder / "eclipse.aavso.txt"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(report, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 7u + 150);
-    EXPECT_EQ(lines[4], "#DATE=HJD\r");
+    const aavso_file report = aavso_file_read(file_read(night.folder / "eclipse.aavso.txt"));
+    ASSERT_EQ(report.rows.size(), 150u) << report.fault;
+    EXPECT_EQ(report.parameters.at("DATE"), "HJD");
     for (const int i : {0, 1, 74, 149}) {
-        const std::string& line = lines[7 + i];
-        const double reported = std::stod(line.substr(7, line.find(',', 7) - 7));
-        EXPECT_LE(std::abs(reported - exact(i).heliocentric_utc.days()), 0.5e-5 + 1e-8)
-            << line;
+        const std::string& date = report.rows[static_cast<std::size_t>(i)][1];
+        EXPECT_LE(std::abs(std::stod(date) - exact(i).heliocentric_utc.days()), 0.5e-5 + 1e-8)
+            << date;
     }
     auto six = [](const two_part_date& d) {
         char text[32];
@@ -1011,76 +1019,136 @@ TEST(CommandLine, HeliocentricAndBarycentricDatesAgreeWithSkyDates) {
         << r.out;
 }
 
-TEST(CommandLine, AavsoMerrIsTheCheckStarDeviation) {
-    // The sample night's check - comp: standard deviation 0.014553, so
-    // 0.01 on its two-decimal lines and 0.015 on its three-decimal ones.
-    temp_folder folder;
-    const std::string input = folder.file_write(
-        "night.txt", file_read(LUMDAT_SOURCE_DIR "/examples/lumdat.txt"));
-    const cli_result r = cli_run({"-q", "--aavso", "--aavso-observer=XYZ",
-                                  "--aavso-name=RZ Cas", "--aavso-merr=check", input});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string report = file_read(folder / "night.aavso.txt");
-    EXPECT_NE(report.find("\r\nRZ Cas,2453325.00168,8.89,0.01,R,NO,STD,na,na,na,na,"),
-              std::string::npos) << report;
-    EXPECT_NE(report.find("\r\nRZ Cas,2453325.35553,8.774,0.015,R,NO,STD,"),
-              std::string::npos) << report;
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7 + 12);
+// ---- The program ---------------------------------------------------------
+
+// The real program on the sample night, against reports checked by hand.
+TEST(CommandLineProgram, ConvertsTheSampleNight) {
+    const night_folder night(example_read("lumdat.txt"), "lumdat.txt");
+    const temp_folder& folder = night.folder;
+    const std::string command = std::string(LUMDAT_PROGRAM) + " '" + night.input +
+                                "' > '" + (folder / "out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << file_read(folder / "out");
+    EXPECT_EQ(file_read(folder / "out"), night.input + ": 12 lines -> " +
+                                             (folder / "lumdat.std") + ", " +
+                                             (folder / "lumdat.vst") + "\n");
+    EXPECT_EQ(file_read(folder / "lumdat.std"),
+              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.std"));
+    EXPECT_EQ(file_read(folder / "lumdat.vst"),
+              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.vst"));
 }
 
-TEST(CommandLine, AnAavsoMerrTooLongStopsTheRunOnlyWhereItIsWritten) {
-    // check - comp 199.98 and -199.98: a deviation of 282.814, "282.81" on
-    // two-decimal lines, six characters. A three-decimal line with 0 makes
-    // it 199.98, and "199.980" has seven.
-    const std::string two_decimal_lines =
-        "23/07/04 02:14:50 030        99.99      -99.99     -10.23\r\n"
-        "23/07/04 02:15:50 030       -99.99       99.99     -10.23\r\n";
-    const std::string three_decimal_line =
-        "23/07/04 02:16:50 030         0.000       0.000     -10.234\r\n";
+TEST(CommandLineProgram, ExitStatusOfAFailedInputIsOne) {
+    temp_folder folder;
+    const std::string command = std::string(LUMDAT_PROGRAM) + " '" +
+                                (folder / "missing.txt") + "' 2> '" +
+                                (folder / "err") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(file_read(folder / "err"),
+              "lumdat2std: " + (folder / "missing.txt") +
+                  ": cannot open input: No such file or directory\n");
+}
+
+// The real program on the sample night with every output: the reports as
+// they always were, the summary, and an AAVSO report that agrees with them.
+TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
+    const night_folder night(example_read("lumdat.txt"), "lumdat.txt");
+    const temp_folder& folder = night.folder;
+    const int status = shell_run(std::string(LUMDAT_PROGRAM) +
+                                 " --summary --plot --aavso --aavso-observer XYZ --aavso-name CASRZ"
+                                 " --comp-label 91 --check-label 103 '" + night.input +
+                                 "' > '" + (folder / "out") + "' 2>&1");
+    ASSERT_EQ(status, 0) << file_read(folder / "out");
+    const std::string out = file_read(folder / "out");
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1),
+              night.input + ": 12 lines -> " + (folder / "lumdat.std") + ", " +
+                  (folder / "lumdat.vst") + ", " + (folder / "lumdat.svg") +
+                  ", " + (folder / "lumdat.aavso.txt") + "\n");
+    EXPECT_NE(out.find("\n  largest jump    0.090, lines 11 to 12\n"),
+              std::string::npos);
+    EXPECT_EQ(file_read(folder / "lumdat.std"),
+              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.std"));
+    EXPECT_EQ(file_read(folder / "lumdat.vst"),
+              file_read(LUMDAT_SOURCE_DIR "/tests/data/lumdat.vst"));
+
+    // Every exposure of the night is on 2004-11-15 UT, whose 0 h is JD
+    // 2453324.5: the JD's decimals are the vsnet report's UT day fraction
+    // less a half, and the magnitude is the std report's.
+    const aavso_file aavso = aavso_file_read(file_read(folder / "lumdat.aavso.txt"));
+    const auto vsnet = report_lines(file_read(folder / "lumdat.vst"));
+    const auto std_lines = report_lines(file_read(folder / "lumdat.std"));
+    ASSERT_EQ(aavso.rows.size(), vsnet.size()) << aavso.fault;
+    EXPECT_EQ(aavso.parameters.at("TYPE"), "EXTENDED");
+    EXPECT_EQ(aavso.parameters.at("SOFTWARE"), "lumdat2std 1.10");
+    for (std::size_t i = 0; i < vsnet.size(); ++i) {
+        const std::string day_fraction = vsnet[i].substr(17, 5);  // 20041115.ddddd
+        ASSERT_EQ(vsnet[i].substr(8, 9), "20041115.");
+        const int vsnet_units = std::stoi(day_fraction);
+        const std::string expected_jd =
+            vsnet_units >= 50000 ? "2453325." : "2453324.";
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, "%05d", (vsnet_units + 50000) % 100000);
+        const std::string std_magnitude =
+            std_lines[i].substr(21, std_lines[i].find("Rc") - 21);  // "8.87"
+        const std::vector<std::string>& row = aavso.rows[i];
+        EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 8),
+                  (std::vector<std::string>{"CASRZ", expected_jd + fraction, std_magnitude,
+                                            "na", "R", "NO", "STD", "91"}))
+            << i;
+    }
+    const auto line_of = [](const std::vector<std::string>& row) {
+        std::string line;
+        for (const std::string& field : row) line += (line.empty() ? "" : ",") + field;
+        return line;
+    };
+    EXPECT_EQ(line_of(aavso.rows.front()),
+              "CASRZ,2453325.00168,8.89,na,R,NO,STD,91,-9.10,103,-8.12,na,na,na,na");
+    EXPECT_EQ(line_of(aavso.rows.back()),
+              "CASRZ,2453325.35553,8.774,na,R,NO,STD,91,-9.103,103,-8.118,na,na,na,na");
+}
+
+// The picture is well-formed XML and renders, with the sample's texts and
+// with texts that XML must escape or cannot hold.
+TEST(CommandLineProgram, PlotIsWellFormedAndRenders) {
+    if (!is_installed("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils); "
+                        "scripts/dependencies_install.sh installs it";
     const struct {
         const char* name;
-        std::string input;
-        int status;
-        std::string err;         // after "lumdat2std: PATH"
-        std::string first_line;  // of the AAVSO report's data, when made
+        std::string options;
+        const char* title_start;
     } cases[] = {
-        {"only two-decimal lines", two_decimal_lines, 0, "",
-         "RZ Cas,2453209.21881,99.76,282.81,R,NO,STD,na,na,na,na,na,na,na,na\r\n"},
-        {"a three-decimal line too", two_decimal_lines + three_decimal_line, 1,
-         ": MERR 199.980 is longer than 6 characters, more than the AAVSO report takes\n",
-         ""},
+        {"the sample's texts", "", ">CASRZ  \xC2\xB7  night of 2004-11-15"},
+        {"texts to escape", "--star 'R&Z <\"Cas\">' --observer \"$(printf 'A\\001\\351b')\"",
+         ">R&amp;Z &lt;&quot;Cas&quot;&gt;  \xC2\xB7  night of"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        temp_folder folder;
-        const std::string input = folder.file_write("night.txt", c.input);
-        const cli_result r = cli_run({"-q", "--aavso", "--aavso-observer=XYZ",
-                                      "--aavso-name=RZ Cas", "--aavso-merr=check", input});
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err.empty() ? "" : "lumdat2std: " + input + c.err);
-        const std::string report = file_read(folder / "night.aavso.txt");
-        if (c.first_line.empty())
-            EXPECT_EQ(report, "<missing>");
+        const night_folder night(example_read("lumdat.txt"), "lumdat.txt");
+        const temp_folder& folder = night.folder;
+        ASSERT_EQ(shell_run(std::string(LUMDAT_PROGRAM) + " -q --plot " +
+                            c.options + " '" + night.input + "'"),
+                  0)
+            << c.name;
+        const std::string svg = folder / "lumdat.svg";
+        EXPECT_NE(file_read(svg).find(c.title_start), std::string::npos) << c.name;
+        EXPECT_EQ(shell_run("xmllint --noout '" + svg + "'"), 0) << c.name;
+        if (c.options.empty())
+            EXPECT_NE(file_read(svg).find("  observer Abc</text>"), std::string::npos);
         else
-            EXPECT_NE(report.find("\r\n" + c.first_line), std::string::npos) << report;
+            EXPECT_NE(file_read(svg).find("  observer Ab</text>"), std::string::npos);
+        if (!is_installed("rsvg-convert")) {
+            std::cout << "rsvg-convert is not installed: the picture is not rendered\n";
+            continue;
+        }
+        EXPECT_EQ(shell_run("rsvg-convert '" + svg + "' -o '" +
+                            (folder / "lumdat.png") + "'"),
+                  0)
+            << c.name;
+        EXPECT_EQ(file_read(folder / "lumdat.png").substr(1, 3), "PNG") << c.name;
     }
-}
-
-TEST(CommandLine, AMagnitudeTooLongForTheAavsoReportStopsTheRun) {
-    // 1000000 - 10.23 + 9.10: 999998.87, nine characters.
-    earlier_outputs earlier;
-    const cli_result r = cli_run({"--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas",
-                                  "--plot", "--ref-mag", "1000000", earlier.input});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "lumdat2std: " + earlier.input +
-                         ":1: MAG 999998.87 is longer than 8 characters, more than "
-                         "the AAVSO report takes\n");
-    earlier.check_unchanged("MAG of nine characters");
-    // 99999.87 has eight.
-    EXPECT_EQ(cli_run({"-q", "--aavso", "--aavso-observer=XYZ", "--aavso-name=RZ Cas",
-                       "--ref-mag", "100001", earlier.input})
-                  .status,
-              0);
 }
 
 }  // namespace

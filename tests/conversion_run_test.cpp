@@ -15,6 +15,8 @@
 #include "conversion_run.hpp"
 #include "reference_magnitude.hpp"
 #include "run_fixture.hpp"
+#include "line_list.hpp"
+#include "values_of.hpp"
 
 namespace lumdat {
 namespace {
@@ -70,7 +72,7 @@ TEST(ConversionRun, WritesOneLineToEachReportPerInputLine) {
 TEST(ConversionRun, TypedValuesGoIntoEveryLine) {
     run_fixture t;
     t.request.reference_is_comparison = false;
-    t.request.reference = reference_magnitude_read(" 11.07\t");
+    t.request.reference = test::reference_of(" 11.07\t");
     t.request.star_name = "RZCAS";
     t.request.colour_code = "V";
     t.request.observer_code = "Xyz";
@@ -180,20 +182,18 @@ TEST(ConversionRun, ReferenceMagnitudeIsAPlainDecimalNumber) {
         SCOPED_TRACE(c.typed);
         if (c.magnitude) {
             run_fixture t;
-            t.request.reference = reference_magnitude_read(c.typed);
+            t.request.reference = test::reference_of(c.typed);
             conversion_run(t.request);
             EXPECT_EQ(file_read(t.request.std_path),
                       std::string("CASRZ 20040722261505 ") + c.magnitude +
                           "Rc Abc\r\n");
             continue;
         }
-        try {
-            reference_magnitude_read(c.typed);
-            ADD_FAILURE() << "the magnitude was taken";
-        } catch (const conversion_error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string("reference magnitude ") + c.refusal);
-        }
+        std::vector<failure> refusals;
+        EXPECT_FALSE(reference_magnitude_read(c.typed, refusals)) << "the magnitude was taken";
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(refusals[0].value, run_value::reference_magnitude);
+        EXPECT_EQ(failure_words(refusals[0]), std::string("reference magnitude ") + c.refusal);
     }
 }
 
@@ -311,28 +311,9 @@ TEST(ConversionRun, FailuresNameTheirCauseAndReplaceNothing) {
     }
 }
 
-// Writes the number and the variable star's magnitude field of each line
-// it is shown as its further report.
-class line_counter : public record_observer {
-public:
-    explicit line_counter(std::string path) : file_{std::move(path), "line list"} {}
-    std::vector<further_report*> further_reports() override { return {&file_}; }
-    void record_take(std::uint64_t number, const line_fields& fields,
-                     const report_numbers&) override {
-        lines_ += std::to_string(number) + " " + std::to_string(fields.variable.units) + "\n";
-    }
-    void run_close() override {
-        file_.out->sputn(lines_.data(), static_cast<std::streamsize>(lines_.size()));
-    }
-
-private:
-    further_report file_;
-    std::string lines_;
-};
-
 TEST(ConversionRun, FurtherReportsLandTogetherWithTheTwo) {
     run_fixture t(sample_line + "\r\n" + sample_line + "\r\n");
-    line_counter counter(t.folder / "input.lines");
+    test::line_list counter(t.folder / "input.lines");
     conversion_run(t.request, {}, &counter);
     EXPECT_EQ(file_read(t.folder / "input.lines"), "1 -1023\n2 -1023\n");
     EXPECT_EQ(file_read(t.request.std_path),
@@ -340,14 +321,14 @@ TEST(ConversionRun, FurtherReportsLandTogetherWithTheTwo) {
 
     // One that cannot be made fails the run before anything lands.
     run_fixture failing;
-    line_counter blocked(failing.folder / "missing/input.lines");
+    test::line_list blocked(failing.folder / "missing/input.lines");
     try {
         conversion_run(failing.request, {}, &blocked);
         ADD_FAILURE() << "the run did not fail";
     } catch (const conversion_error& e) {
         EXPECT_EQ(std::string(e.what()),
                   failing.folder / "missing/input.lines" +
-                      ": cannot create line list: No such file or directory");
+                      ": cannot create SVG plot: No such file or directory");
     }
     failing.nothing_changed_expect(sample_line + "\r\n");
 }

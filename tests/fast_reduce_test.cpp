@@ -13,6 +13,7 @@
 #include "reference_magnitude.hpp"
 #include "record_reduce.hpp"
 #include "report_lines.hpp"
+#include "values_of.hpp"
 
 namespace lumdat {
 namespace {
@@ -107,7 +108,7 @@ TEST(FastReduce, AgreesOnMagnitudesAndDeclinesWhereOnlyDoublesCanTell) {
         const std::string line = test::line_make(
             start, c.check, c.comparison, c.variable, c.three_decimals);
         SCOPED_TRACE(line + " R " + c.reference);
-        const reference_magnitude reference = reference_magnitude_read(c.reference);
+        const reference_magnitude reference = test::reference_of(c.reference);
         report_numbers fast;
         const bool taken =
             reference.thousandths && numbers_fast(line, c.comparison_reference,
@@ -173,7 +174,7 @@ TEST(FastReduce, ReferenceMagnitudeAsThousandths) {
         {"0.1", 100},           {" 1 2 . 5 ", 12500},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(reference_magnitude_read(c.text).thousandths, c.thousandths) << c.text;
+        EXPECT_EQ(test::reference_of(c.text).thousandths, c.thousandths) << c.text;
 }
 
 }  // namespace

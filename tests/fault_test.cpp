@@ -18,6 +18,7 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "line_list.hpp"
 #include "run_fixture.hpp"
 
 namespace lumdat {
@@ -120,18 +121,6 @@ TEST(FaultRun, WriteFailingMidwayKeepsTheEarlierReports) {
     t.nothing_changed_expect(input);
 }
 
-// Sees the lines and writes nothing: a further report that lands with the
-// two.
-class silent_report : public record_observer {
-public:
-    explicit silent_report(std::string path) : file_{std::move(path), "line list"} {}
-    std::vector<further_report*> further_reports() override { return {&file_}; }
-    void record_take(std::uint64_t, const line_fields&, const report_numbers&) override {}
-
-private:
-    further_report file_;
-};
-
 TEST(FaultRun, WriteProtectedReportStopsTheRunBeforeAnythingIsWritten) {
     const std::string old_extra = "old line list\n";
     struct protected_case {
@@ -150,7 +139,7 @@ TEST(FaultRun, WriteProtectedReportStopsTheRunBeforeAnythingIsWritten) {
         t.folder.file_write("input.lines", old_extra);
         const std::string target = t.folder / c.file;
         ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
-        silent_report lines(t.folder / "input.lines");
+        test::line_list lines(t.folder / "input.lines");
         try {
             conversion_run(t.request, {}, &lines);
             ADD_FAILURE() << "the run did not fail";

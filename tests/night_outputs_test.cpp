@@ -11,16 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include "aavso_reader.hpp"
 #include "aavso_report.hpp"
 #include "calendar.hpp"
+#include "command_line.hpp"
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
 #include "line_make.hpp"
 #include "night_exposures.hpp"
 #include "night_plot.hpp"
-#include "reference_magnitude.hpp"
 #include "plot_axis.hpp"
 #include "random_lines.hpp"
+#include "reference_magnitude.hpp"
+#include "values_of.hpp"
 #include "temp_folder.hpp"
 #include "xml_text.hpp"
 
@@ -46,78 +49,81 @@ TEST(FilterCode, ColourCodesTheReportTakes) {
         EXPECT_EQ(filter_code_get(c.colour), c.filter) << '"' << c.colour << '"';
 }
 
-aavso_settings settings_sample() {
-    aavso_settings s;
-    s.star_name = "CASRZ";
-    s.observer_code = "Abc";
-    s.colour_code = "Rc";
-    s.software = "lumdat2std 1.10";
+// The AAVSO texts and the run's own values a night's AAVSO report is made
+// with.
+struct report_values {
+    aavso_given aavso;
+    std::string colour_code = "Rc";
+    bool reference_is_comparison = true;
+};
+
+report_values settings_sample() {
+    report_values s;
+    s.aavso.star_name = "CASRZ";
+    s.aavso.observer_code = "Abc";
     return s;
 }
 
 TEST(AavsoSettingsCheck, RefusesWhatAReaderWouldMisread) {
     const struct {
         const char* name;
-        void (*change)(aavso_settings&);
+        void (*change)(report_values&);
         const char* message;  // empty: accepted
     } cases[] = {
-        {"as they are", [](aavso_settings&) {}, ""},
-        {"a colour without filter", [](aavso_settings& s) { s.colour_code = "Vis"; },
+        {"as they are", [](report_values&) {}, ""},
+        {"a colour without filter", [](report_values& s) { s.colour_code = "Vis"; },
          "colour code \"Vis\" has no AAVSO filter (accepted: U, B, V, Rc, Ic, "
          "CV, CR, TG)"},
-        {"a comma in the name", [](aavso_settings& s) { s.star_name = "RZ,CAS"; },
+        {"a comma in the name", [](report_values& s) { s.aavso.star_name = "RZ,CAS"; },
          "--aavso-name: the AAVSO star name \"RZ,CAS\" contains the delimiter \",\""},
         {"a line end in the observer code, shown escaped",
-         [](aavso_settings& s) { s.observer_code = "A\nb"; },
+         [](report_values& s) { s.aavso.observer_code = "A\nb"; },
          "--aavso-observer: the AAVSO observer code \"A\\nb\" contains a line end"},
         {"a carriage return in a label",
-         [](aavso_settings& s) { s.comparison_label = "12\r"; },
+         [](report_values& s) { s.aavso.comparison_label = "12\r"; },
          "--comp-label: the comparison star label \"12\\r\" contains a line end"},
-        {"a # first in a label", [](aavso_settings& s) { s.check_label = "#117"; },
+        {"a # first in a label", [](report_values& s) { s.aavso.check_label = "#117"; },
          "--check-label: the check star label \"#117\" contains \"#\""},
-        {"a # later on", [](aavso_settings& s) { s.chart = "X#12"; },
+        {"a # later on", [](report_values& s) { s.aavso.chart = "X#12"; },
          "--chart: the chart id \"X#12\" contains \"#\""},
-        {"a leading double quote", [](aavso_settings& s) { s.star_name = "\"RZ"; },
+        {"a leading double quote", [](report_values& s) { s.aavso.star_name = "\"RZ"; },
          "--aavso-name: the AAVSO star name \"\"RZ\" contains a double quote"},
-        {"a tab", [](aavso_settings& s) { s.star_name = "RZ\tCAS"; },
+        {"a tab", [](report_values& s) { s.aavso.star_name = "RZ\tCAS"; },
          "--aavso-name: the AAVSO star name \"RZ\\tCAS\" contains \"\\t\": the "
          "format takes printable ASCII only"},
-        {"a byte beyond ASCII", [](aavso_settings& s) { s.check_label = "k\xc3\xa9"; },
+        {"a byte beyond ASCII", [](report_values& s) { s.aavso.check_label = "k\xc3\xa9"; },
          "--check-label: the check star label \"k\\xC3\\xA9\" contains \"\\xC3\": "
          "the format takes printable ASCII only"},
-        {"a control byte", [](aavso_settings& s) { s.chart = "X\x7f"; },
+        {"a control byte", [](report_values& s) { s.aavso.chart = "X\x7f"; },
          "--chart: the chart id \"X\\x7F\" contains \"\\x7F\": the format takes "
          "printable ASCII only"},
-        {"a blank name", [](aavso_settings& s) { s.star_name = "   "; },
+        {"a blank name", [](report_values& s) { s.aavso.star_name = "   "; },
          "--aavso-name: the AAVSO star name \"   \" is blank (write na for none)"},
-        {"an empty chart", [](aavso_settings& s) { s.chart = ""; },
+        {"an empty chart", [](report_values& s) { s.aavso.chart = ""; },
          "--chart: the chart id is empty (write na for none)"},
-        {"a name of 30 characters", [](aavso_settings& s) { s.star_name.assign(30, 'R'); },
+        {"a name of 30 characters", [](report_values& s) { s.aavso.star_name = std::string(30, 'R'); },
          ""},
-        {"a name of 31 characters", [](aavso_settings& s) { s.star_name.assign(31, 'R'); },
+        {"a name of 31 characters", [](report_values& s) { s.aavso.star_name = std::string(31, 'R'); },
          "--aavso-name: the AAVSO star name \"RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR\" is "
          "longer than 30 characters"},
-        {"labels and chart of 20", [](aavso_settings& s) {
-             s.comparison_label = s.check_label = s.chart = std::string(20, '1');
+        {"labels and chart of 20", [](report_values& s) {
+             s.aavso.comparison_label = s.aavso.check_label = s.aavso.chart = std::string(20, '1');
          }, ""},
-        {"a label of 21", [](aavso_settings& s) { s.comparison_label.assign(21, '1'); },
+        {"a label of 21", [](report_values& s) { s.aavso.comparison_label = std::string(21, '1'); },
          "--comp-label: the comparison star label \"111111111111111111111\" is "
          "longer than 20 characters"},
-        {"a chart of 21", [](aavso_settings& s) { s.chart.assign(21, 'X'); },
+        {"a chart of 21", [](report_values& s) { s.aavso.chart = std::string(21, 'X'); },
          "--chart: the chart id \"XXXXXXXXXXXXXXXXXXXXX\" is longer than 20 characters"},
-        {"blanks are fine", [](aavso_settings& s) { s.star_name = "RZ CAS"; }, ""},
+        {"blanks are fine", [](report_values& s) { s.aavso.star_name = "RZ CAS"; }, ""},
     };
     for (const auto& c : cases) {
-        aavso_settings s = settings_sample();
+        report_values s = settings_sample();
         c.change(s);
-        std::string message;
-        try {
-            aavso_settings_check(s);
-        } catch (const conversion_error& e) {
-            message = e.detail();
-            EXPECT_EQ(e.path(), "");
-            EXPECT_EQ(e.line(), 0u);
-        }
+        std::vector<failure> refusals;
+        const bool made = aavso_settings_make(s.aavso, s.colour_code, false, refusals).has_value();
+        EXPECT_EQ(made, refusals.empty()) << c.name;
+        EXPECT_LE(refusals.size(), 1u) << c.name;
+        const std::string message = refusals.empty() ? "" : refusal_words(refusals[0]);
         EXPECT_EQ(message, c.message) << c.name;
     }
 }
@@ -132,17 +138,18 @@ struct night_made {
     std::string std_report;
 };
 
-night_made night_make(const std::string& input, const aavso_settings& settings,
+night_made night_make(const std::string& input, const report_values& settings,
                       const std::string& reference_magnitude = "10.0") {
     run_request request;
     request.reference_is_comparison = settings.reference_is_comparison;
-    request.reference = reference_magnitude_read(reference_magnitude);
+    request.reference = test::reference_of(reference_magnitude);
     request.colour_code = settings.colour_code;
     night_request night;
-    night.summary = night.plot = night.aavso = true;
-    night.titles = {"CASRZ", settings.colour_code, "Abc"};
-    night.aavso_texts = settings;
-    night_exposures exposures(night);
+    night.summary = night.plot = true;
+    std::vector<failure> refusals;
+    night.aavso = aavso_settings_make(settings.aavso, settings.colour_code, false, refusals);
+    EXPECT_EQ(refusals, std::vector<failure>{});
+    night_exposures exposures(request, night);
     std::stringbuf in(input), std_report, vsnet_report, svg, aavso_text;
     const std::vector<further_report*> files = exposures.further_reports();
     files.at(0)->out = &svg;
@@ -169,30 +176,30 @@ TEST(AavsoReport, OneLinePerExposure) {
         line_make("31/12/04 23:59:50 030", "-8.12", "-9.10", "-19.10");
     const struct {
         const char* name;
-        void (*change)(aavso_settings&);
+        void (*change)(report_values&);
         std::string header_observer;
         std::string body;
     } cases[] = {
-        {"comparison star as reference", [](aavso_settings&) {}, "Abc",
+        {"comparison star as reference", [](report_values&) {}, "Abc",
          "CASRZ,2453209.21881,8.87,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"
          "CASRZ,2453065.16701,8.866,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"
          "CASRZ,2453371.12505,-1.13,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"
          "CASRZ,2453371.12506,0.00,na,R,NO,STD,na,na,na,na,na,na,na,na\r\n"},
         {"the comparison star labelled, the check star not",
-         [](aavso_settings& s) { s.comparison_label = "91"; }, "Abc",
+         [](report_values& s) { s.aavso.comparison_label = "91"; }, "Abc",
          "CASRZ,2453209.21881,8.87,na,R,NO,STD,91,-9.10,na,na,na,na,na,na\r\n"
          "CASRZ,2453065.16701,8.866,na,R,NO,STD,91,-9.100,na,na,na,na,na,na\r\n"
          "CASRZ,2453371.12505,-1.13,na,R,NO,STD,91,-9.10,na,na,na,na,na,na\r\n"
          "CASRZ,2453371.12506,0.00,na,R,NO,STD,91,-9.10,na,na,na,na,na,na\r\n"},
         {"check star as reference, labels, chart, Ic",
-         [](aavso_settings& s) {
+         [](report_values& s) {
              s.reference_is_comparison = false;
-             s.comparison_label = "91";
-             s.check_label = "103";
-             s.chart = "X27145AB";
+             s.aavso.comparison_label = "91";
+             s.aavso.check_label = "103";
+             s.aavso.chart = "X27145AB";
              s.colour_code = "Ic";
-             s.star_name = "RZ CAS";
-             s.observer_code = "XYZ";
+             s.aavso.star_name = "RZ CAS";
+             s.aavso.observer_code = "XYZ";
          },
          "XYZ",
          "RZ CAS,2453209.21881,7.89,na,I,NO,STD,103,-8.12,91,-9.10,na,na,X27145AB,na\r\n"
@@ -201,7 +208,7 @@ TEST(AavsoReport, OneLinePerExposure) {
          "RZ CAS,2453371.12506,-0.98,na,I,NO,STD,103,-8.12,91,-9.10,na,na,X27145AB,na\r\n"},
     };
     for (const auto& c : cases) {
-        aavso_settings s = settings_sample();
+        report_values s = settings_sample();
         c.change(s);
         const night_made made = night_make(input, s);
         std::string header = aavso_header;
@@ -227,12 +234,14 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
     const night_made made = night_make(input, settings_sample());
     EXPECT_EQ(made.others, 0u);
 
-    std::istringstream aavso_lines(made.aavso), vsnet_lines(made.vsnet);
-    std::string a, v;
-    for (int i = 0; i < 7; ++i) std::getline(aavso_lines, a);
+    const test::aavso_file aavso = test::aavso_file_read(made.aavso);
+    EXPECT_EQ(aavso.fault, "");
+    std::istringstream vsnet_lines(made.vsnet);
+    std::string v;
     std::size_t count = 0;
     int off_by_one = 0;
-    while (std::getline(aavso_lines, a) && std::getline(vsnet_lines, v)) {
+    while (count < aavso.rows.size() && std::getline(vsnet_lines, v)) {
+        const std::vector<std::string>& row = aavso.rows[count];
         ++count;
         // CASRZ   YYYYMMDD.ddddd   [ ]MAGRc   Abc.VSOLJ
         const std::chrono::year_month_day date{
@@ -247,13 +256,11 @@ TEST(AavsoReport, AgreesWithTheVsnetReportOnRandomLines) {
         vsnet_magnitude = vsnet_magnitude.substr(vsnet_magnitude.find_first_not_of(' '));
         vsnet_magnitude = vsnet_magnitude.substr(0, vsnet_magnitude.find("Rc"));
 
-        const std::size_t comma = a.find(',', 6);
-        const std::string jd = a.substr(6, comma - 6);
+        const std::string& jd = row[1];
         const std::int64_t aavso_units =
             std::stoll(jd.substr(0, jd.find('.'))) * 100000 +
             std::stoll(jd.substr(jd.find('.') + 1));
-        const std::string magnitude = a.substr(comma + 1, a.find(',', comma + 1) - comma - 1);
-        EXPECT_EQ(magnitude, vsnet_magnitude) << lines[count - 1];
+        EXPECT_EQ(row[2], vsnet_magnitude) << lines[count - 1];
         EXPECT_LE(std::llabs(aavso_units - vsnet_units), 1) << lines[count - 1];
         off_by_one += aavso_units != vsnet_units;
     }

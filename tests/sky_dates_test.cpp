@@ -11,6 +11,7 @@
 
 #include "conversion_error.hpp"
 #include "sky_dates.hpp"
+#include "values_of.hpp"
 
 namespace lumdat {
 namespace {
@@ -79,8 +80,8 @@ TEST(SkyPosition, ReadsSexagesimalAndDecimalDegrees) {
         {"57.16222", true, 57.16222},
     };
     for (const auto& c : cases) {
-        const double radians =
-            c.is_declination ? declination_read(c.text) : right_ascension_read(c.text);
+        const double radians = c.is_declination ? test::value_of(declination_read, c.text)
+                                                : test::value_of(right_ascension_read, c.text);
         EXPECT_NEAR(radians / degree, c.degrees, 1e-12) << c.text;
     }
 }
@@ -130,12 +131,15 @@ TEST(SkyPosition, RefusesMalformedOrOutOfRange) {
         {"nan", true, "declination \"nan\" is not degrees:minutes:seconds or decimal degrees"},
     };
     for (const auto& c : cases) {
-        try {
-            c.is_declination ? declination_read(c.text) : right_ascension_read(c.text);
-            ADD_FAILURE() << "no refusal of " << c.text;
-        } catch (const conversion_error& e) {
-            EXPECT_EQ(e.detail(), c.message);
-        }
+        std::vector<failure> refusals;
+        const std::optional<double> read = c.is_declination
+                                               ? declination_read(c.text, refusals)
+                                               : right_ascension_read(c.text, refusals);
+        EXPECT_FALSE(read) << "no refusal of " << c.text;
+        ASSERT_EQ(refusals.size(), 1u) << c.text;
+        EXPECT_EQ(refusals[0].value,
+                  c.is_declination ? run_value::declination : run_value::right_ascension);
+        EXPECT_EQ(failure_words(refusals[0]), c.message);
     }
 }
 

@@ -141,6 +141,22 @@ std::string field_text(page_field field) {
     return std::string(fields[field].begin(), fields[field].end());
 }
 
+// A refused value in the page's words: its boxes by their labels.
+std::string refusal_words(const failure& why) {
+    std::string_view label;
+    switch (why.value) {
+    case run_value::aavso_name: label = "AAVSO star name"; break;
+    case run_value::aavso_observer: label = "AAVSO observer code"; break;
+    case run_value::comparison_label: label = "comparison star label"; break;
+    case run_value::check_label: label = "check star label"; break;
+    case run_value::chart: label = "chart"; break;
+    default: return failure_words(why);
+    }
+    if (why.kind == failure_kind::value_missing)
+        return "the AAVSO report needs the " + std::string(label);
+    return failure_words(why, label);
+}
+
 int page_convert(run_outputs& run, bool reference_is_comparison,
                  bool aavso_wanted, double input_size) {
     std::string (&outputs)[output_count] = run.texts;
@@ -157,46 +173,41 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
     night_request night;
     night.summary = true;
     night.plot = true;
-    night.input_bytes = static_cast<std::uint64_t>(input_size);
-    night.aavso = aavso_wanted;
-    night.titles = {request.star_name, request.colour_code, request.observer_code};
 
-    // The AAVSO texts as the command line takes them with --aavso, refused
-    // before the reference magnitude is read, as there.
+    // Every refused value, told at its box: the AAVSO texts (an empty box
+    // is a text not given, for which nothing stands in), then the
+    // reference magnitude.
+    std::vector<failure> refusals;
     if (aavso_wanted) {
-        // An empty box is an option not given: nothing stands in for it.
         const auto given = [](page_field field) {
             return fields[field].empty() ? std::nullopt : std::optional(field_text(field));
         };
-        aavso_settings& a = night.aavso_texts;
-        try {
-            a = aavso_settings_make(given(field_aavso_observer_code),
-                                    given(field_aavso_star_name), request.colour_code,
-                                    reference_is_comparison,
-                                    std::string("lumdat2std ") + LUMDAT_VERSION);
-        } catch (const conversion_error& e) {
-            outputs[output_message] = e.detail();
-            return status_aavso_refused;
+        aavso_given texts;
+        texts.observer_code = given(field_aavso_observer_code);
+        texts.star_name = given(field_aavso_star_name);
+        texts.comparison_label = field_text(field_comparison_label);
+        texts.check_label = field_text(field_check_label);
+        texts.chart = field_text(field_chart);
+        night.aavso = aavso_settings_make(texts, request.colour_code, false, refusals);
+    }
+    const bool aavso_refused = !refusals.empty();
+    if (std::optional<reference_magnitude> read =
+            reference_magnitude_read(field_text(field_reference_magnitude), refusals))
+        request.reference = *read;
+    if (!refusals.empty()) {
+        // The first refused box's words, each of its refusals a line.
+        const bool aavso_first = aavso_refused;
+        std::string& message = outputs[output_message];
+        for (const failure& why : refusals) {
+            if ((why.value == run_value::reference_magnitude) == aavso_first) continue;
+            if (!message.empty()) message += "\n";
+            message += refusal_words(why);
         }
-        a.comparison_label = field_text(field_comparison_label);
-        a.check_label = field_text(field_check_label);
-        a.chart = field_text(field_chart);
-        try {
-            aavso_settings_check(a);
-        } catch (const conversion_error& e) {
-            outputs[output_message] = e.detail();
-            return status_aavso_refused;
-        }
+        return aavso_first ? status_aavso_refused : status_reference_refused;
     }
 
-    try {
-        request.reference = reference_magnitude_read(field_text(field_reference_magnitude));
-    } catch (const conversion_error& e) {
-        outputs[output_message] = e.what();
-        return status_reference_refused;
-    }
-
-    night_exposures exposures(std::move(night));
+    night_exposures exposures(request, std::move(night));
+    exposures.input_size_take(static_cast<std::uint64_t>(input_size));
     // Room for the reports at once (each is smaller than the input).
     text_sink std_sink(static_cast<std::size_t>(input_size)),
         vsnet_sink(static_cast<std::size_t>(input_size));

@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "conversion_error.hpp"
 #include "error_text.hpp"
@@ -163,14 +165,17 @@ void main_window::ok_click() {
     run_request request = request_make(paths);
     // A value the run cannot take is refused before anything is written or
     // any control changes; the input is the run's to refuse.
-    try {
-        request.reference =
-            reference_magnitude_read(text_bytes(reference_magnitude_edit_));
-    } catch (const conversion_error& error) {
-        failure_show(this, error_text_make(error));
+    std::vector<failure> refusals;
+    const std::optional<reference_magnitude> reference =
+        reference_magnitude_read(text_bytes(reference_magnitude_edit_),
+                                 refusals);
+    if (!reference) {
+        failure_show(this,
+                     error_text_make(conversion_error({}, 0, refusals.front())));
         focus_restore();
         return;
     }
+    request.reference = *reference;
     const QStringList foreign =
         written_.foreign_find(paths.input, paths.reports);
     if (!foreign.isEmpty() && !replace_confirm(this, foreign)) {

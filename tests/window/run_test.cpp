@@ -22,7 +22,7 @@
 #include "folder_list.hpp"
 #include "main_window.hpp"
 #include "qt_files.hpp"
-#include "reference_magnitude.hpp"
+#include "values_of.hpp"
 #include "window_fixture.hpp"
 
 namespace lumdat {
@@ -215,7 +215,7 @@ void window_run_test::run_matches_core() {
     request.std_path = path("core.std").toStdString();
     request.vsnet_path = path("core.vst").toStdString();
     request.reference_is_comparison = false;
-    request.reference = reference_magnitude_read("11.07");
+    request.reference = test::reference_of("11.07");
     QCOMPARE(conversion_run(request).lines, std::uint64_t(500));
     const QByteArray core_std = file_read(path("core.std"));
     QCOMPARE(core_std.count('\n'), 500);

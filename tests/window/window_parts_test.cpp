@@ -416,31 +416,30 @@ void window_parts_test::error_text_make_data() {
     QTest::addColumn<quint64>("line");
     QTest::addColumn<QString>("text");
     QTest::newRow("path and line") << QByteArray("/data/x.txt") << quint64(4)
-                                   << "/data/x.txt, line 4: month -1 lies "
-                                      "outside the month table (0 to 12)";
+                                   << "/data/x.txt, line 4: month 14 is "
+                                      "not a month (01 to 12)";
     QTest::newRow("path only")
         << QByteArray("/data/x.txt") << quint64(0)
-        << "/data/x.txt: month -1 lies outside the month table (0 to 12)";
+        << "/data/x.txt: month 14 is not a month (01 to 12)";
     QTest::newRow("line only")
         << QByteArray() << quint64(12345678901)
-        << "line 12345678901: month -1 lies outside the month table (0 to 12)";
+        << "line 12345678901: month 14 is not a month (01 to 12)";
     QTest::newRow("neither")
         << QByteArray() << quint64(0)
-        << "month -1 lies outside the month table (0 to 12)";
+        << "month 14 is not a month (01 to 12)";
     QTest::newRow("non-ASCII path")
         << QByteArray("/data/\xc3\xa9t\xc3\xa9.txt") << quint64(2)
         << QString::fromUtf8(
-               "/data/\xc3\xa9t\xc3\xa9.txt, line 2: month -1 lies "
-               "outside the month table (0 to 12)");
+               "/data/\xc3\xa9t\xc3\xa9.txt, line 2: month 14 is "
+               "not a month (01 to 12)");
 }
 
 void window_parts_test::error_text_make() {
     QFETCH(QByteArray, path);
     QFETCH(quint64, line);
     QFETCH(QString, text);
-    const conversion_error error(
-        path.toStdString(), line, 0,
-        "month -1 lies outside the month table (0 to 12)");
+    const conversion_error error(path.toStdString(), line,
+                                 failure_make(failure_kind::month_not_a_month, "14"));
     QCOMPARE(lumdat::error_text_make(error), text);
 }
 

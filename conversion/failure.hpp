@@ -1,0 +1,132 @@
+// Why a run, one of its lines or a value given for it failed, as data that
+// each front end words in its own terms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumdat {
+
+// The files a run writes, as a failure names them.
+enum class output_role : std::uint8_t {
+    none,
+    std_report,
+    vsnet_report,
+    plot,          // the SVG picture
+    aavso_report,
+};
+
+// The values given for a run, as a refusal names the one at fault.
+enum class run_value : std::uint8_t {
+    none,
+    reference_magnitude,
+    colour_code,
+    aavso_name,        // the star's AAVSO name
+    aavso_observer,    // the observer's AAVSO code
+    comparison_label,
+    check_label,
+    chart,
+    right_ascension,
+    declination,
+    star_position,     // both of the above, as a value some other one needs
+    aavso_date,        // the AAVSO report's date: a JD or an HJD
+};
+
+// What a system call was doing when it failed.
+enum class system_action : std::uint8_t {
+    open_input,
+    read_input,
+    create,       // an output (the role says which)
+    write,
+    replace,
+    sync_folder,
+};
+
+// What went wrong.
+enum class failure_kind : std::uint8_t {
+    // A value given for a run; `value` names it, `text` holds it as given.
+    value_missing,           // needed, and not given
+    value_not_a_number,      // the reference magnitude
+    value_out_of_range,      // the reference magnitude
+    angle_malformed,         // neither a sexagesimal nor decimal degrees
+    angle_out_of_range,      // as degrees
+    sexagesimal_out_of_range,  // as hours (or degrees), minutes, seconds
+    text_empty,
+    text_blank,
+    text_line_end,
+    text_not_ascii,          // `part`: the byte, as a message shows it
+    text_delimiter,          // holds ","
+    text_hash,               // holds "#"
+    text_quote,              // holds '"'
+    text_too_long,           // `limit`: the most characters
+    colour_without_filter,   // `text`: the colour code
+    // A line of the input (the error's line says which).
+    month_blank,
+    month_not_a_month,       // `text`: the month field
+    aavso_number_too_long,   // `part`: MAG, CMAG, KMAG or MERR; `text`: it
+                             // as written; `limit`: the most characters
+    date_before_utc,         // a date before 1960, which UTC does not reach
+    // The run's files.
+    input_missing,           // no input file given
+    output_name_missing,     // `role`
+    output_is_input,         // `role` would replace the input
+    outputs_same_file,       // `other_role` and `role` are one file
+    report_write_protected,
+    output_exists,           // `role`
+    system,                  // `action` on `role` failed with `code`
+    output_short,            // a stream took less than it was given
+    earlier_report_unremoved,  // replaced, but the earlier report stays
+    // The night's time of minimum: `text` says why there is none.
+    minimum_refused,
+};
+
+// What a failed landing leaves behind: an earlier report kept under
+// another name, or a new one in place.
+struct leftover {
+    output_role role = output_role::none;
+    bool earlier = true;   // the earlier report, kept as `path`; else the
+                           // new one, which stays at `path`
+    std::string path;
+
+    bool operator==(const leftover&) const = default;
+};
+
+// A failure, with the figures its reason needs.
+struct failure {
+    failure_kind kind = failure_kind::system;
+    run_value value = run_value::none;
+    run_value needed_by = run_value::none;  // the value that needs `value`
+    output_role role = output_role::none;
+    output_role other_role = output_role::none;
+    system_action action = system_action::read_input;
+    int code = 0;            // the system's error number, or 0
+    std::string text;        // what was given or found, as it stood
+    std::string part;        // the part of `text` at fault
+    std::int64_t limit = 0;  // the limit it met
+    std::vector<leftover> leftovers;
+
+    bool operator==(const failure&) const = default;
+};
+
+// Returns a failure of `kind` about `text`.
+failure failure_make(failure_kind kind, std::string text = {});
+
+// Returns the name an English message gives `role` ("std report").
+std::string_view output_role_name(output_role role);
+
+// Returns `text` with every byte that is not printable ASCII written as an
+// escape (\r, \n, \t, \xNN), so that a message shows it whole.
+std::string text_escape(std::string_view text);
+
+// Returns the failure in the core's English words, without file and line:
+// the words the command line, the window and the page show. A refused value
+// is named `subject` (such as "reference magnitude"); without one, by its
+// English name.
+std::string failure_words(const failure& why, std::string_view subject = {});
+
+// Returns the English name of `value` in a message ("right ascension").
+std::string_view run_value_name(run_value value);
+
+}  // namespace lumdat
