@@ -122,10 +122,13 @@ main_window::main_window(QWidget* parent)
     connect(check_button_, &QRadioButton::clicked, this,
             &main_window::check_click);
     connect(ok_button_, &QPushButton::clicked, this, &main_window::ok_click);
+    // A folder opened names the folder as the input, no file in it yet.
     connect(browser_, &folder_browser::folder_change, this,
-            &main_window::folder_change);
-    connect(browser_, &folder_browser::file_pick, this,
-            &main_window::file_pick);
+            [this](const QString& folder) {
+                input_path_edit_->setText(input_path_compose(folder, {}));
+            });
+    connect(browser_, &folder_browser::file_pick, input_path_edit_,
+            &QLineEdit::setText);
     connect(browser_, &folder_browser::failure, this,
             [this](const QString& message) {
                 folder_failure_show(this, message);
@@ -170,8 +173,8 @@ void main_window::ok_click() {
         reference_magnitude_read(text_bytes(reference_magnitude_edit_),
                                  refusals);
     if (!reference) {
-        failure_show(this,
-                     error_text_make(conversion_error({}, 0, refusals.front())));
+        const conversion_error refused({}, 0, refusals.front());
+        failure_show(this, error_text_make(refused));
         focus_restore();
         return;
     }
@@ -189,17 +192,9 @@ void main_window::ok_click() {
     job_->start(std::move(request));
 }
 
-void main_window::folder_change(const QString& folder) {
-    input_path_edit_->setText(input_path_compose(folder, {}));
-}
-
-void main_window::file_pick(const QString& path) {
-    input_path_edit_->setText(path);
-}
-
 void main_window::input_change() {
     const QString input = input_path_edit_->text();
-    if (input_is_missing(input) || input_is_folder(input)) {
+    if (input_is_missing(input) || QFileInfo(typed_resolve(input)).isDir()) {
         std_path_edit_->clear();
         vsnet_path_edit_->clear();
         return;
@@ -269,10 +264,6 @@ void main_window::dropEvent(QDropEvent* event) {
 // user looks, not in the folder the program was started in.
 QString main_window::typed_resolve(const QString& typed) const {
     return typed_path_resolve(browser_->folder(), typed);
-}
-
-bool main_window::input_is_folder(const QString& typed) const {
-    return QFileInfo(typed_resolve(typed)).isDir();
 }
 
 // The paths the three boxes name, a relative one taken in the folder the

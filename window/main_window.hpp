@@ -80,15 +80,10 @@ private:
 
     // Centres the window on the whole screen; runs when it is first shown.
     void window_load();
-    // Names the folder the lists have moved to as the input, no file in it.
-    void folder_change(const QString& folder);
-    // Names the picked file as the input.
-    void file_pick(const QString& path);
     // Names the reports after the input box, or empties them when it names
     // no file.
     void input_change();
     QString typed_resolve(const QString& typed) const;
-    bool input_is_folder(const QString& typed) const;
     run_paths paths_resolve() const;
     run_request request_make(const run_paths& paths) const;
     void run_finish(const run_outcome& outcome);
