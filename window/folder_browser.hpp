@@ -1,5 +1,4 @@
-// The folder browser: the drive, folder and file lists as one, following
-// the folder they show.
+// The folder browser: the drive, folder and file lists as one widget.
 #pragma once
 
 #include <QHash>

@@ -1,5 +1,4 @@
-// The window's controls made from control_rows: each of its kind, named,
-// placed and in its tab order.
+// The window's controls, made from control_rows, placed and tab-ordered.
 #pragma once
 
 class QWidget;

@@ -1,5 +1,4 @@
-// The window's layout: its size and its controls' places in twips, twips to
-// pixels, and the centred position.
+// The window's layout in twips, twips to pixels, and the centred position.
 #include "window_geometry.hpp"
 
 #include <cmath>
