@@ -45,20 +45,7 @@ bool report_numbers_fast(const line_fields& f, bool reference_is_comparison,
         n.decimals = 3;
     }
 
-    // Night date: from midnight to 09:59 an observation belongs to the
-    // evening before, at hours 24 to 33.
-    if (hour < 10) {
-        hour += 24;
-        day -= 1;
-    }
-    if (day == 0) {
-        month -= 1;
-        if (month == 0) {
-            month = 12;
-            year -= 1;
-        }
-        day = month_length_get(month, year);
-    }
+    if (night_date_move(day, month, year, hour)) day = month_length_get(month, year);
 
     // Mid-exposure, in half seconds.
     int half_seconds = 2 * second + exposure;

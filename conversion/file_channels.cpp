@@ -49,6 +49,25 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Moves `count` bytes by calls of `move(done)`, a read or a write of what is
+// left after `done` bytes, again where a signal interrupted one; stops early
+// where one moves nothing (the input's end). Returns the bytes moved, or -1
+// with errno set.
+template <typename mover>
+std::streamsize all_moved(std::streamsize count, mover move) {
+    std::streamsize total = 0;
+    while (total < count) {
+        const ssize_t moved = move(total);
+        if (moved < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (moved == 0) break;
+        total += moved;
+    }
+    return total;
+}
+
 // Writes a folder's entries (the names just moved into it) to the disk.
 void folder_sync(const std::string& folder) {
     if (const int code = fault_at(file_step::folder_sync, folder))
@@ -85,17 +104,10 @@ input_channel::input_channel(std::string path) : path_(std::move(path)) {
 input_channel::~input_channel() { ::close(fd_); }
 
 std::streamsize input_channel::xsgetn(char* buffer, std::streamsize count) {
-    std::streamsize total = 0;
-    while (total < count) {
-        const ssize_t got = ::read(fd_, buffer + total,
-                                   static_cast<std::size_t>(count - total));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw system_error_make(path_, errno, system_action::read_input);
-        }
-        if (got == 0) break;
-        total += got;
-    }
+    const std::streamsize total = all_moved(count, [&](std::streamsize done) {
+        return ::read(fd_, buffer + done, static_cast<std::size_t>(count - done));
+    });
+    if (total < 0) throw system_error_make(path_, errno, system_action::read_input);
     return total;
 }
 
@@ -175,16 +187,10 @@ void report_channel::discard() noexcept {
 
 std::streamsize report_channel::xsputn(const char* data,
                                        std::streamsize count) {
-    std::streamsize total = 0;
-    while (total < count) {
-        const ssize_t put = ::write(fd_, data + total,
-                                    static_cast<std::size_t>(count - total));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            throw system_error_make(path_, errno, system_action::write, role_);
-        }
-        total += put;
-    }
+    const std::streamsize total = all_moved(count, [&](std::streamsize done) {
+        return ::write(fd_, data + done, static_cast<std::size_t>(count - done));
+    });
+    if (total < 0) throw system_error_make(path_, errno, system_action::write, role_);
     return total;
 }
 

@@ -14,6 +14,12 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+std::string_view field_text(std::string_view line, field_place place) {
+    if (place.start >= line.size()) return {};
+    const std::size_t rest = line.size() - place.start;
+    return {line.data() + place.start, rest < place.width ? rest : place.width};
+}
+
 bool line_fields_read_general(std::string_view line, line_fields& out) {
     namespace at = line_columns;
     struct place {

@@ -104,11 +104,7 @@ inline bool is_two_decimal_layout(std::string_view line) {
 }
 
 // Returns the field at `place` of `line`, cut short by the line's end.
-inline std::string_view field_text(std::string_view line, field_place place) {
-    if (place.start >= line.size()) return {};
-    const std::size_t rest = line.size() - place.start;
-    return {line.data() + place.start, rest < place.width ? rest : place.width};
-}
+std::string_view field_text(std::string_view line, field_place place);
 
 // Reads every field of `line` by decimal_read into `out`; false when one
 // is not a number. line_fields_read's way for a line that is not plain.

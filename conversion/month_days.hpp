@@ -25,4 +25,24 @@ inline int month_length_get(int month, int year) {
     return month_days[static_cast<std::size_t>(month)];
 }
 
+// Moves a local date and hour into the night-date convention: from
+// midnight to 09:59 an observation belongs to the evening before, at hours
+// 24 to 33. Returns true when the day fell back before the first of its
+// month: the month and year are then the previous month's, and the caller
+// sets the day to that month's last.
+template <typename number>
+bool night_date_move(number& day, number& month, number& year, number& hour) {
+    if (hour < 10) {
+        hour += 24;
+        day -= 1;
+    }
+    if (day != 0) return false;
+    month -= 1;
+    if (month == 0) {
+        month = 12;
+        year -= 1;
+    }
+    return true;
+}
+
 }  // namespace lumdat

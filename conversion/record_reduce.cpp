@@ -45,25 +45,16 @@ namespace {
 
 obs_record record_reduce(std::string_view line, bool reference_is_comparison,
                          double reference_magnitude) {
+    // Worked out in the record's own fields.
     obs_record r;
+    auto& [year, month, day, hour, minute, second, ut_day, magnitude, decimals] = r;
     namespace at = line_columns;
-    double day = field_at(line, at::day);
-    double month = field_at(line, at::month);
-    double year = field_at(line, at::year);
-    double hour = field_at(line, at::hour);
+    day = field_at(line, at::day);
+    month = field_at(line, at::month);
+    year = field_at(line, at::year);
+    hour = field_at(line, at::hour);
 
-    // Night date: from midnight to 09:59 an observation belongs to the
-    // evening before, at hours 24 to 33.
-    if (hour < 10) {
-        hour += 24;
-        day -= 1;
-    }
-    if (day == 0) {
-        month -= 1;
-        if (month == 0) {
-            month = 12;
-            year -= 1;
-        }
+    if (night_date_move(day, month, year, hour)) {
         const int slot = month_slot_find(month);
         if (slot < 0) month_error_throw(line);
         day = month_days[static_cast<std::size_t>(slot)];
@@ -71,8 +62,8 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
         if (month == 2 && month_length_get(2, year) == 29) day = 29;
     }
 
-    double minute = field_at(line, at::minute);
-    double second = field_at(line, at::second);
+    minute = field_at(line, at::minute);
+    second = field_at(line, at::second);
     const double exposure = field_at(line, at::exposure);
 
     // Only the reference star's magnitude is read of the check and the
@@ -82,8 +73,8 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
     const double reference =
         field_at(line, reference_is_comparison ? stars.comparison : stars.check);
     const double variable = field_at(line, stars.variable);
-    r.decimals = static_cast<std::int16_t>(stars.decimals);
-    r.magnitude = (variable - reference) + reference_magnitude;
+    decimals = static_cast<std::int16_t>(stars.decimals);
+    magnitude = (variable - reference) + reference_magnitude;
 
     // Mid-exposure. The hour is not carried into the date: it just grows.
     second += exposure / 2;
@@ -98,14 +89,7 @@ obs_record record_reduce(std::string_view line, bool reference_is_comparison,
 
     // Local time is nine hours ahead of UT; counted from the start of the
     // night date's day, and not carried into the next month.
-    r.ut_day = day + ((hour - 9) + (minute + second / 60) / 60) / 24;
-
-    r.year = year;
-    r.month = month;
-    r.day = day;
-    r.hour = hour;
-    r.minute = minute;
-    r.second = second;
+    ut_day = day + ((hour - 9) + (minute + second / 60) / 60) / 24;
     return r;
 }
 

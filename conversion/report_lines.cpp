@@ -110,18 +110,28 @@ line_texts::line_texts(std::string_view star_name,
       line_room(vsnet_before.size() + vsnet_after.size() + numbers_room +
                 text_piece_slack) {}
 
+namespace {
+
+// Writes the magnitude of `n` with the pattern of its layout's decimals,
+// `two` or `three`.
+[[gnu::always_inline]] inline char* magnitude_write(char* p, const report_numbers& n,
+                                                    number_pattern two,
+                                                    number_pattern three) {
+    return n.decimals == 2 ? units_write(p, n.magnitude, two)
+                           : units_write(p, n.magnitude, three);
+}
+
+}  // namespace
+
 char* std_line_write(char* out, const report_numbers& n,
                      const line_texts& texts) {
     char* p = texts.std_before.put(out);
+    // The night date and the local time of mid-exposure, fourteen digits.
     p = units_write(p, n.year, four_digits);
-    p = units_write(p, n.month, two_digits);
-    p = units_write(p, n.day, two_digits);
-    p = units_write(p, n.hour, two_digits);
-    p = units_write(p, n.minute, two_digits);
-    p = units_write(p, n.second, two_digits);
+    for (const std::int64_t two : {n.month, n.day, n.hour, n.minute, n.second})
+        p = units_write(p, two, two_digits);
     *p++ = ' ';
-    p = n.decimals == 2 ? units_write(p, n.magnitude, std_magnitude_2)
-                        : units_write(p, n.magnitude, std_magnitude_3);
+    p = magnitude_write(p, n, std_magnitude_2, std_magnitude_3);
     return texts.std_after.put(p);
 }
 
@@ -134,8 +144,7 @@ char* vsnet_line_write(char* out, const report_numbers& n,
     // One more blank right-aligns magnitudes below 10 with the others.
     std::memcpy(p, "    ", 4);
     p += n.magnitude_below_ten ? 4 : 3;
-    p = n.decimals == 2 ? units_write(p, n.magnitude, vsnet_magnitude_2)
-                        : units_write(p, n.magnitude, vsnet_magnitude_3);
+    p = magnitude_write(p, n, vsnet_magnitude_2, vsnet_magnitude_3);
     return texts.vsnet_after.put(p);
 }
 

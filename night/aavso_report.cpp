@@ -169,18 +169,25 @@ failure number_too_long(const char* field, std::string text, std::size_t limit) 
 constexpr char error_mark_2 = '\x02';
 constexpr char error_mark_3 = '\x03';
 
-// Writes `units` with `decimals` at `p`, or "na" when `none`; throws for a
-// number longer than the format takes.
-char* magnitude_put(char* p, std::int64_t units, int decimals, bool none,
-                    std::uint64_t number, const char* field) {
-    if (none) {
+// One of a line's magnitudes: MAG, CMAG or KMAG.
+struct line_magnitude {
+    std::int64_t units;
+    int decimals;
+    bool none;  // written "na"
+    const char* field;
+};
+
+// Writes `m` at `p`; throws for a number of line `number` longer than the
+// format takes.
+char* magnitude_put(char* p, const line_magnitude& m, std::uint64_t number) {
+    if (m.none) {
         *p++ = 'n';
         *p++ = 'a';
         return p;
     }
-    char* const end = units_write(p, units, {1, decimals});
+    char* const end = units_write(p, m.units, {1, m.decimals});
     if (static_cast<std::size_t>(end - p) > aavso_magnitude_limit)
-        throw conversion_error({}, number, number_too_long(field, std::string(p, end),
+        throw conversion_error({}, number, number_too_long(m.field, std::string(p, end),
                                                            aavso_magnitude_limit));
     return end;
 }
@@ -194,24 +201,30 @@ void aavso_report::line_write(std::uint64_t number, std::int64_t julian_date,
     const bool comparison = reference_is_comparison_;
     const decimal_field& reference = comparison ? fields.comparison : fields.check;
     const decimal_field& other = comparison ? fields.check : fields.comparison;
+    const line_magnitude magnitudes[] = {
+        {numbers.magnitude, numbers.decimals, false, "MAG"},
+        {reference.units, reference.decimals, reference_na_, "CMAG"},
+        {other.units, other.decimals, other_na_, "KMAG"}};
     char* p = text_->room(line_max_);
     p = name_.put(p);
     p = julian_date_write(p, julian_date);
     *p++ = ',';
-    p = magnitude_put(p, numbers.magnitude, numbers.decimals, false, number, "MAG");
-    *p++ = ',';
-    if (settings_.error_from_check) {
-        *p++ = numbers.decimals == 2 ? error_mark_2 : error_mark_3;
-    } else {
-        *p++ = 'n';
-        *p++ = 'a';
+    // Each magnitude, and what follows it up to the next.
+    for (const line_magnitude& m : magnitudes) {
+        p = magnitude_put(p, m, number);
+        if (&m == &magnitudes[0]) {
+            *p++ = ',';
+            if (settings_.error_from_check) {
+                *p++ = numbers.decimals == 2 ? error_mark_2 : error_mark_3;
+            } else {
+                *p++ = 'n';
+                *p++ = 'a';
+            }
+            p = after_error_.put(p);
+        } else {
+            p = (&m == &magnitudes[1] ? after_reference_ : line_end_).put(p);
+        }
     }
-    p = after_error_.put(p);
-    p = magnitude_put(p, reference.units, reference.decimals, reference_na_,
-                      number, "CMAG");
-    p = after_reference_.put(p);
-    p = magnitude_put(p, other.units, other.decimals, other_na_, number, "KMAG");
-    p = line_end_.put(p);
     text_->advance(p);
 }
 
