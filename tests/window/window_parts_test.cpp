@@ -311,7 +311,7 @@ void window_parts_test::quit_signals_pipe_failure() {
         if (pipe_failure(how) == pipe_failure::descriptors_used_up) {
             // Every descriptor below the lowest free one is taken: with the
             // limit there, the next one cannot be had.
-            const int lowest_free = ::dup(0);
+            const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
             QVERIFY(lowest_free >= 0);
             ::close(lowest_free);
             lowered.rlim_cur = rlim_t(lowest_free);
@@ -388,11 +388,11 @@ void window_parts_test::quit_signals_teardown_waits() {
     });
     // Not the event loop: the watcher would drain its pipe there.
     while (helper_tid.load() == 0) std::this_thread::yield();
-    QCOMPARE(::pthread_kill(helper.native_handle(), SIGHUP), 0);
+    const int sent = ::pthread_kill(helper.native_handle(), SIGHUP);
     // Its handler is stuck in the write to the full pipe.
-    for (int i = 0; i < 5'000 && !thread_writing(helper_tid); ++i)
+    bool stuck = false;
+    for (int i = 0; i < 5'000 && !(stuck = thread_writing(helper_tid)); ++i)
         ::usleep(1000);
-    QVERIFY(thread_writing(helper_tid));
 
     std::atomic<bool> read_started{false};
     std::thread reader([&] {
@@ -404,11 +404,15 @@ void window_parts_test::quit_signals_teardown_waits() {
     });
     watcher.reset();
     // The teardown came back only once the read had let the handler write.
-    QVERIFY(read_started.load());
+    const bool waited = read_started.load();
+    // Checked once both threads are done, whatever happened.
     reader.join();
     busy = false;
     helper.join();
     ::close(spare_reader);
+    QCOMPARE(sent, 0);
+    QVERIFY(stuck);
+    QVERIFY(waited);
 }
 
 void window_parts_test::error_text_make_data() {
