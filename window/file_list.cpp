@@ -1,11 +1,8 @@
 // The file list: the files of one folder.
 #include "file_list.hpp"
 
-#include <QDir>
 #include <QScrollBar>
 #include <QSignalBlocker>
-
-#include "folder_read.hpp"
 
 namespace lumdat {
 namespace {
@@ -27,38 +24,19 @@ file_list::file_list(QWidget* parent) : focus_list(parent) {
 
 QString file_list::path() const { return path_; }
 
-QString file_list::path_set(const QString& path) {
-    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    const folder_listing listing = folder_read(absolute);
-    if (!listing.error.isEmpty()) return listing.error;
-    {
-        // Refilling is no choice of the user's.
-        const QSignalBlocker quiet(this);
-        clear();
-        addItems(listing.files);
-        // Set on purpose: otherwise focus would make the first file current,
-        // and the first arrow key would skip it.
-        setCurrentIndex(QModelIndex());
-    }
-    path_ = absolute;
-    pressed_row_ = -1;
-    return {};
-}
-
-QString file_list::refresh() {
-    const folder_listing listing = folder_read(path_);
-    if (listing.error.isEmpty()) listing_show(listing);
-    return listing.error;
+void file_list::folder_show(const QString& path,
+                            const folder_listing& listing) {
+    path_ = path;
+    // Refilling is no choice of the user's.
+    const QSignalBlocker quiet(this);
+    files_fill(listing);
 }
 
 void file_list::listing_show(const folder_listing& listing) {
     const QString selected = file_name();
     const int scrolled = verticalScrollBar()->value();
     const QSignalBlocker quiet(this);
-    clear();
-    addItems(listing.files);
-    setCurrentIndex(QModelIndex());
-    pressed_row_ = -1;
+    files_fill(listing);
     if (!selected.isEmpty()) {
         const QList<QListWidgetItem*> found =
             findItems(selected, Qt::MatchExactly);
@@ -86,6 +64,15 @@ bool file_list::file_select(const QString& name) {
 QString file_list::file_name() const {
     const QList<QListWidgetItem*> items = selectedItems();
     return items.isEmpty() ? QString() : items.first()->text();
+}
+
+// Lists the files of `listing`, none current: otherwise focus would make
+// the first file current, and the first arrow key would skip it.
+void file_list::files_fill(const folder_listing& listing) {
+    clear();
+    addItems(listing.files);
+    setCurrentIndex(QModelIndex());
+    pressed_row_ = -1;
 }
 
 void file_list::mousePressEvent(QMouseEvent* event) {

@@ -15,19 +15,14 @@ class file_list : public focus_list {
     Q_OBJECT
 
 public:
-    // Makes an empty list; path_set() fills it.
+    // Makes an empty list; folder_show() fills it.
     explicit file_list(QWidget* parent = nullptr);
 
     // Returns the absolute path of the folder shown.
     QString path() const;
-    // Shows the files of the folder at `path` (made absolute), none
-    // selected, and returns an empty text; when the folder cannot be read,
-    // returns the reason and stays where it was.
-    QString path_set(const QString& path);
-    // Reads the folder shown again and shows it as listing_show() does;
-    // returns the reason when the folder can no longer be read, and then
-    // changes nothing.
-    QString refresh();
+    // Shows the files of `listing`, the folder at the absolute path `path`,
+    // none selected. Signals no click.
+    void folder_show(const QString& path, const folder_listing& listing);
     // Shows the files of `listing`, a fresh reading of the folder shown,
     // keeping the selected file and the scroll position where the file
     // still exists. Signals no click.
@@ -47,6 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void files_fill(const folder_listing& listing);
     void selection_note();
     void item_note(QListWidgetItem* item);
 

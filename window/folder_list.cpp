@@ -1,12 +1,10 @@
-// The folder list: the current folder's ancestors and its subfolders.
+// The folder list: the folder shown, its ancestors and its subfolders.
 #include "folder_list.hpp"
 
-#include <QDir>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "folder_read.hpp"
 #include "path_compose.hpp"
 
 namespace lumdat {
@@ -57,44 +55,30 @@ folder_list::folder_list(QWidget* parent) : focus_list(parent) {
 
 QString folder_list::path() const { return path_; }
 
-QString folder_list::path_set(const QString& path) {
-    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    const folder_listing listing = folder_read(absolute);
-    if (!listing.error.isEmpty()) return listing.error;
-    entries_fill(absolute, listing);
+void folder_list::folder_show(const QString& path,
+                              const folder_listing& listing) {
+    path_ = path;
+    entries_fill(listing);
     scrollToItem(currentItem());
-    const bool moved = absolute != path_;
-    path_ = absolute;
-    if (moved) emit change();
-    return {};
-}
-
-QString folder_list::refresh() {
-    const folder_listing listing = folder_read(path_);
-    if (listing.error.isEmpty()) listing_show(listing);
-    return listing.error;
 }
 
 void folder_list::listing_show(const folder_listing& listing) {
     const QString highlighted =
         currentItem() ? currentItem()->data(path_role).toString() : QString();
     const int scrolled = verticalScrollBar()->value();
-    entries_fill(path_, listing);
+    entries_fill(listing);
     for (int i = 0; i < count(); ++i)
         if (item(i)->data(path_role).toString() == highlighted)
             setCurrentItem(item(i));
     verticalScrollBar()->setValue(scrolled);
 }
 
-// Lists the folder at `absolute`, holding `listing`, with the folder itself
-// current.
-void folder_list::entries_fill(const QString& absolute,
-                               const folder_listing& listing) {
+// Lists the folder shown, holding `listing`, with the folder itself current.
+void folder_list::entries_fill(const folder_listing& listing) {
     clear();
     const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QStringList names =
-        absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList names = path_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString ancestor = QStringLiteral("/");
     entry_add(this, open_icon, ancestor, ancestor, 0);
     for (qsizetype depth = 0; depth < names.size(); ++depth) {
@@ -103,16 +87,14 @@ void folder_list::entries_fill(const QString& absolute,
     }
     QListWidgetItem* const current = item(count() - 1);
     for (const QString& name : listing.subfolders)
-        entry_add(this, closed_icon, name, input_path_compose(absolute, name),
+        entry_add(this, closed_icon, name, input_path_compose(path_, name),
                   names.size() + 1);
     setCurrentItem(current);
 }
 
 void folder_list::item_open(QListWidgetItem* item) {
     const QString target = item->data(path_role).toString();
-    if (target == path_) return;
-    const QString error = path_set(target);
-    if (!error.isEmpty()) emit failure(error);
+    if (target != path_) emit open(target);
 }
 
 }  // namespace lumdat

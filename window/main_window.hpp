@@ -1,33 +1,21 @@
 // The main window: input, reference and report settings, file picking, OK.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 
 #include "conversion_run.hpp"
-#include "folder_read.hpp"
 #include "written_reports.hpp"
 
-class QFileSystemWatcher;
-template <typename T>
-class QFutureWatcher;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace lumdat {
 
-class drive_list;
-class file_list;
-class folder_list;
+class folder_browser;
 class run_job;
 struct run_outcome;
-
-// The program's name, the title of its message boxes.
-inline constexpr char program_name[] = "lumdat2std";
 
 // The program's one window. The input box names the input file, and the two
 // report boxes always follow it; picking a file in the lists (or dropping
@@ -48,8 +36,6 @@ public:
     bool is_running() const;
 
 public slots:
-    // Centres the window on the whole screen; runs when it is first shown.
-    void window_load();
     // Makes the comparison star the reference.
     void comparison_click();
     // Makes the check star the reference.
@@ -57,22 +43,13 @@ public slots:
     // Checks the typed values and starts converting the input named in the
     // window; a refused value is shown in a box and nothing is written.
     // Reports there already, unless this window wrote them from the same
-    // input, are replaced only when the user says so.
+    // input, are replaced only when the user says so. An input that names
+    // no file, or a folder, is the run's to refuse; its error is shown.
     void ok_click();
-    // Moves the folder list to the chosen volume.
-    void drive_change();
-    // Shows the files of the folder list's folder and names it as input.
-    void folder_change();
-    // Names the clicked file as the input.
-    void file_click();
-    // Names the reports after the input box, or empties them when it names
-    // no file.
-    void input_change();
-    // Picks the file at `path` as if clicked in the file list, after moving
-    // the lists to its folder; a folder is opened instead.
-    void file_drop(const QString& path);
     // Asks the program to end: quit_ready() comes at once without a run,
-    // or once a run going has stopped and removed its temporaries.
+    // or once a run going has stopped and removed its temporaries. No run
+    // starts after it, not even from an OK of the same turn or a Replace
+    // question open meanwhile.
     void quit_request();
 
 signals:
@@ -95,64 +72,49 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The input and the two reports a run takes, as absolute paths.
+    struct run_paths {
+        QString input;
+        QStringList reports;
+    };
+
+    // Centres the window on the whole screen; runs when it is first shown.
+    void window_load();
+    // Names the reports after the input box, or empties them when it names
+    // no file.
+    void input_change();
     QString typed_resolve(const QString& typed) const;
-    bool input_is_folder(const QString& typed) const;
-    run_request request_make() const;
-    bool replace_confirm(const QStringList& reports);
+    run_paths paths_resolve() const;
+    run_request request_make(const run_paths& paths) const;
     void run_finish(const run_outcome& outcome);
     void run_controls_enable(bool enabled);
     void focus_restore();
-    void folder_watch();
-    void folder_contents_change();
-    void folder_listing_show();
-    void end_notify();
-    void failure_show(const QString& message);
-    void folder_failure_show(const QString& message);
 
-    QLabel* reference_magnitude_label_;
     QLineEdit* reference_magnitude_edit_;
     QRadioButton* comparison_button_;
     QRadioButton* check_button_;
-    QLabel* star_name_label_;
     QLineEdit* star_name_edit_;
-    QLabel* observer_label_;
     QLineEdit* observer_edit_;
-    QLabel* colour_label_;
     QLineEdit* colour_edit_;
-    QLabel* input_path_label_;
     QLineEdit* input_path_edit_;
-    QLabel* std_path_label_;
     QLineEdit* std_path_edit_;
-    QLabel* vsnet_path_label_;
     QLineEdit* vsnet_path_edit_;
-    file_list* file_list_view_;
-    drive_list* drive_list_view_;
-    folder_list* folder_list_view_;
+    folder_browser* browser_;
     QPushButton* ok_button_;
 
     run_job* job_;
-    // Watches the folder shown, so that both lists follow its contents.
-    QFileSystemWatcher* folder_watcher_;
-    // Gathers a burst of changes to the folder into one reading.
-    QTimer* folder_reread_timer_;
-    // Reads the folder shown off this thread, after a change.
-    QFutureWatcher<folder_listing>* folder_reader_;
-    // The folder being read, or last read, by folder_reader_.
-    QString folder_reading_;
-    // The folder last shown on each volume, by mount point.
-    QHash<QString, QString> last_folders_;
     // Why the starting folder could not be shown, told once the window is up.
     QString start_failure_;
     // The reports this window wrote, not asked about again.
     written_reports written_;
-    // The run's input and reports, resolved, noted when it has landed.
-    QString run_input_;
-    QStringList run_reports_;
+    // The run's input and reports, noted when it has landed.
+    run_paths run_paths_;
     bool loaded_ = false;
-    // The window was closed during a run; it closes once the run has stopped.
-    bool close_pending_ = false;
-    // quit_request() came; quit_ready() follows once no run goes.
-    bool quit_pending_ = false;
+    // What follows the end of a run: the window closed during it closes
+    // once it has stopped; after quit_request() no run starts again, and
+    // quit_ready() follows once none goes.
+    enum class after_run { nothing, close, quit };
+    after_run after_run_ = after_run::nothing;
 };
 
 }  // namespace lumdat

@@ -2,12 +2,14 @@
 #include "quit_signals.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 namespace lumdat {
 namespace {
@@ -16,28 +18,38 @@ constexpr int caught[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The pipe's writing end, for the handler; -1 while none is installed.
 std::atomic<int> write_end{-1};
+// Handlers running now, on whatever thread: a handler that has read
+// write_end may still write to it, so the pipe is closed only once none is.
+std::atomic<int> handlers_running{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Only what is safe in a handler: one write, errno kept. The writing end
-// does not block: with the pipe full the program has plenty to act on.
+// Only what is safe in a handler: lock-free atomics and one write, errno
+// kept. The writing end does not block: with the pipe full the program has
+// plenty to act on.
 extern "C" void signal_note(int signal_number) {
     const int saved = errno;
-    const unsigned char number = static_cast<unsigned char>(signal_number);
+    handlers_running.fetch_add(1);
     const int fd = write_end.load();
     if (fd >= 0) {
+        const unsigned char number = static_cast<unsigned char>(signal_number);
         const ssize_t put = ::write(fd, &number, 1);
         static_cast<void>(put);
     }
+    handlers_running.fetch_sub(1);
     errno = saved;
 }
 
 }  // namespace
 
-quit_signals::quit_signals(QObject* parent) : QObject(parent) {
+int pipe_open(int ends[2]) { return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK); }
+
+quit_signals::quit_signals(QObject* parent, pipe_maker make)
+    : QObject(parent) {
     if (write_end.load() >= 0)
         throw std::logic_error("quit_signals: one at a time");
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("quit_signals: cannot make a pipe");
+    if (make(pipe_) != 0)
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot watch for quit signals");
     write_end.store(pipe_[1]);
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this,
@@ -53,7 +65,11 @@ quit_signals::quit_signals(QObject* parent) : QObject(parent) {
 quit_signals::~quit_signals() {
     for (std::size_t i = 0; i < std::size(caught); ++i)
         ::sigaction(caught[i], &earlier_[i], nullptr);
+    // A handler already running elsewhere outlives its uninstalling: once
+    // the writing end is withdrawn and every such handler is done, nothing
+    // can write to the pipe, and only then may its number be reused.
     write_end.store(-1);
+    while (handlers_running.load() != 0) ::sched_yield();
     delete notifier_;
     ::close(pipe_[0]);
     ::close(pipe_[1]);

@@ -1,4 +1,4 @@
-// The window's measures: twips to pixels, and the centred position.
+// The window's layout in twips, twips to pixels, and the centred position.
 #include "window_geometry.hpp"
 
 #include <cmath>

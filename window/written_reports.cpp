@@ -1,5 +1,4 @@
-// The reports this window has written, and the question before replacing
-// any other.
+// The reports this window has written, and the question before replacing.
 #include "written_reports.hpp"
 
 #include <sys/stat.h>

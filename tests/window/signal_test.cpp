@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -15,6 +18,8 @@
 #include "line_make.hpp"
 #include "proc_fds.hpp"
 #include "qt_files.hpp"
+#include "window_fixture.hpp"
+#include "window_program.hpp"
 
 namespace lumdat {
 namespace {
@@ -68,6 +73,7 @@ private slots:
     void signal_ends();
     void kill_leaves_earlier_reports_data();
     void kill_leaves_earlier_reports();
+    void no_pipe_no_window();
 };
 
 void window_signal_test::signal_ends_data() {
@@ -181,6 +187,37 @@ void window_signal_test::kill_leaves_earlier_reports() {
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);  // killed, not done
 
     earlier_reports_expect(dir);
+}
+
+// Without a pipe for the quit signals the program would end at the first
+// one with a run half done: it says why and ends before it shows a window.
+void window_signal_test::no_pipe_no_window() {
+    QTemporaryFile caught_error;
+    QVERIFY(caught_error.open());
+    std::fflush(stderr);
+    const int standard_error = ::dup(STDERR_FILENO);
+    QVERIFY(::dup2(caught_error.handle(), STDERR_FILENO) >= 0);
+    box_closer closer;
+    bool started = false;
+    const int status = window_program_exec(
+        [&](main_window&) { started = true; }, [](int[2]) {
+            errno = EMFILE;
+            return -1;
+        });
+    std::fflush(stderr);
+    ::dup2(standard_error, STDERR_FILENO);
+    ::close(standard_error);
+
+    QCOMPARE(status, 1);
+    QVERIFY(!started);
+    QCOMPARE(closer.seen.size(), 1);
+    QCOMPARE(closer.seen[0].title, QStringLiteral("lumdat2std"));
+    QCOMPARE(closer.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(closer.seen[0].text,
+             QStringLiteral("cannot watch for quit signals: Too many open files"));
+    QCOMPARE(file_read(caught_error.fileName()),
+             QByteArray("lumdat2std: cannot watch for quit signals: Too many "
+                        "open files\n"));
 }
 
 }  // namespace lumdat

@@ -6,7 +6,19 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 #include "conversion_error.hpp"
 #include "drive_list.hpp"
@@ -40,6 +52,9 @@ private slots:
     void written_reports_foreign();
     void quit_signals_relay_data();
     void quit_signals_relay();
+    void quit_signals_pipe_failure_data();
+    void quit_signals_pipe_failure();
+    void quit_signals_teardown_waits();
     void error_text_make_data();
     void error_text_make();
     void folder_read_entries();
@@ -262,6 +277,142 @@ void window_parts_test::quit_signals_relay() {
     struct sigaction after {};
     QCOMPARE(::sigaction(signal_number, nullptr, &after), 0);
     QVERIFY(after.sa_handler == before.sa_handler);
+}
+
+// How the pipe of a quit_signals fails to be made.
+enum class pipe_failure { maker, descriptors_used_up };
+
+void window_parts_test::quit_signals_pipe_failure_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the pipe maker fails")
+        << int(pipe_failure::maker) << ENFILE
+        << "cannot watch for quit signals: Too many open files in system";
+    QTest::newRow("no descriptor left for the real pipe")
+        << int(pipe_failure::descriptors_used_up) << EMFILE
+        << "cannot watch for quit signals: Too many open files";
+}
+
+// A pipe that cannot be made is told with the system's reason; no handler
+// is left installed, and a watcher made later works.
+void window_parts_test::quit_signals_pipe_failure() {
+    QFETCH(int, how);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    struct sigaction before {};
+    QCOMPARE(::sigaction(SIGTERM, nullptr, &before), 0);
+    rlimit limit {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    int error_code = 0;
+    QString error_text;
+    {
+        rlimit lowered = limit;
+        if (pipe_failure(how) == pipe_failure::descriptors_used_up) {
+            // Every descriptor below the lowest free one is taken: with the
+            // limit there, the next one cannot be had.
+            const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            QVERIFY(lowest_free >= 0);
+            ::close(lowest_free);
+            lowered.rlim_cur = rlim_t(lowest_free);
+        }
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        try {
+            if (pipe_failure(how) == pipe_failure::maker) {
+                quit_signals watcher(nullptr, [](int[2]) {
+                    errno = ENFILE;
+                    return -1;
+                });
+            } else {
+                quit_signals watcher;
+            }
+        } catch (const std::system_error& error) {
+            error_code = error.code().value();
+            error_text = QString::fromLocal8Bit(error.what());
+        }
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    QCOMPARE(error_code, code);
+    QCOMPARE(error_text, message);
+    struct sigaction after {};
+    QCOMPARE(::sigaction(SIGTERM, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == before.sa_handler);
+
+    quit_signals watcher;
+    QSignalSpy received(&watcher, &quit_signals::received);
+    QCOMPARE(::raise(SIGHUP), 0);
+    QVERIFY(received.wait(5'000));
+    QCOMPARE(received.at(0).at(0).toInt(), SIGHUP);
+}
+
+namespace {
+
+// A second reading end of the pipe full_pipe_make() made last.
+int spare_reader = -1;
+
+// Makes a full pipe whose writing end blocks: a handler writing to it stays
+// in its write until someone reads from spare_reader.
+int full_pipe_make(int ends[2]) {
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+    const char block[4096] = {};
+    while (::write(ends[1], block, sizeof block) > 0) {
+    }
+    while (::write(ends[1], block, 1) > 0) {
+    }
+    ::fcntl(ends[1], F_SETFL, 0);
+    spare_reader = ::dup(ends[0]);
+    return spare_reader >= 0 ? 0 : -1;
+}
+
+// True while the thread `tid` of this process is inside write(2).
+bool thread_writing(pid_t tid) {
+    QFile calls(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+    return calls.open(QIODevice::ReadOnly) &&
+           calls.readAll().startsWith(QByteArray::number(SYS_write) + ' ');
+}
+
+}  // namespace
+
+// A handler still running on another thread when the watcher ends keeps
+// its pipe open: the watcher closes it only once the handler is done, so
+// the handler never writes to a closed descriptor, nor to another file
+// given the same number meanwhile.
+void window_parts_test::quit_signals_teardown_waits() {
+    auto watcher = std::make_unique<quit_signals>(nullptr, full_pipe_make);
+    std::atomic<bool> busy{true};
+    std::atomic<pid_t> helper_tid{0};
+    std::thread helper([&] {
+        helper_tid = ::gettid();
+        while (busy.load()) {
+        }
+    });
+    // Not the event loop: the watcher would drain its pipe there.
+    while (helper_tid.load() == 0) std::this_thread::yield();
+    const int sent = ::pthread_kill(helper.native_handle(), SIGHUP);
+    // Its handler is stuck in the write to the full pipe.
+    bool stuck = false;
+    for (int i = 0; i < 5'000 && !(stuck = thread_writing(helper_tid)); ++i)
+        ::usleep(1000);
+
+    std::atomic<bool> read_started{false};
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        read_started = true;
+        char block[4096];
+        while (::read(spare_reader, block, sizeof block) == sizeof block) {
+        }
+    });
+    watcher.reset();
+    // The teardown came back only once the read had let the handler write.
+    const bool waited = read_started.load();
+    // Checked once both threads are done, whatever happened.
+    reader.join();
+    busy = false;
+    helper.join();
+    ::close(spare_reader);
+    QCOMPARE(sent, 0);
+    QVERIFY(stuck);
+    QVERIFY(waited);
 }
 
 void window_parts_test::error_text_make_data() {
