@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the page (the web preset) and runs its browser suite against the
-# command line.
+# Builds the page (the web preset), tests its exception runtime and runs its
+# browser suite against the command line.
 # Usage: tests/web/run.sh [PROGRAM] [--screenshot]
 #   PROGRAM       the built lumdat2std command line to compare with; without
 #                 it, the default preset's is built (that target alone)
@@ -23,6 +23,7 @@ if [ -z "$program" ]; then
 fi
 cmake --preset web >/dev/null
 cmake --build --preset web
+ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 export LUMDAT_PROGRAM=$program LUMDAT_PAGE=$PWD/build/web/lumdat2std.html LUMDAT_SOURCE_DIR=$PWD
 [ -z "$screenshot" ] || export LUMDAT_SCREENSHOT=$PWD/docs/web.png
