@@ -3,7 +3,7 @@
 // in turns, five rounds each: the page just opened (the core's memory still
 // fresh) and the same page converting again (its memory reused). Prints the
 // medians, their ratios and the peak memory of the page's renderer process.
-// Usage (after scripts/web_build.sh and npm ci in tests/web):
+// Usage (after cmake --build --preset web and npm ci in tests/web):
 //   NODE_PATH=tests/web/node_modules node bench/web_speed.mjs PROGRAM [PAGE] [LINES]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, openSync, readFileSync, readdirSync, rmSync } from 'node:fs';

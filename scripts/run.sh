@@ -6,13 +6,16 @@ cd "$(dirname "$0")/.."
 
 bash scripts/dependencies_install.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
 
+# Only the program started is built, not the tests and benchmarks.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build --preset default --target lumdat2std-gui
   # Started in examples/, the window's input file "lumdat.txt" is the sample.
   cd examples
   exec ../build/default/window/lumdat2std-gui
 fi
+
+cmake --build --preset default --target lumdat2std
 
 echo "No display: converting examples/lumdat.txt with the command line."
 out=$(mktemp -d)

@@ -3,8 +3,9 @@
 # and window tests (warnings as errors), a one-minute smoke of each fuzz
 # target, every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and last a smoke test of the Debian package
-# (built, installed, used and purged again). The page is built and tested in
-# headless Chromium against the command line after the unit tests.
+# (built, installed, used and purged again). The page is built (the web
+# preset) and tested in headless Chromium against the command line after
+# the unit tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -91,16 +91,12 @@ function refusals_show(status, message) {
   aavso_message.textContent = aavso_refused ? message : '';
 }
 
-let check_pending = false;
+// Has the worker check the values as they are now, and marks their boxes
+// with its answer. The worker answers in the order it was asked, so the
+// last answer shown is that for the values last typed.
 function values_check() {
-  if (check_pending) return;
-  check_pending = true;
-  // One check at a time, on the values as they are once it starts.
-  queueMicrotask(() => {
-    check_pending = false;
-    worker_ask({ kind: 'check', values: values_read() },
-               (answer) => refusals_show(answer.status, answer.message));
-  });
+  worker_ask({ kind: 'check', values: values_read() },
+             (answer) => refusals_show(answer.status, answer.message));
 }
 
 function element(tag, attributes = {}, children = []) {

@@ -96,7 +96,7 @@ protected:
             const std::size_t part =
                 input_read(s + got, static_cast<std::size_t>(n - got));
             if (part == input_unreadable)
-                throw system_error_make({}, EIO, "cannot read input");
+                throw system_error_make({}, EIO, system_action::read_input);
             if (part == 0) break;
             got += static_cast<std::streamsize>(part);
         }
@@ -106,7 +106,7 @@ protected:
     int_type underflow() override {
         const std::size_t got = input_read(&byte_, 1);
         if (got == input_unreadable)
-            throw system_error_make({}, EIO, "cannot read input");
+            throw system_error_make({}, EIO, system_action::read_input);
         if (got == 0) return traits_type::eof();
         consumed_ += 1;
         setg(&byte_, &byte_, &byte_ + 1);

@@ -1,11 +1,17 @@
 // C++ exceptions for the page's WebAssembly build: the throw, catch and
-// personality routines that Debian's wasm32 libc++abi is built without.
+// personality routines that the page's objects call.
+//
+// It stays here because no Debian package ships a wasm32 exception runtime:
+// Debian's wasm32 libc++abi is built without exceptions (its libc++abi.a
+// holds only cxa_noexception), and there is no wasm32 libunwind.
 //
 // The compiler's WebAssembly exception handling (-fwasm-exceptions) throws
-// a pointer to the exception's unwind header with the C++ tag; each catch
-// site stores its landing-pad index and its exception table in
+// a pointer to the exception's header with the C++ tag; each catch site
+// stores its landing-pad index and its exception table in
 // __wasm_lpad_context and asks _Unwind_CallPersonality which of its
-// clauses, if any, takes the exception. One thread, one exception stack.
+// clauses, if any, takes the exception. Nothing here rethrows (`throw;`) or
+// copies an exception out of its handler: the page's code does neither.
+// One thread, one stack of caught exceptions.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,22 +36,13 @@ public:
 
 namespace {
 
-// The start of every thrown exception, as the unwinding interface knows it.
-struct unwind_header {
-    std::uint64_t exception_class;
-    void (*cleanup)(int, unwind_header*);
-    std::uintptr_t private_1;
-    std::uintptr_t private_2;
-};
-
-// What this runtime keeps before a thrown object.
+// What this runtime keeps before a thrown object; its address is what is
+// thrown.
 struct exception_header {
     const std::type_info* type;
     void* (*destructor)(void*);  // WebAssembly destructors return `this`
     void* adjusted;          // the object as the chosen handler sees it
     exception_header* next;  // the exception caught before this one
-    int handlers;            // active handlers; negative once rethrown
-    unwind_header unwind;
 };
 
 // Thrown objects start on the largest alignment any type needs.
@@ -54,19 +51,11 @@ constexpr std::size_t header_size =
     (sizeof(exception_header) + object_alignment - 1) / object_alignment *
     object_alignment;
 
-// "CLNGC++\0": an exception thrown by C++ code.
-constexpr std::uint64_t cpp_exception_class = 0x434C4E47432B2B00;
-
 exception_header* caught = nullptr;  // the stack of caught exceptions
 
 exception_header* header_of_object(void* object) {
     return reinterpret_cast<exception_header*>(static_cast<char*>(object) -
                                                header_size);
-}
-
-exception_header* header_of_unwind(void* unwind) {
-    return reinterpret_cast<exception_header*>(
-        static_cast<char*>(unwind) - offsetof(exception_header, unwind));
 }
 
 void* object_of_header(exception_header* header) {
@@ -95,22 +84,19 @@ std::intptr_t sleb128_read(const std::uint8_t*& p) {
     return static_cast<std::intptr_t>(leb128_read(p, true));
 }
 
-// DWARF pointer encodings of the exception table that wasm32 uses.
+// DWARF pointer encodings of the exception table: clang writes the type
+// table of wasm32 as absolute 4-byte addresses.
 constexpr std::uint8_t encoding_omit = 0xff;
 constexpr std::uint8_t encoding_absptr = 0x00;
-constexpr std::uint8_t encoding_udata4 = 0x03;
-constexpr std::uint8_t encoding_sdata4 = 0x0b;
 
 // Returns the handler type at 1-based `index` of the type table that ends
 // at `types`, or nullptr for catch (...).
 const __cxxabiv1::__shim_type_info* type_get(const std::uint8_t* types,
                                              std::uint8_t encoding,
                                              std::intptr_t index) {
-    const std::uint8_t low = encoding & 0x0f;
-    if (types == nullptr ||
-        (low != encoding_absptr && low != encoding_udata4 &&
-         low != encoding_sdata4))
-        std::abort();  // a table this compiler does not write
+    // Any other encoding (relative, indirect, other sizes) is a table this
+    // compiler does not write for wasm32.
+    if (types == nullptr || encoding != encoding_absptr) std::abort();
     std::uint32_t address;
     std::memcpy(&address, types - 4 * index, sizeof address);
     return reinterpret_cast<const __cxxabiv1::__shim_type_info*>(
@@ -119,7 +105,7 @@ const __cxxabiv1::__shim_type_info* type_get(const std::uint8_t* types,
 
 }  // namespace
 
-// The tag of a thrown C++ exception, whose value is the unwind header.
+// The tag of a thrown C++ exception, whose value is its header.
 __asm__(".globl __cpp_exception\n.tagtype __cpp_exception i32\n__cpp_exception:\n");
 
 extern "C" {
@@ -152,58 +138,32 @@ void __cxa_free_exception(void* object) noexcept {
     header->type = type;
     header->destructor = destructor;
     header->adjusted = object;
-    header->unwind.exception_class = cpp_exception_class;
-    __builtin_wasm_throw(0, &header->unwind);
+    __builtin_wasm_throw(0, header);
 }
 
-[[noreturn]] void __cxa_rethrow() {
-    exception_header* header = caught;
-    if (header == nullptr) std::terminate();
-    // Still caught until the handler that rethrows it has ended.
-    header->handlers = -header->handlers;
-    __builtin_wasm_throw(0, &header->unwind);
-}
-
-void* __cxa_begin_catch(void* unwind) noexcept {
-    exception_header* header = header_of_unwind(unwind);
-    const int handlers = header->handlers < 0 ? -header->handlers
-                                              : header->handlers;
-    header->handlers = handlers + 1;
-    if (header != caught) {
-        header->next = caught;
-        caught = header;
-    }
+void* __cxa_begin_catch(void* thrown) noexcept {
+    auto* header = static_cast<exception_header*>(thrown);
+    header->next = caught;
+    caught = header;
     return header->adjusted;
 }
 
 void __cxa_end_catch() {
     exception_header* header = caught;
     if (header == nullptr) return;
-    if (header->handlers < 0) {
-        // Rethrown: the next handler takes it over.
-        if (++header->handlers == 0) caught = header->next;
-        return;
-    }
-    if (--header->handlers == 0) {
-        caught = header->next;
-        void* object = object_of_header(header);
-        if (header->destructor) header->destructor(object);
-        std::free(header);
-    }
-}
-
-void* __cxa_get_exception_ptr(void* unwind) noexcept {
-    return header_of_unwind(unwind)->adjusted;
+    caught = header->next;
+    if (header->destructor) header->destructor(object_of_header(header));
+    std::free(header);
 }
 
 // Finds the clause of the catch site in __wasm_lpad_context that takes the
 // exception: sets its selector (the clause's type index, 0 for none) and
 // returns 6 (handler found) or 8 (go on unwinding).
-int _Unwind_CallPersonality(void* unwind) {
+int _Unwind_CallPersonality(void* thrown) {
     constexpr int handler_found = 6, continue_unwind = 8;
     landing_pad_context& context = __wasm_lpad_context;
     context.selector = 0;
-    exception_header* header = header_of_unwind(unwind);
+    auto* header = static_cast<exception_header*>(thrown);
     const auto* table = reinterpret_cast<const std::uint8_t*>(context.lsda);
     if (table == nullptr) return continue_unwind;
 
@@ -238,14 +198,12 @@ int _Unwind_CallPersonality(void* unwind) {
                 type_get(types, type_encoding, type_index);
             void* adjusted = object_of_header(header);
             if (handler_type == nullptr ||
-                (header->unwind.exception_class == cpp_exception_class &&
-                 handler_type->can_catch(
-                     static_cast<const __cxxabiv1::__shim_type_info*>(
-                         header->type),
-                     adjusted))) {
+                handler_type->can_catch(
+                    static_cast<const __cxxabiv1::__shim_type_info*>(
+                        header->type),
+                    adjusted)) {
                 header->adjusted = adjusted;
                 context.selector = static_cast<std::uintptr_t>(type_index);
-                header->unwind.private_2 = context.selector;
                 return handler_found;
             }
         } else if (type_index < 0) {

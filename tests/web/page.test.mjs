@@ -9,12 +9,13 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync, copyFileSync, openSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { crc32 } from 'node:zlib';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const source_dir = resolve(process.env.LUMDAT_SOURCE_DIR ?? join(import.meta.dirname, '../..'));
+const source_dir = resolve(process.env.LUMDAT_SOURCE_DIR ??
+                           join(dirname(fileURLToPath(import.meta.url)), '../..'));
 const page_path = resolve(process.env.LUMDAT_PAGE ?? join(source_dir, 'build/web/lumdat2std.html'));
 const program = resolve(process.env.LUMDAT_PROGRAM ?? join(source_dir, 'build/ci/cli/lumdat2std'));
 const page_url = pathToFileURL(page_path).href;
@@ -322,6 +323,13 @@ test('every input gives the bytes or the message the command line gives', () => 
 
 test('so it does where the file is read whole first (no Promise Integration)', () =>
   comparison_check(page_without_waiting()));
+
+// The CRC-32 of `data`, from the trailer of its gzip (RFC 1952): Node 18,
+// Debian 12's, has no zlib.crc32.
+function crc32(data) {
+  const gzip = gzipSync(data);
+  return gzip.readUInt32LE(gzip.length - 8);
+}
 
 // Reads a stored zip archive: its entries' names and bytes, each checked
 // against its CRC-32 and sizes.
