@@ -231,10 +231,14 @@ const comparison_cases = [
   { name: 'ref_not_a_number.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1O.0' } },
   { name: 'ref_out_of_range.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1e9' } },
   { name: 'ref_empty.txt', refused: 'reference', text: sample, values: { reference_magnitude: '' } },
-  { name: 'aavso_colour.txt', refused: 'aavso', text: sample, values: { aavso: true, colour_code: 'Hα', ...aavso_identity } },
-  { name: 'aavso_comma.txt', refused: 'aavso', text: sample, values: { aavso: true, chart: 'X1,2', ...aavso_identity } },
-  { name: 'aavso_no_observer.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: 'RZ CAS', aavso_observer_code: '' } },
-  { name: 'aavso_no_name.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: '', aavso_observer_code: 'XYZ' } },
+  { name: 'aavso_colour.txt', refused: 'aavso', text: sample, values: { aavso: true, colour_code: 'Hα', ...aavso_identity },
+    message: 'colour code "H\\xCE\\xB1" has no AAVSO filter (accepted: U, B, V, Rc, Ic, CV, CR, TG)' },
+  { name: 'aavso_comma.txt', refused: 'aavso', text: sample, values: { aavso: true, chart: 'X1,2', ...aavso_identity },
+    message: 'chart "X1,2" contains the delimiter ","' },
+  { name: 'aavso_no_observer.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: 'RZ CAS', aavso_observer_code: '' },
+    message: 'the AAVSO report needs the AAVSO observer code' },
+  { name: 'aavso_no_name.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: '', aavso_observer_code: 'XYZ' },
+    message: 'the AAVSO report needs the AAVSO star name' },
 ];
 
 test('the sample night gives the reports, summary, picture and AAVSO report the command line writes', async () => {
@@ -306,8 +310,9 @@ async function comparison_check(url) {
       assert.deepEqual(box, { invalid: 'true', message: cli.message }, row.name);
     } else if (row.refused === 'aavso') {
       assert.equal(cli.status, 2, row.name);
+      // In the page's own words: its boxes, not the command line's options.
       const message = await page.$eval('#aavso_message', (p) => (p.hidden ? null : p.textContent));
-      assert.equal(message, cli.message, row.name);
+      assert.equal(message, row.message, row.name);
     } else {
       assert.equal(result.message, page_wording(row.name, cli.message), row.name);
       if (row.message) assert.equal(result.message, row.message);
