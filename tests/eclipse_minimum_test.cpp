@@ -153,10 +153,10 @@ TEST(EclipseMinimum, RefusesPointsThatGiveNoMinimum) {
          }), {}, "the folds show no minimum: the curve is too flat or too noisy "
                  "about its faintest point"},
         // Scatter about a lone faint point: the S values barely curve and
-        // the parabola's vertex falls days beyond the points.
-        {"scatter with a vertex beyond the points", changed(sampled(9, -0.008), [](curve& c) {
+        // the parabola's vertex falls days beyond the folds.
+        {"scatter with a vertex beyond the folds", changed(sampled(9, -0.008), [](curve& c) {
              c.magnitudes = {0, 0, 0, 0, 3, 0, 2, 1, 2};
-         }), {}, "the folds show no minimum: the curve is too flat or too noisy "
+         }), {}, "the folds' parabola has its vertex outside them: the curve is too noisy "
                  "about its faintest point"},
         {"time repeated", changed(good, [](curve& c) { c.times[7] = c.times[6]; }), {},
          "the times do not rise at point 8"},
