@@ -442,6 +442,15 @@ std::vector<minimum_outcome> eclipse_minima_find(std::span<const double> times,
     std::vector<minimum_outcome> outcomes;
     for (const dip& d : list.dips)
         outcomes.push_back(dip_time(times, t, magnitudes, start, d, noise, settings));
+    // A night that ends (or starts) in a further eclipse says so.
+    if (list.at_end && std::none_of(list.dips.begin(), list.dips.end(), [&list](const dip& d) {
+            return list.at_end->peak >= d.core_start && list.at_end->peak <= d.core_end;
+        })) {
+        minimum_refusal refusal = refusal_make(minimum_at_end);
+        refusal.time = start + list.at_end->peak;
+        const bool first = list.at_end->peak < list.dips.front().peak;
+        outcomes.insert(first ? outcomes.begin() : outcomes.end(), refusal);
+    }
     return outcomes;
 }
 
