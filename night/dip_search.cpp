@@ -21,9 +21,10 @@ constexpr std::size_t level_points_min = 4;
 struct smoothed {
     std::vector<double> centres, levels;
     std::vector<std::size_t> counts;
-    // The mean of the points within `scale` of the first and of the last:
-    // the windows there hold their points on one side, so no centre's
-    // level comes as near the ends, where a short branch ends.
+    // The mean of the points within `scale` of the first and of the last
+    // (at least level_points_min of them): the windows there hold their
+    // points on one side, so no centre's level comes as near the ends,
+    // where a short branch ends.
     struct end_level {
         double time = 0, level = 0;
         std::size_t count = 0;
@@ -50,13 +51,19 @@ smoothed smoothed_make(std::span<const double> t, const point_values& sums, doub
         s.levels.push_back((sums[high] - sums[low]) / static_cast<double>(count));
         s.counts.push_back(count);
     }
-    const auto first_end = static_cast<std::size_t>(
-        std::upper_bound(t.begin(), t.end(), t.front() + scale) - t.begin());
-    const auto last_first = static_cast<std::size_t>(
-        std::lower_bound(t.begin(), t.end(), t.back() - scale) - t.begin());
+    // Where the points thin out towards an end, the last centres stop
+    // short of it: the level there is of the last few points, however
+    // long they take.
+    const std::size_t n = t.size();
+    const auto first_end = std::max(
+        level_points_min, static_cast<std::size_t>(
+                              std::upper_bound(t.begin(), t.end(), t.front() + scale) - t.begin()));
+    const auto last_first = std::min(
+        n - level_points_min,
+        static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), t.back() - scale) - t.begin()));
     s.ends[0] = {t.front(), sums[first_end] / static_cast<double>(first_end), first_end};
-    s.ends[1] = {t.back(), (sums[t.size()] - sums[last_first]) / static_cast<double>(t.size() - last_first),
-                 t.size() - last_first};
+    s.ends[1] = {t.back(), (sums[n] - sums[last_first]) / static_cast<double>(n - last_first),
+                 n - last_first};
     return s;
 }
 
@@ -110,11 +117,51 @@ std::vector<peak> peaks_find(const smoothed& s, double noise, bool ends) {
     return peaks;
 }
 
-// Measures the dip about centre `around` of curve `s`, taking its faintest
+// One side of a dip: its brightest level, and the level beyond which is
+// fainter than the dip's faintest by more than the noise, if any.
+struct dip_side {
+    std::size_t brightest = 0;  // the index of its level, or of the end
+    double level = 0, time = 0;
+    std::size_t count = 0;      // the points of its level
+    std::optional<std::size_t> fainter;
+};
+
+// Walks from level `faintest` of curve `s` one `way` (-1 or 1) to the
+// brightest level before one fainter than it by more than `allowance` (a
+// flat bottom's noise does not end a branch), or to the end and the points
+// there.
+dip_side side_walk(const smoothed& s, std::size_t faintest, int way, double allowance) {
+    const std::vector<double>& v = s.levels;
+    const std::size_t m = v.size();
+    dip_side side;
+    side.brightest = faintest;
+    std::size_t stop = faintest;
+    for (std::size_t j = faintest; way < 0 ? j-- > 0 : ++j < m; stop = j) {
+        if (v[j] > v[faintest] + allowance) {
+            side.fainter = j;
+            break;
+        }
+        if (v[j] < v[side.brightest]) side.brightest = j;
+    }
+    side.level = v[side.brightest];
+    side.time = s.centres[side.brightest];
+    side.count = s.counts[side.brightest];
+    if (const smoothed::end_level& e = s.ends[way > 0];
+        !side.fainter && e.count >= level_points_min && e.level < side.level) {
+        side.level = e.level;
+        side.time = e.time;
+        side.count = e.count;
+        side.brightest = stop;
+    }
+    return side;
+}
+
+// Measures the dip about centre `around` of curve `s`, from its faintest
 // level within `reach` of it: on each side the brightest level before one
-// fainter than that by more than the noise (a flat bottom's noise does not
-// end a branch), where the curve has come back half and nine tenths of the
-// way, and how far each rise stands out.
+// fainter, where the curve has come back half and nine tenths of the way,
+// and how far each rise stands out. A side that meets a fainter level
+// before it has risen beyond the noise shows that level to be the dip's
+// bottom, which the measure then starts from.
 dip dip_measure(const smoothed& s, double noise, double around, double reach) {
     const std::vector<double>& v = s.levels;
     const auto first = static_cast<std::size_t>(
@@ -126,44 +173,39 @@ dip dip_measure(const smoothed& s, double noise, double around, double reach) {
     std::size_t faintest = first;
     for (std::size_t k = first; k < end; ++k)
         if (v[k] > v[faintest]) faintest = k;
-    d.peak = s.centres[faintest];
-    const double level_error = noise / std::sqrt(static_cast<double>(s.counts[faintest]));
-    const double ceiling = v[faintest] + 3 * level_error * std::sqrt(2.0);
-    double z[2] = {};
-    for (const int way : {-1, 1}) {
-        const std::size_t m = v.size();
-        std::size_t brightest = faintest, stop = faintest;
-        bool to_end = true;
-        for (std::size_t j = faintest; way < 0 ? j-- > 0 : ++j < m; stop = j) {
-            if (v[j] > ceiling) {
-                to_end = false;
+    dip_side sides[2];
+    for (bool bottom = false; !bottom;) {
+        const double allowance =
+            3 * std::sqrt(2.0) * noise / std::sqrt(static_cast<double>(s.counts[faintest]));
+        bottom = true;
+        for (const int way : {-1, 1}) {
+            dip_side& side = sides[way > 0];
+            side = side_walk(s, faintest, way, allowance);
+            if (side.fainter && v[faintest] - side.level < allowance) {
+                faintest = *side.fainter;
+                bottom = false;
                 break;
             }
-            if (v[j] < v[brightest]) brightest = j;
         }
-        double level = v[brightest], time = s.centres[brightest];
-        std::size_t count = s.counts[brightest];
-        if (const smoothed::end_level& e = s.ends[way > 0];
-            to_end && e.count >= level_points_min && e.level < level) {
-            level = e.level;
-            time = e.time;
-            count = e.count;
-            brightest = stop;
-        }
-        const double rise = v[faintest] - level;
+    }
+    d.peak = s.centres[faintest];
+    double z[2] = {};
+    for (const int way : {-1, 1}) {
+        const dip_side& side = sides[way > 0];
+        const double rise = v[faintest] - side.level;
         const double error = noise * std::sqrt(1.0 / static_cast<double>(s.counts[faintest]) +
-                                               1.0 / static_cast<double>(count));
+                                               1.0 / static_cast<double>(side.count));
         // The first levels back by half and by nine tenths of the rise.
-        double half = time, most = time;
+        double half = side.time, most = side.time;
         for (std::size_t j = faintest;; j = way < 0 ? j - 1 : j + 1) {
-            if (half == time && v[j] <= v[faintest] - rise / 2) half = s.centres[j];
+            if (half == side.time && v[j] <= v[faintest] - rise / 2) half = s.centres[j];
             if (v[j] <= v[faintest] - 0.9 * rise) {
                 most = s.centres[j];
                 break;
             }
-            if (j == brightest) break;
+            if (j == side.brightest) break;
         }
-        const double extent = std::abs(time - d.peak);
+        const double extent = std::abs(side.time - d.peak);
         if (way < 0) {
             d.rise_before = rise;
             d.extent_before = extent;

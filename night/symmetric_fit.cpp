@@ -192,12 +192,16 @@ std::optional<symmetric_fit> terms_fit(window w, int count, std::optional<double
     const int m = count + 1;  // the terms, then the middle in half widths
     std::vector<double> terms(static_cast<std::size_t>(count), 0);
     double p[terms_most], slope[terms_most], jacobian[terms_most + 1];
-    normal_equations sums(m);
-    double residual_sum = 0;
+    // The sums and residuals where the fit stands, and those of the step
+    // being tried from there.
+    normal_equations sums(m), tried(m);
+    double residual_sum = INFINITY;
+    std::vector<double> step(static_cast<std::size_t>(m), 0), from = terms;
+    double from_middle = w.middle, share = 1;
     for (int round = 0;; ++round) {
-        if (round == 40) return std::nullopt;
-        sums = normal_equations(m);
-        residual_sum = 0;
+        if (round == 60) return std::nullopt;
+        tried = normal_equations(m);
+        double tried_sum = 0;
         for (std::size_t i = 0; i < w.t.size(); i += w.stride) {
             const double s = (w.t[i] - w.middle) / w.half_width;
             legendre_values(2 * std::abs(s) - 1, count, p, slope);
@@ -210,25 +214,51 @@ std::optional<symmetric_fit> terms_fit(window w, int count, std::optional<double
             // d/d(middle / half_width) of P(2 |s| - 1) is -2 sign(s) P'.
             jacobian[count] = (s < 0 ? 2 : -2) * change;
             const double r = w.x[i] - w.mean - value;
-            residual_sum += r * r;
-            sums.add(jacobian, r);
+            tried_sum += r * r;
+            tried.add(jacobian, r);
         }
-        sums.close();
+        tried.close();
+        // Where the curve's slope in |t - middle| turns at a point, a full
+        // step can overshoot and swing for ever: a step that leaves more
+        // residuals is halved, and one of a thousandth ends the fit.
+        if (round > 1 && !(tried_sum <= residual_sum)) {
+            share /= 2;
+            if (share < 1e-3) break;
+            for (int k = 0; k < count; ++k)
+                terms[static_cast<std::size_t>(k)] =
+                    from[static_cast<std::size_t>(k)] + share * step[static_cast<std::size_t>(k)];
+            w.middle = from_middle + share * step.back() * w.half_width;
+            continue;
+        }
+        sums = tried;
+        residual_sum = tried_sum;
         // The first round starts with no terms: the middle's column is
         // zero, and only the terms are solved for.
         const int solved = round == 0 ? count : m;
         const cholesky c(sums.gram, solved);
         if (!c.ok) return std::nullopt;
-        const std::vector<double> step =
-            c.solve(std::vector<double>(sums.right.begin(), sums.right.begin() + solved));
+        step = c.solve(std::vector<double>(sums.right.begin(), sums.right.begin() + solved));
+        step.resize(static_cast<std::size_t>(m), 0);
+        from = terms;
+        from_middle = w.middle;
+        share = 1;
+        const double move = step.back();
+        if (round > 0) {
+            // Done when the middle would move by a hundredth of its error.
+            std::vector<double> unit(static_cast<std::size_t>(m), 0);
+            unit.back() = 1;
+            const double spread = c.solve(unit).back();
+            const double freedom = static_cast<double>(w.used() - static_cast<std::size_t>(m));
+            if (std::abs(move) < 0.01 * std::sqrt(residual_sum / freedom * spread)) break;
+            if (!(std::abs(move) < 1)) return std::nullopt;
+        }
         for (int k = 0; k < count; ++k)
             terms[static_cast<std::size_t>(k)] += step[static_cast<std::size_t>(k)];
-        if (round == 0) continue;
-        const double move = step[static_cast<std::size_t>(count)];
         w.middle += move * w.half_width;
-        if (std::abs(move) < 1e-10) break;
-        if (!(std::abs(move) < 1)) return std::nullopt;
     }
+    // The fit stands where the sums were taken.
+    terms = from;
+    w.middle = from_middle;
     const cholesky c(sums.gram, m);
     if (!c.ok) return std::nullopt;
     std::vector<double> unit(static_cast<std::size_t>(m), 0);
@@ -251,14 +281,16 @@ std::optional<symmetric_fit> terms_fit(window w, int count, std::optional<double
 
 // Moves the window with the middle until they agree, with the number of
 // terms fixed (chosen again in each window, it could swing the middle back
-// and forth); if the settled window asks for more terms, it settles again
-// with those.
+// and forth); with `more_terms`, if the settled window asks for more terms,
+// it settles again with those.
 std::optional<symmetric_fit> middle_settle(std::span<const double> t, std::span<const double> x,
                                            double centre, double half_width, std::size_t stride,
-                                           int& count, std::optional<double> noise) {
+                                           int& count, bool more_terms,
+                                           std::optional<double> noise) {
     std::optional<symmetric_fit> fit;
     for (int round = 0;; ++round) {
         if (round > 0) {
+            if (!more_terms) return fit;
             const window w = window_make(t, x, centre, half_width, stride);
             const int chosen = terms_choose(residuals_by_terms(w), w.used());
             if (chosen <= count) return fit;
@@ -287,9 +319,9 @@ std::optional<symmetric_fit> symmetric_fit_make(std::span<const double> t,
                                                 std::span<const double> x, double centre,
                                                 double half_width,
                                                 std::optional<double> noise) {
-    // A long window is first fitted on every stride-th point, and only the
-    // settled fit on all of them: the cost then does not grow with the
-    // points beyond a few passes over them.
+    // A long window is first fitted on every stride-th point, with its
+    // terms chosen there, and only the settled fit on all of them: the
+    // cost then does not grow with the points beyond a few passes.
     constexpr std::size_t thinned = 20000;
     const std::size_t stride = window_make(t, x, centre, half_width, 1).t.size() / thinned + 1;
     const window around = window_make(t, x, centre, half_width, stride);
@@ -314,8 +346,9 @@ std::optional<symmetric_fit> symmetric_fit_make(std::span<const double> t,
         }
     }
     std::optional<symmetric_fit> fit =
-        middle_settle(t, x, start, half_width, stride, count, noise);
-    if (fit && stride > 1) fit = middle_settle(t, x, fit->middle, half_width, 1, count, noise);
+        middle_settle(t, x, start, half_width, stride, count, true, noise);
+    if (fit && stride > 1)
+        fit = middle_settle(t, x, fit->middle, half_width, 1, count, false, noise);
     if (!fit) return fit;
 
     // The points on each side, and the residuals' correlation: the scatter
