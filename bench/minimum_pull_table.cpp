@@ -1,7 +1,7 @@
 // The pulls of the times of minimum on made-up nights, kind by kind: the
 // symmetric fit, Kwee-van Woerden on the points the fit used, and
 // Kwee-van Woerden on the whole night (the command line's way before the
-// fit), as a Markdown table.
+// fit), as a Markdown table, and the fit's refusals.
 // Usage: minimum_pull_table [NIGHTS_PER_KIND [FIRST_NUMBER]]
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         const struct {
             const char* name;
             const pull_summary& s;
-        } ways[] = {{"before: KvW, whole night", k.kvw_night},
+        } ways[] = {{"KvW, whole night", k.kvw_night},
                     {"KvW on the fit's points", k.kvw_window},
                     {"symmetric fit", k.fit}};
         for (const auto& way : ways)

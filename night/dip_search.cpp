@@ -311,9 +311,17 @@ dip_list dips_find(std::span<const double> t, std::span<const double> x, double 
             same->significance = std::max(same->significance, p.both);
             same->one_sided = std::max(same->one_sided, p.one);
         }
+        // The finest curve's first or last level is at an end of the night
+        // only where the points reach it: where they thin out towards the
+        // end, its levels stop short.
+        const auto at_night_end = [&](const peak& p) {
+            const double centre = curves[0].centres[p.at];
+            return centre - t.front() <= 2 * scale || t.back() - centre <= 2 * scale;
+        };
         if (j == 0)
             for (const peak p : peaks_find(curves[0], noise, true))
-                if (p.one >= least && (!found.at_end || p.one > found.at_end->one_sided)) {
+                if (p.one >= least && at_night_end(p) &&
+                    (!found.at_end || p.one > found.at_end->one_sided)) {
                     found.at_end = dip_measure(curves[0], noise, curves[0].centres[p.at], 0);
                     found.at_end->scale = scale;
                 }

@@ -25,7 +25,8 @@ struct pull_summary {
 // The three ways on one kind of night: the symmetric fit and its error,
 // Kwee-van Woerden with Deeg's error on the points the fit used, and
 // Kwee-van Woerden on the whole night with the noise estimated (the way
-// the command line had before the fit).
+// the command line had before the fit, which took a parabola's vertex
+// outside its folds as well).
 struct kind_pulls {
     night_kind kind = night_kind::even;
     pull_summary fit, kvw_window, kvw_night;
