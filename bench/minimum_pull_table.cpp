@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
     const std::uint64_t first = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     std::printf("%zu nights of each kind, numbers %llu on.\n\n", count,
                 static_cast<unsigned long long>(first));
-    std::printf("| nights | way | timed / minima | false | nights refused | pull mean | pull SD | beyond 3 |\n"
-                "|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| nights | way | timed / minima | false | nights refused | pull mean | pull SD "
+        "| beyond 3 |\n|---|---|---|---|---|---|---|---|\n");
     const std::vector<lumdat::test::kind_pulls> kinds = lumdat::test::pulls_measure(count, first);
     for (const lumdat::test::kind_pulls& k : kinds) {
         const struct {
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
             std::printf("| %s | %s | %zu / %zu | %zu | %.1f %% | %s |\n",
                         std::string(lumdat::test::night_kind_name(k.kind)).c_str(), way.name,
                         way.s.timed, way.s.minima, way.s.false_times,
-                        100.0 * static_cast<double>(way.s.refused) / static_cast<double>(way.s.nights),
+                        100.0 * static_cast<double>(way.s.refused) /
+                            static_cast<double>(way.s.nights),
                         pulls_text(way.s).c_str());
     }
     // The fit's refusals by kind and reason, as the command line words

@@ -60,7 +60,8 @@ smoothed smoothed_make(std::span<const double> t, const point_values& sums, doub
                               std::upper_bound(t.begin(), t.end(), t.front() + scale) - t.begin()));
     const auto last_first = std::min(
         n - level_points_min,
-        static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), t.back() - scale) - t.begin()));
+        static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), t.back() - scale) -
+                                 t.begin()));
     s.ends[0] = {t.front(), sums[first_end] / static_cast<double>(first_end), first_end};
     s.ends[1] = {t.back(), (sums[n] - sums[last_first]) / static_cast<double>(n - last_first),
                  n - last_first};

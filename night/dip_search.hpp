@@ -10,8 +10,7 @@
 
 namespace lumdat {
 
-// A dip of the smoothed curve. A side whose rise is 0 is not in the points:
-// the dip lies at their start or end.
+// A dip of the smoothed curve.
 struct dip {
     double peak = 0;          // the time of the faintest smoothed level
     double scale = 0;         // the half width of the smoothing it is measured at, days
@@ -28,9 +27,9 @@ struct dip {
 };
 
 // Returns the noise of one point of `x` at rising times `t`: how far each
-// point lies from the line through its two neighbours, robustly (the median
-// deviation), so that neither the curve's slope nor its uneven spacing
-// counts. Needs 3 points.
+// point lies from the line through its two neighbours (the mean square of
+// those within four times the median's noise), so that neither the curve's
+// slope nor its uneven spacing counts. Needs 3 points.
 double point_noise_estimate(std::span<const double> t, std::span<const double> x);
 
 // The dips found, in time order; the faintest level at an end of the

@@ -376,7 +376,8 @@ minimum_outcome dip_time(std::span<const double> times, std::span<const double> 
     if (pairs < minimum_pairs_least) {
         minimum_refusal refusal =
             refusal_make(pairs_too_few, static_cast<double>(pairs), minimum_pairs_least);
-        refusal.branch = fit->before < fit->after ? minimum_branch::ingress : minimum_branch::egress;
+        refusal.branch =
+            fit->before < fit->after ? minimum_branch::ingress : minimum_branch::egress;
         return refused(refusal);
     }
 

@@ -378,8 +378,9 @@ std::optional<symmetric_fit> symmetric_fit_make(std::span<const double> t,
             const double mean = sum / static_cast<double>(size);
             bin_squares += mean * mean;
         }
-        const double expected = single / std::sqrt(static_cast<double>(size)) *
-                                std::sqrt(static_cast<double>(bins) / static_cast<double>(bins - 1));
+        const double expected =
+            single / std::sqrt(static_cast<double>(size)) *
+            std::sqrt(static_cast<double>(bins) / static_cast<double>(bins - 1));
         ratios += std::sqrt(bin_squares / static_cast<double>(bins)) / expected;
     }
     fit->correlation = sizes > 0 ? std::max(1.0, ratios / sizes) : 1.0;

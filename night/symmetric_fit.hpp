@@ -21,7 +21,7 @@ struct symmetric_fit {
     double correlation = 1;   // the error's factor for correlated residuals
     std::size_t first = 0, end = 0;    // the points used: [first, end)
     std::size_t before = 0, after = 0; // of them, before and after the middle
-    std::vector<double> terms;         // of the polynomial, Legendre in 2u - 1
+    std::vector<double> terms;  // of the polynomial, Legendre in 2 |t - middle| / half_width - 1
 };
 
 // The least points a window needs for the simplest curve (two terms and

@@ -338,7 +338,8 @@ TEST(EclipseMinima, RefusesWhatIsNoMinimum) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<minimum_outcome> minima = eclipse_minima_find(c.points.times, c.points.magnitudes);
+        const std::vector<minimum_outcome> minima =
+            eclipse_minima_find(c.points.times, c.points.magnitudes);
         ASSERT_EQ(minima.size(), 1u);
         const auto* refused = std::get_if<minimum_refusal>(&minima[0]);
         ASSERT_TRUE(refused) << "a minimum at " << std::get<minimum_found>(minima[0]).time;

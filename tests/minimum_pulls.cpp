@@ -72,7 +72,8 @@ std::vector<kind_pulls> pulls_measure(std::size_t count, std::uint64_t first) {
         for (std::uint64_t number = first; number < first + count; ++number) {
             const synthetic_night night = synthetic_night_make(kind, number);
             std::vector<std::pair<double, double>> fitted, folded, whole;
-            for (const minimum_outcome& outcome : eclipse_minima_find(night.times, night.magnitudes))
+            for (const minimum_outcome& outcome :
+                 eclipse_minima_find(night.times, night.magnitudes))
                 if (const auto* found = std::get_if<minimum_found>(&outcome)) {
                     fitted.emplace_back(found->time, found->error);
                     if (const auto* kvw = std::get_if<eclipse_minimum>(&found->kvw))

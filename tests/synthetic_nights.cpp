@@ -89,7 +89,8 @@ dip_shape limb_darkened_dip(random_numbers& random, double depth, double duratio
             const double at = d / (1 + k) * steps;
             if (at >= steps) return 0.0;
             const auto i = static_cast<std::size_t>(at);
-            const double share = table[i] + (at - static_cast<double>(i)) * (table[i + 1] - table[i]);
+            const double share =
+                table[i] + (at - static_cast<double>(i)) * (table[i + 1] - table[i]);
             return -2.5 * std::log10(1 - star_share * share);
         };
     }
@@ -115,7 +116,8 @@ std::vector<double> times_make(random_numbers& random, night_kind kind, double s
     cadence = random.log_uniform(30, 120);
     std::vector<double> times;
     if (kind == night_kind::even) {
-        for (double t = start; t <= end; t = start + static_cast<double>(times.size()) * cadence * second)
+        for (double t = start; t <= end;
+             t = start + static_cast<double>(times.size()) * cadence * second)
             times.push_back(t);
         return times;
     }
