@@ -1,31 +1,71 @@
-// The time of minimum light of an eclipse by the Kwee-van Woerden method,
-// with the revised error of Deeg (2021, Galaxies 9, 1).
+// The times of minimum light of a night's eclipses: a symmetric curve
+// fitted to each dip, with an error checked against made-up nights, and
+// beside it the Kwee-van Woerden time with the revised error of Deeg
+// (2021, Galaxies 9, 1); or why a dip gives none.
 #include "eclipse_minimum.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "conversion_error.hpp"
-#include "huge_page_allocator.hpp"
+#include "dip_search.hpp"
+#include "point_values.hpp"
+#include "symmetric_fit.hpp"
 
 namespace lumdat {
 namespace {
 
 constexpr std::size_t points_min = 7;
 constexpr std::ptrdiff_t pairs_min = 3;
+// How far a curve's residuals may stand above the noise, in their
+// standard errors, before the curve is taken for not symmetric.
+constexpr double misfit_most = 4;
 
-[[noreturn]] void refuse(std::string text) {
-    throw conversion_error({}, 0, failure_make(failure_kind::minimum_refused, std::move(text)));
+minimum_refusal refusal_make(minimum_refusal_reason reason, double measured = 0,
+                             double least = 0) {
+    minimum_refusal refusal;
+    refusal.reason = reason;
+    refusal.measured = measured;
+    refusal.least = least;
+    return refusal;
 }
 
-// Arrays as long as the points: a million of them would otherwise cost
-// thousands of page faults each.
-using point_values = std::vector<double, huge_page_allocator<double>>;
+// Why the points cannot be used at all, if they cannot: their numbers,
+// values and order, and the settings.
+std::optional<minimum_refusal> points_check(std::span<const double> times,
+                                            std::span<const double> magnitudes,
+                                            const eclipse_minimum_settings& settings) {
+    using enum minimum_refusal_reason;
+    if (times.size() != magnitudes.size())
+        return refusal_make(sizes_differ, static_cast<double>(times.size()),
+                            static_cast<double>(magnitudes.size()));
+    if (settings.foldings < 3 || settings.foldings % 2 == 0)
+        return refusal_make(foldings_bad, settings.foldings);
+    if (settings.noise && !(std::isfinite(*settings.noise) && *settings.noise > 0))
+        return refusal_make(noise_bad);
+    if (times.size() < points_min)
+        return refusal_make(points_too_few, static_cast<double>(times.size()), points_min);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        minimum_refusal refusal;
+        refusal.point = i + 1;
+        if (!std::isfinite(times[i]) || !std::isfinite(magnitudes[i])) {
+            refusal.reason = not_a_number;
+            return refusal;
+        }
+        if (i > 0 && !(times[i] > times[i - 1])) {
+            refusal.reason = times_not_rising;
+            return refusal;
+        }
+    }
+    const auto [lowest, highest] = std::minmax_element(magnitudes.begin(), magnitudes.end());
+    if (*lowest == *highest) return refusal_make(curve_flat);
+    return std::nullopt;
+}
 
-// The points the method runs on: evenly spaced in time; the given ones
-// where they already are, else resampled ones kept here.
+// The points Kwee-van Woerden runs on: evenly spaced in time; the given
+// ones where they already are, else resampled ones kept here.
 struct even_points {
     std::span<const double> times;
     std::span<const double> values;
@@ -33,19 +73,12 @@ struct even_points {
     point_values resampled_times, resampled_values;
 };
 
-// The median of `values`, which it reorders.
-double median_of(point_values& values) {
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    if (values.size() % 2 == 1) return *middle;
-    return (*middle + *std::max_element(values.begin(), middle)) / 2;
-}
-
 // The method folds by index, so it needs times near-equidistant; where the
 // spacing strays by more than 1 % of its median, the points are linearly
 // interpolated onto an even grid of that median from the first time on.
-void even_points_make(std::span<const double> t, std::span<const double> x,
-                      even_points& even) {
+std::optional<minimum_refusal> even_points_make(std::span<const double> t,
+                                                std::span<const double> x,
+                                                even_points& even) {
     point_values steps(t.size() - 1);
     for (std::size_t i = 0; i + 1 < t.size(); ++i) steps[i] = t[i + 1] - t[i];
     const double step = median_of(steps);
@@ -55,7 +88,7 @@ void even_points_make(std::span<const double> t, std::span<const double> x,
     if (is_even) {
         even.times = t;
         even.values = x;
-        return;
+        return std::nullopt;
     }
 
     // The allowance keeps a last grid point that rounding puts a hair
@@ -63,7 +96,7 @@ void even_points_make(std::span<const double> t, std::span<const double> x,
     // points would make huge.
     const double count = std::floor((t.back() - t.front()) / step * (1 + 1e-9)) + 1;
     if (count > 100.0 * static_cast<double>(t.size()))
-        refuse("the times are too uneven to resample onto an even grid");
+        return refusal_make(minimum_refusal_reason::too_uneven);
     even.resampled = true;
     even.resampled_times.reserve(static_cast<std::size_t>(count));
     even.resampled_values.reserve(static_cast<std::size_t>(count));
@@ -77,6 +110,7 @@ void even_points_make(std::span<const double> t, std::span<const double> x,
     }
     even.times = even.resampled_times;
     even.values = even.resampled_values;
+    return std::nullopt;
 }
 
 // The sums of squares S at the fold positions about the guess `m`. Positions
@@ -87,17 +121,17 @@ struct folds {
     std::vector<double> sums;   // S at each position
 };
 
-folds folds_make(std::span<const double> x, std::ptrdiff_t m, int foldings) {
-    // Step 4 of the method: Z pairs reach from the outermost positions to
-    // the ends of the points.
-    const auto n = static_cast<std::ptrdiff_t>(x.size());
+// Step 4 of the method: Z pairs reach from the outermost positions to the
+// ends of the points.
+std::ptrdiff_t pairs_about(std::size_t count, std::ptrdiff_t m, int foldings) {
+    const auto n = static_cast<std::ptrdiff_t>(count);
     const std::ptrdiff_t h = (foldings - 1) / 4;
+    return std::min(m - h, n - 1 - (m + h));
+}
+
+folds folds_make(std::span<const double> x, std::ptrdiff_t m, int foldings) {
     folds f;
-    f.pairs = std::min(m - h, n - 1 - (m + h));
-    if (f.pairs < pairs_min)
-        refuse("too few pairs about the minimum: " +
-               std::to_string(std::max<std::ptrdiff_t>(f.pairs, 0)) +
-               ", at least 3 are needed: widen the range");
+    f.pairs = pairs_about(x.size(), m, foldings);
     // Step 3: the positions m - (F-1)/4 + k/2.
     f.first = 2 * m - (foldings - 1) / 2;
     for (std::ptrdiff_t p = f.first; p < f.first + foldings; ++p) {
@@ -186,49 +220,34 @@ std::optional<double> kvw_error(double c0, double c1, double c2, std::ptrdiff_t 
     return std::sqrt(q);
 }
 
-}  // namespace
-
-eclipse_minimum eclipse_minimum_find(std::span<const double> times,
-                                     std::span<const double> magnitudes,
-                                     const eclipse_minimum_settings& settings) {
+// Kwee-van Woerden on points already checked.
+std::variant<eclipse_minimum, minimum_refusal> kvw_find(std::span<const double> times,
+                                                        std::span<const double> magnitudes,
+                                                        const eclipse_minimum_settings& settings) {
+    using enum minimum_refusal_reason;
     const int foldings = settings.foldings;
-    if (times.size() != magnitudes.size())
-        refuse("the times and the magnitudes differ in number: " +
-               std::to_string(times.size()) + " and " +
-               std::to_string(magnitudes.size()));
-    if (foldings < 3 || foldings % 2 == 0)
-        refuse("the foldings must be an odd number, 3 or more: " +
-               std::to_string(foldings));
-    if (settings.noise && !(std::isfinite(*settings.noise) && *settings.noise > 0))
-        refuse("the noise of one point must be a positive number");
-    const std::string too_few = "too few points for a minimum: ";
-    if (times.size() < points_min)
-        refuse(too_few + std::to_string(times.size()) + ", at least 7 are needed");
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        if (!std::isfinite(times[i]) || !std::isfinite(magnitudes[i]))
-            refuse("point " + std::to_string(i + 1) + " is not a number");
-        if (i > 0 && !(times[i] > times[i - 1]))
-            refuse("the times do not rise at point " + std::to_string(i + 1));
-    }
-    const auto [lowest, highest] =
-        std::minmax_element(magnitudes.begin(), magnitudes.end());
-    if (*lowest == *highest)
-        refuse("the light curve is flat: there is no minimum to time");
-
     even_points even;
-    even_points_make(times, magnitudes, even);
+    if (auto refusal = even_points_make(times, magnitudes, even)) return *refusal;
     const std::span<const double> t = even.times;
     const std::span<const double> x = even.values;
     const auto n = static_cast<std::ptrdiff_t>(x.size());
-    if (x.size() < points_min)
-        refuse(too_few + std::to_string(x.size()) +
-               " after resampling, at least 7 are needed");
+    if (x.size() < points_min) {
+        minimum_refusal refusal =
+            refusal_make(points_too_few, static_cast<double>(x.size()), points_min);
+        refusal.resampled = true;
+        return refusal;
+    }
 
     // Step 1: the faintest point is the first guess.
     const std::ptrdiff_t faintest_at = std::max_element(x.begin(), x.end()) - x.begin();
-    if (faintest_at == 0 || faintest_at == n - 1)
-        refuse("the minimum is not inside the points: widen the range");
+    if (faintest_at == 0 || faintest_at == n - 1) return refusal_make(minimum_at_end);
+    const auto too_few_pairs = [](std::ptrdiff_t pairs) {
+        return refusal_make(pairs_too_few,
+                            static_cast<double>(std::max<std::ptrdiff_t>(pairs, 0)), pairs_min);
+    };
     std::ptrdiff_t m = faintest_at;
+    if (const std::ptrdiff_t pairs = pairs_about(x.size(), m, foldings); pairs < pairs_min)
+        return too_few_pairs(pairs);
     folds f = folds_make(x, m, foldings);
     // Our addition: while the smallest S lies at an end of the folds, the
     // minimum lies beyond them, so the guess moves that way. A guess that
@@ -241,13 +260,12 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
         if (next_way == -way) break;
         way = next_way;
         m += way;
+        if (const std::ptrdiff_t pairs = pairs_about(x.size(), m, foldings); pairs < pairs_min)
+            return too_few_pairs(pairs);
         f = folds_make(x, m, foldings);
     }
     const std::ptrdiff_t smallest = smallest_at(f.sums);
-    const std::string no_minimum =
-        "the folds show no minimum: the curve is too flat or too noisy about "
-        "its faintest point";
-    if (smallest == 0 || smallest == foldings - 1) refuse(no_minimum);
+    if (smallest == 0 || smallest == foldings - 1) return refusal_make(folds_show_no_minimum);
 
     // Step 2 takes times from t0 for precision; they are taken from t[m].
     const double reference = t[static_cast<std::size_t>(m)];
@@ -276,15 +294,18 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
     std::vector<double> u;
     for (double time : keep(times_of.folds)) u.push_back((time - centre) / step);
     const auto [c0, c1, c2] = parabola_fit(u, keep(f.sums));
-    if (!(c2 > 0) || !std::isfinite(c1)) refuse(no_minimum);
+    if (!(c2 > 0) || !std::isfinite(c1)) return refusal_make(folds_show_no_minimum);
 
     eclipse_minimum result;
     result.time = reference + (centre - step * c1 / (2 * c2));
     // A shallow parabola over noise can put its vertex anywhere; beyond the
-    // points it times nothing.
-    if (!(result.time >= t.front() && result.time <= t.back())) refuse(no_minimum);
+    // fold positions it fitted it times nothing.
+    const std::span<const double> kept = keep(times_of.folds);
+    if (!(result.time >= reference + kept.front() && result.time <= reference + kept.back()))
+        return refusal_make(vertex_outside_folds);
     result.points = x.size();
     result.pairs = static_cast<std::size_t>(f.pairs);
+    result.foldings = foldings;
     result.resampled = even.resampled;
     result.guess_shift = m - faintest_at;
     if (const auto e = kvw_error(c0, c1, c2, f.pairs)) result.original_error = *e * step;
@@ -299,6 +320,226 @@ eclipse_minimum eclipse_minimum_find(std::span<const double> times,
     const double revised_c0 = 2 * z1 * result.noise * result.noise + c1 * c1 / (4 * c2);
     result.error = kvw_error(revised_c0, c1, c2, f.pairs).value_or(0) * step;
     return result;
+}
+
+// Times one dip `d` of the points `t` (days from `start`) and `x`, with
+// `noise` of one point (estimated unless the settings give it).
+minimum_outcome dip_time(std::span<const double> times, std::span<const double> t,
+                         std::span<const double> x, double start, const dip& d, double noise,
+                         const eclipse_minimum_settings& settings) {
+    using enum minimum_refusal_reason;
+    const auto refused = [&d, start](minimum_refusal refusal) {
+        refusal.time = start + d.peak;
+        return refusal;
+    };
+    // Each branch comes back a share of the depth: a dip that the points
+    // leave on its bottom or low on one branch cannot be folded.
+    const double depth = std::max(d.rise_before, d.rise_after);
+    const bool ingress_lower = d.rise_before < d.rise_after;
+    const double share = std::min(d.rise_before, d.rise_after) / depth;
+    if (share < branch_share_least) {
+        minimum_refusal refusal = refusal_make(branch_shallow, share, branch_share_least);
+        refusal.branch = ingress_lower ? minimum_branch::ingress : minimum_branch::egress;
+        return refused(refusal);
+    }
+    // The curve is fitted over the dip as far as it has nine tenths of
+    // its depth to come back on its wider side, but no farther than the
+    // points on either side go before they are brightest: the fold needs
+    // both sides, and a longer window would fit the level beside the
+    // eclipse, which times nothing.
+    const double half_width = std::min(std::max(d.reach_before, d.reach_after),
+                                       std::min(d.extent_before, d.extent_after));
+    const auto in_window = static_cast<std::size_t>(
+        std::upper_bound(t.begin(), t.end(), d.peak + half_width) -
+        std::lower_bound(t.begin(), t.end(), d.peak - half_width));
+    if (in_window < symmetric_fit_points_least)
+        return refused(refusal_make(dip_points_too_few, static_cast<double>(in_window),
+                                    symmetric_fit_points_least));
+    const std::optional<symmetric_fit> fit =
+        symmetric_fit_make(t, x, d.peak, half_width, settings.noise);
+    if (!fit || fit->middle < d.core_start || fit->middle > d.core_end)
+        return refused(refusal_make(middle_outside_dip));
+
+    // Residuals above the noise by more than chance: the dip is not
+    // symmetric, or not the shape the curve can take. The noise estimated
+    // from the whole night has its own error (about 1.1 / sqrt(n) of
+    // itself, measured), which the allowance takes in.
+    const std::size_t used = fit->end - fit->first;
+    const double freedom = static_cast<double>(used - fit->terms.size() - 1);
+    double spread = 2 / freedom;
+    if (!settings.noise) spread += 4.84 / static_cast<double>(t.size());
+    const double ratio_most = std::sqrt(1 + misfit_most * std::sqrt(spread));
+    if (fit->scatter / noise > ratio_most)
+        return refused(refusal_make(curve_not_symmetric, fit->scatter / noise, ratio_most));
+
+    const std::size_t pairs = std::min(fit->before, fit->after);
+    if (pairs < minimum_pairs_least) {
+        minimum_refusal refusal =
+            refusal_make(pairs_too_few, static_cast<double>(pairs), minimum_pairs_least);
+        refusal.branch =
+            fit->before < fit->after ? minimum_branch::ingress : minimum_branch::egress;
+        return refused(refusal);
+    }
+
+    minimum_found found;
+    found.time = start + fit->middle;
+    found.error = fit->middle_error;
+    found.noise = settings.noise ? *settings.noise : fit->scatter;
+    found.noise_estimated = !settings.noise;
+    found.point_noise = noise;
+    found.correlation = fit->correlation;
+    found.terms = fit->terms.size();
+    found.significance = d.significance;
+    found.depth = depth;
+    found.first_point = fit->first;
+    found.end_point = fit->end;
+    found.first = times[fit->first];
+    found.last = times[fit->end - 1];
+    found.before = fit->before;
+    found.after = fit->after;
+    found.pairs = pairs;
+    found.kvw = kvw_find(times.subspan(fit->first, used), x.subspan(fit->first, used), settings);
+    return found;
+}
+
+// A count, or a whole part of a figure.
+std::string count_text(double count) {
+    return std::to_string(static_cast<long long>(count));
+}
+
+std::string branch_name(minimum_branch branch) {
+    return branch == minimum_branch::ingress ? "ingress" : "egress";
+}
+
+}  // namespace
+
+double dip_significance_least(std::size_t points) {
+    double least = 7;
+    for (std::size_t most = 100000; points > most && most <= SIZE_MAX / 10; most *= 10) ++least;
+    return least;
+}
+
+std::vector<minimum_outcome> eclipse_minima_find(std::span<const double> times,
+                                                 std::span<const double> magnitudes,
+                                                 const eclipse_minimum_settings& settings) {
+    using enum minimum_refusal_reason;
+    if (auto refusal = points_check(times, magnitudes, settings)) return {*refusal};
+    // Times from the first, for precision; the difference of two dates
+    // this close is exact.
+    const double start = times.front();
+    point_values t(times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) t[i] = times[i] - start;
+    const double noise = settings.noise ? *settings.noise : point_noise_estimate(t, magnitudes);
+    const double least = dip_significance_least(times.size());
+    const dip_list list = dips_find(t, magnitudes, noise, least);
+    if (list.dips.empty()) {
+        if (list.at_end) {
+            minimum_refusal refusal = refusal_make(minimum_at_end);
+            refusal.time = start + list.at_end->peak;
+            return {refusal};
+        }
+        return {refusal_make(dip_not_significant, list.best, least)};
+    }
+    std::vector<minimum_outcome> outcomes;
+    for (const dip& d : list.dips)
+        outcomes.push_back(dip_time(times, t, magnitudes, start, d, noise, settings));
+    // A night that ends (or starts) in a further eclipse says so.
+    if (list.at_end && std::none_of(list.dips.begin(), list.dips.end(), [&list](const dip& d) {
+            return list.at_end->peak >= d.core_start && list.at_end->peak <= d.core_end;
+        })) {
+        minimum_refusal refusal = refusal_make(minimum_at_end);
+        refusal.time = start + list.at_end->peak;
+        const bool first = list.at_end->peak < list.dips.front().peak;
+        outcomes.insert(first ? outcomes.begin() : outcomes.end(), refusal);
+    }
+    return outcomes;
+}
+
+std::vector<std::pair<double, double>> minimum_fold_make(std::span<const double> times,
+                                                         std::span<const double> magnitudes,
+                                                         const minimum_found& found) {
+    std::vector<std::pair<double, double>> folded;
+    for (std::size_t i = found.first_point; i < found.end_point && i < times.size(); ++i)
+        folded.emplace_back(2 * found.time - times[i], magnitudes[i]);
+    std::reverse(folded.begin(), folded.end());
+    return folded;
+}
+
+std::string minimum_refusal_text(const minimum_refusal& r) {
+    using enum minimum_refusal_reason;
+    switch (r.reason) {
+    case sizes_differ:
+        return "the times and the magnitudes differ in number: " + count_text(r.measured) +
+               " and " + count_text(r.least);
+    case foldings_bad:
+        return "the foldings must be an odd number, 3 or more: " + count_text(r.measured);
+    case noise_bad:
+        return "the noise of one point must be a positive number";
+    case points_too_few:
+        return "too few points for a minimum: " + count_text(r.measured) +
+               (r.resampled ? " after resampling" : "") + ", at least " + count_text(r.least) +
+               " are needed";
+    case not_a_number:
+        return "point " + std::to_string(r.point) + " is not a number";
+    case times_not_rising:
+        return "the times do not rise at point " + std::to_string(r.point);
+    case curve_flat:
+        return "the light curve is flat: there is no minimum to time";
+    case too_uneven:
+        return "the times are too uneven to resample onto an even grid";
+    case minimum_at_end:
+        return "the minimum is not inside the points: widen the range";
+    case dip_not_significant:
+        return "no dip stands out of the noise: the deepest rises " +
+               count_text(std::floor(r.measured)) +
+               " standard errors on its lower branch, at least " + count_text(r.least) +
+               " are needed";
+    case branch_shallow:
+        return "the " + branch_name(r.branch) + " comes back only " +
+               count_text(std::floor(100 * r.measured)) + " % of the dip's depth, at least " +
+               count_text(100 * r.least) + " % is needed: widen the range";
+    case pairs_too_few:
+        if (r.branch == minimum_branch::none)
+            return "too few pairs about the minimum: " + count_text(r.measured) +
+                   ", at least " + count_text(r.least) + " are needed: widen the range";
+        return "too few pairs about the minimum: " + count_text(r.measured) + " points on the " +
+               branch_name(r.branch) + ", at least " + count_text(r.least) +
+               " are needed: widen the range";
+    case curve_not_symmetric:
+        return "the dip is not symmetric: a symmetric curve leaves residuals " +
+               count_text(std::ceil(100 * (r.measured - 1))) + " % above the noise, at most " +
+               count_text(std::floor(100 * (r.least - 1))) + " % is expected";
+    case dip_points_too_few:
+        return "too few points in the dip: " + count_text(r.measured) + ", at least " +
+               count_text(r.least) + " are needed";
+    case middle_outside_dip:
+        return "the symmetric curve's middle does not settle inside the dip: the dip is too "
+               "noisy or too unevenly covered";
+    case vertex_outside_folds:
+        return "the folds' parabola has its vertex outside them: the curve is too noisy about "
+               "its faintest point";
+    case folds_show_no_minimum:
+        return "the folds show no minimum: the curve is too flat or too noisy about its "
+               "faintest point";
+    }
+    return {};
+}
+
+std::variant<eclipse_minimum, minimum_refusal> kvw_minimum_find(
+    std::span<const double> times, std::span<const double> magnitudes,
+    const eclipse_minimum_settings& settings) {
+    if (auto refusal = points_check(times, magnitudes, settings)) return *refusal;
+    return kvw_find(times, magnitudes, settings);
+}
+
+eclipse_minimum eclipse_minimum_find(std::span<const double> times,
+                                     std::span<const double> magnitudes,
+                                     const eclipse_minimum_settings& settings) {
+    auto found = kvw_minimum_find(times, magnitudes, settings);
+    if (auto* refusal = std::get_if<minimum_refusal>(&found))
+        throw conversion_error(
+            {}, 0, failure_make(failure_kind::minimum_refused, minimum_refusal_text(*refusal)));
+    return std::get<eclipse_minimum>(found);
 }
 
 }  // namespace lumdat
