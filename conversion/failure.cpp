@@ -47,6 +47,8 @@ std::string words_of(const failure& why, std::string_view subject) {
         if (why.needed_by == run_value::none) return named + " is needed";
         return named + " is needed for " + std::string(run_value_name(why.needed_by));
     case failure_kind::value_not_a_number:
+        if (why.value == run_value::minimum_noise)
+            return named + " " + typed_quote(why.text) + " is not a magnitude above zero";
         return named + " " + typed_quote(why.text) + " is not a number";
     case failure_kind::value_out_of_range:
         if (why.value == run_value::utc_offset)
@@ -54,6 +56,9 @@ std::string words_of(const failure& why, std::string_view subject) {
                    " is out of range: -12:00 to +14:00, in quarter hours";
         return named + " " + typed_quote(why.text) + " is out of range";
     case failure_kind::value_malformed:
+        if (why.value == run_value::minimum_from || why.value == run_value::minimum_to)
+            return named + " " + typed_quote(why.text) +
+                   " is neither hh:mm (local time), hh:mm UT nor a Julian Date";
         return named + " " + typed_quote(why.text) + " is not +hh:mm or -hh:mm";
     case failure_kind::angle_malformed:
         return typed + (why.value == run_value::declination
@@ -137,6 +142,9 @@ std::string_view run_value_name(run_value value) {
     case run_value::star_position: return "the star's position";
     case run_value::aavso_date: return "the AAVSO report's HJD date";
     case run_value::utc_offset: return "UTC offset";
+    case run_value::minimum_from: return "start of the minimum's points";
+    case run_value::minimum_to: return "end of the minimum's points";
+    case run_value::minimum_noise: return "noise of one point";
     }
     return {};
 }

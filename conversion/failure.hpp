@@ -33,6 +33,9 @@ enum class run_value : std::uint8_t {
     star_position,     // both of the above, as a value some other one needs
     aavso_date,        // the AAVSO report's date: a JD or an HJD
     utc_offset,        // the input's local time less UT
+    minimum_from,      // where the minimum's points begin
+    minimum_to,        // where they end
+    minimum_noise,     // the noise of one point
 };
 
 // What a system call was doing when it failed.
@@ -51,7 +54,7 @@ enum class failure_kind : std::uint8_t {
     value_missing,           // needed, and not given
     value_not_a_number,      // the reference magnitude
     value_out_of_range,      // the reference magnitude, the UTC offset
-    value_malformed,         // the UTC offset
+    value_malformed,         // the UTC offset, an end of the minimum's points
     angle_malformed,         // neither a sexagesimal nor decimal degrees
     angle_out_of_range,      // as degrees
     sexagesimal_out_of_range,  // as hours (or degrees), minutes, seconds

@@ -291,10 +291,13 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
          "right ascension \"25:00:00\" is out of range: hours 0 to 23, minutes and seconds below 60"},
         {{"--minimum-from", "20:00", "x.txt"}, minimum_needed},
         {{"--minimum-noise=0.01", "x.txt"}, minimum_needed},
-        {{"--minimum", "--minimum-from", "25:00", "x.txt"},
-         "--minimum-from \"25:00\" is neither hh:mm (UT) nor a Julian Date"},
+        {{"--minimum", "--minimum-from", "34:00", "x.txt"},
+         "--minimum-from \"34:00\" is neither hh:mm (local time), hh:mm UT nor a Julian Date"},
+        {{"--minimum", "--minimum-from", "24:00 UT", "x.txt"},
+         "--minimum-from \"24:00 UT\" is neither hh:mm (local time), hh:mm UT nor a Julian "
+         "Date"},
         {{"--minimum", "--minimum-to", "tonight", "x.txt"},
-         "--minimum-to \"tonight\" is neither hh:mm (UT) nor a Julian Date"},
+         "--minimum-to \"tonight\" is neither hh:mm (local time), hh:mm UT nor a Julian Date"},
         {{"--minimum", "--minimum-noise", "-0.01", "x.txt"},
          "--minimum-noise \"-0.01\" is not a magnitude above zero"},
     };
@@ -860,14 +863,19 @@ TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
         std::vector<std::string> options;
         double expected;
         const char* scale;
-        std::size_t points;
+        std::size_t points;  // in the range
+        const char* noise;   // as the lines say it
     } cases[] = {
-        {{}, eclipse_model_minimum, "JD_UTC", 150},
-        {{"--ra", "02:48:55.5", "--dec", "+69:38:07"}, model_bjd, "BJD_TDB", 150},
-        {{"--ra=42.23125", "--dec=69.63528", "--minimum-from", "13:00",
+        {{}, eclipse_model_minimum, "JD_UTC", 150, "from the residuals"},
+        {{"--ra", "02:48:55.5", "--dec", "+69:38:07"}, model_bjd, "BJD_TDB", 150,
+         "from the residuals"},
+        // 13:00 UT is 22:00 local; the range holds 60 points.
+        {{"--ra=42.23125", "--dec=69.63528", "--minimum-from", "13:00 UT",
           "--minimum-to", "2459960.125"},
-         model_bjd, "BJD_TDB", 60},
-        {{"--minimum-noise", "0.008"}, eclipse_model_minimum, "JD_UTC", 150},
+         model_bjd, "BJD_TDB", 60, "from the residuals"},
+        {{"--minimum-from", "22:00", "--minimum-to", "24:59"}, eclipse_model_minimum,
+         "JD_UTC", 60, "from the residuals"},
+        {{"--minimum-noise", "0.008"}, eclipse_model_minimum, "JD_UTC", 150, "as given"},
     };
     for (const auto& c : cases) {
         const cli_result r = night.run(args_join({c.options, {"-q", "--minimum"}}));
@@ -878,10 +886,18 @@ TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
         EXPECT_LT(std::abs(time - c.expected), std::max(3 * error, 0.0)) << r.out;
         EXPECT_LT(std::abs(time - c.expected), 10 / 86400.0) << r.out;
         EXPECT_NE(r.out.find(" " + std::string(c.scale) + " "), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("  minimum from    " + std::to_string(c.points) +
-                             " points, filter Rc, KvW, Deeg 2021, 5 foldings\n"),
-                  std::string::npos)
-            << r.out;
+        EXPECT_NE(r.out.find(" symmetric fit\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.noise), std::string::npos) << r.out;
+        // The points used, all in the range, and Kwee-van Woerden's time
+        // beside, within its error of the fit's.
+        const std::size_t from = r.out.find("  minimum from    ");
+        ASSERT_NE(from, std::string::npos) << r.out;
+        const std::size_t used = std::stoul(r.out.substr(from + 18));
+        EXPECT_GE(used, 16u) << r.out;
+        EXPECT_LE(used, c.points) << r.out;
+        const std::size_t kvw = r.out.find("  minimum KvW     ");
+        ASSERT_NE(kvw, std::string::npos) << r.out;
+        EXPECT_LT(std::abs(std::stod(r.out.substr(kvw + 18)) - time), 3 * error) << r.out;
     }
 }
 
@@ -931,17 +947,17 @@ TEST(CommandLine, MinimumOfLinesOutOfOrder) {
     for (const auto& with_repeat : {repeated, repeated_reversed}) {
         const cli_result r = run(lines_join(with_repeat));
         EXPECT_EQ(r.status, 1);
+        // Line 76 of the eclipse night: 13:25:00 local + 30 s.
         const std::string told = ": no time of minimum: two exposures share the "
                                  "mid-exposure time ";
         const std::size_t at = r.err.find(told);
         ASSERT_NE(at, std::string::npos) << r.err;
-        const std::string date = r.err.substr(at + told.size());
-        const double jd = std::stod(date);
-        EXPECT_GT(jd, 2459959.95) << r.err;
-        EXPECT_LT(jd, 2459960.2) << r.err;
-        EXPECT_EQ(date.substr(date.find(' ')), " JD (UTC)\n");
-        if (first_message.empty()) first_message = date;
-        EXPECT_EQ(date, first_message);
+        const std::string when = r.err.substr(at + told.size());
+        EXPECT_EQ(when, lines[75].substr(9, 5) + ":30 local (" +
+                            std::to_string(std::stoi(lines[75].substr(9, 2)) - 9) +
+                            lines[75].substr(11, 3) + ":30 UT)\n");
+        if (first_message.empty()) first_message = when;
+        EXPECT_EQ(when, first_message);
     }
 }
 
@@ -961,21 +977,26 @@ TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
         const char* message;
     } cases[] = {
         {"the sample night, a maximum", example_read("lumdat.txt"), {},
-         "the minimum is not inside the points: widen the range"},
-        {"a range of six points", example_read("eclipse.txt"),
-         {"--minimum-from", "13:50", "--minimum-to=14:00"},
-         "too few points for a minimum: 5, at least 7 are needed"},  // 13:50:30 to 13:58:30
+         " near 22:36:41 local (13:36:41 UT): the minimum is not inside the points: "
+         "widen the range"},
+        {"a range of five points", example_read("eclipse.txt"),
+         {"--minimum-from", "13:50 UT", "--minimum-to=23:00"},  // 13:50:30 to 13:58:30 UT
+         ": too few points for a minimum: 5, at least 7 are needed"},
         {"the eclipse's first half", example_read("eclipse.txt"),
-         {"--minimum-to", "13:30"},
-         "the minimum is not inside the points: widen the range"},
-        {"a flat curve", flat, {}, "the light curve is flat: there is no minimum to time"},
+         {"--minimum-to", "13:30 UT"},
+         " near 22:26:30 local (13:26:30 UT): the minimum is not inside the points: "
+         "widen the range"},
+        {"a range that holds no exposure", example_read("eclipse.txt"),
+         {"--minimum-from", "18:00", "--minimum-to", "19:00"},
+         ": no exposure lies in the range asked for; the night's exposures run from "
+         "20:30:30 to 25:28:30 local (11:30:30 to 16:28:30 UT)"},
+        {"a flat curve", flat, {}, ": the light curve is flat: there is no minimum to time"},
     };
     for (const auto& c : cases) {
         const night_folder night(c.input);
         const cli_result r = night.run(args_join({c.options, {"--minimum", "--plot"}}));
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, "lumdat2std: " + night.input + ": no time of minimum: " + c.message +
-                             "\n")
+        EXPECT_EQ(r.err, "lumdat2std: " + night.input + ": no time of minimum" + c.message + "\n")
             << c.name;
         EXPECT_EQ(r.out.find("minimum"), std::string::npos) << c.name;
         // The reports are converted as usual.
