@@ -25,6 +25,7 @@
 #include "sample_line.hpp"
 #include "sky_dates.hpp"
 #include "sky_dates_grid.hpp"
+#include "synthetic_nights.hpp"
 #include "temp_folder.hpp"
 #include "utc_offset.hpp"
 #include "values_of.hpp"
@@ -959,6 +960,71 @@ TEST(CommandLine, MinimumOfLinesOutOfOrder) {
         if (first_message.empty()) first_message = when;
         EXPECT_EQ(when, first_message);
     }
+}
+
+// The points of a made-up night as input lines: 30 s exposures begun at the
+// whole second nearest half a minute before each point, local time UT + 9 h;
+// the variable against a comparison star of -9.100 at 10.0.
+std::string synthetic_input(const test::synthetic_night& night, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto start = std::chrono::sys_seconds{std::chrono::seconds{std::llround(
+            (night.times[i] - 2440587.5) * 86400 - 15 + 9 * 3600)}};
+        const auto day = std::chrono::floor<std::chrono::days>(start);
+        const std::chrono::year_month_day date{day};
+        const std::chrono::hh_mm_ss<std::chrono::seconds> time{start - day};
+        char when[64], variable[32];
+        std::snprintf(when, sizeof when, "%02u/%02u/%02d %02ld:%02ld:%02ld 030",
+                      static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
+                      static_cast<int>(date.year()) % 100,
+                      static_cast<long>(time.hours().count()),
+                      static_cast<long>(time.minutes().count()),
+                      static_cast<long>(time.seconds().count()));
+        std::snprintf(variable, sizeof variable, "%.3f", night.magnitudes[i] - 19.1);
+        text += test::line_make(when, "-8.122", "-9.100", variable, true) + "\r\n";
+    }
+    return text;
+}
+
+TEST(CommandLine, EachMinimumOfANightIsTimed) {
+    // A short-period star's two eclipses in one made-up night: two minima,
+    // each within three errors (and the second of the lines' whole seconds)
+    // of the truth. Cut in the second eclipse, the first is still timed and
+    // the second's dip is told as refused, which fails the input.
+    const test::synthetic_night night =
+        test::synthetic_night_make(test::night_kind::two_minima, 3);
+    ASSERT_EQ(night.minima.size(), 2u);
+    const night_folder whole(synthetic_input(night, night.times.size()));
+    const cli_result r = whole.run({"-q", "--minimum", "--plot"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::pair<double, double>> found;
+    for (std::size_t at = r.out.find("  minima list     "); at != std::string::npos;
+         at = r.out.find("  minima list     ", at + 1))
+        found.push_back(minimum_read(r.out.substr(at)));
+    ASSERT_EQ(found.size(), 2u) << r.out;
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_LT(std::abs(found[i].first - night.minima[i]), 3 * found[i].second + 1 / 86400.0)
+            << r.out;
+    // Both marked on the light curve.
+    const std::string svg = file_read(whole.folder / "night.svg");
+    std::size_t marks = 0;
+    for (std::size_t at = svg.find("<g class=\"minimum\">"); at != std::string::npos;
+         at = svg.find("<g class=\"minimum\">", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, 2u);
+
+    // Up to just before the second minimum: its ingress alone.
+    std::size_t cut = 0;
+    while (night.times[cut] < night.minima[1] - 0.2 / 24) ++cut;
+    const night_folder cut_night(synthetic_input(night, cut));
+    const cli_result partial = cut_night.run({"-q", "--minimum"});
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_NE(partial.out.find("  minima list     "), std::string::npos) << partial.out;
+    EXPECT_EQ(partial.out.find("  minima list     "), partial.out.rfind("  minima list     "))
+        << partial.out;
+    EXPECT_EQ(partial.err.rfind("lumdat2std: " + cut_night.input + ": no time of minimum near ", 0),
+              0u)
+        << partial.err;
 }
 
 TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
