@@ -20,6 +20,7 @@
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
 #include "night_exposures.hpp"
+#include "other_lines.hpp"
 #include "report_paths.hpp"
 #include "sky_dates.hpp"
 #include "utc_offset.hpp"
@@ -508,16 +509,20 @@ parse_result options_check(options& o, std::ostream& err) {
     return {};
 }
 
-// The note on lines left out of the picture and the AAVSO report.
-std::string left_out_note(std::uint64_t others,
-                          const std::vector<const std::string*>& paths) {
-    if (others == 0 || paths.empty()) return {};
-    std::string note = " (" + std::to_string(others) +
-                       (others == 1 ? " line not an exposure"
-                                    : " lines not exposures") +
-                       ", left out of " + *paths[0];
-    if (paths.size() > 1) note += " and " + *paths[1];
-    return note + ")";
+// Tells on `err` the lines of `input` that are not an exposure: how many,
+// the first numbers, and which outputs leave them out; a night of none is
+// told so plainly.
+void other_lines_tell(const std::string& input, const run_result& result,
+                      const std::vector<const std::string*>& further, std::ostream& err) {
+    const std::string words = other_lines_words(result);
+    if (words.empty()) return;
+    err << program << ": " << input << ": " << words;
+    if (!further.empty() && result.other_lines != result.lines) {
+        err << "; left out of " << *further[0];
+        for (std::size_t i = 1; i < further.size(); ++i)
+            err << (i + 1 == further.size() ? " and " : ", ") << *further[i];
+    }
+    err << "\n";
 }
 
 // Tells on `out` what the run of `input` made: its line, the summary and
@@ -526,18 +531,18 @@ std::string left_out_note(std::uint64_t others,
 int outputs_tell(const options& o, const std::string& input, const run_result& result,
                  night_exposures& exposures, std::ostream& out, std::ostream& err) {
     const night_request& night = o.night;
+    std::vector<const std::string*> further;
+    for (const further_report* file : exposures.further_reports()) further.push_back(&file->path);
     if (!o.quiet || night.summary || night.minimum.wanted) {
         out << input << ": " << result.lines
             << (result.lines == 1 ? " line -> " : " lines -> ")
             << o.request.std_path << ", " << o.request.vsnet_path;
-        std::vector<const std::string*> files;
-        for (const further_report* file : exposures.further_reports()) {
-            out << ", " << file->path;
-            files.push_back(&file->path);
-        }
-        out << left_out_note(exposures.other_count(), files) << "\n";
+        for (const std::string* path : further) out << ", " << *path;
+        out << "\n";
     }
-    if (night.summary) out << exposures.summary_text();
+    out.flush();
+    other_lines_tell(input, result, further, err);
+    if (night.summary) out << exposures.summary_text(result);
     if (!night.minimum.wanted) return 0;
     // The reports have landed; a night, or a dip in it, that gives no time
     // of minimum is told and fails the input.

@@ -46,11 +46,8 @@ void night_exposures::input_size_take(std::uint64_t bytes) {
 }
 
 void night_exposures::record_take(std::uint64_t number, const line_values& values) {
-    exposure e;
-    if (!exposure_read(values.fields, run_.utc_offset_minutes, e)) {
-        ++others_;
-        return;
-    }
+    if (!values.is_exposure) return;
+    const exposure e = exposure_of(values.fields, run_.utc_offset_minutes);
     if (++count_ == 1) {
         first_night_day_ = e.night_day;
         if (aavso_) aavso_->open(*aavso_file_.out);
@@ -94,8 +91,9 @@ void night_exposures::run_close() {
 
 night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
 
-std::string night_exposures::summary_text() const {
-    return figures_english(figures_.figures(others_, run_, request_.star ? &*request_.star : nullptr));
+std::string night_exposures::summary_text(const run_result& result) const {
+    return figures_english(
+        figures_.figures(result.other_lines, run_, request_.star ? &*request_.star : nullptr));
 }
 
 std::string night_exposures::minimum_text() const {

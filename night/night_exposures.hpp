@@ -61,12 +61,11 @@ public:
     // Writes the picture and the AAVSO report's last lines.
     void run_close() override;
 
-    // Returns the number of lines taken that are not exposures.
-    std::uint64_t other_count() const noexcept { return others_; }
-    // Returns the night's figures as lines of text, each indented by two
-    // blanks and ended by "\n"; see doc/formats.md for the layout. Needs
-    // `summary` in the request.
-    std::string summary_text() const;
+    // Returns the night's figures, those of the lines of `result` (the run
+    // it observed), as lines of text, each indented by two blanks and ended
+    // by "\n"; see doc/formats.md for the layout. Needs `summary` in the
+    // request.
+    std::string summary_text(const run_result& result) const;
     // Returns the times of minimum found in run_close(), as lines of text
     // indented as the summary's, each minimum's last one a line for a list
     // of minima; see doc/formats.md. Empty where none was found or asked.
@@ -89,7 +88,6 @@ private:
     further_report aavso_file_;
     std::optional<aavso_report> aavso_;
     std::uint64_t count_ = 0;
-    std::uint64_t others_ = 0;
     std::chrono::sys_days first_night_day_{};
     night_figures figures_;
     night_points points_;

@@ -308,6 +308,17 @@ void night_plot_write(std::streambuf& out, const night_points& points,
     xml_text_append(svg, run.observer_code);
     svg += "</text>\n";
 
+    report_buffer text(out, output_role::plot);
+    if (empty) {
+        // Nothing to draw: no axes of nothing, but the words.
+        svg += "<text x=\"" + place_text(picture_width / 2.0) + "\" y=\"" +
+               place_text(picture_height / 2.0) +
+               "\" text-anchor=\"middle\" font-size=\"15\">no exposure</text>\n</svg>\n";
+        text.append(svg);
+        text.flush();
+        return;
+    }
+
     // Time in hours after 0 h UT of the first exposure's date. A Julian
     // Date's day begins at noon, so 0 h UT is a half.
     const std::int64_t day_start =
@@ -349,15 +360,9 @@ void night_plot_write(std::streambuf& out, const night_points& points,
                        axis_ticks_make(differences.range, lower_panel.ticks_wanted),
                        true, {});
     svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
-           place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">" +
-           (empty ? "UT (hours)" : "UT on " + date_text(ut_date) + " (hours)") +
-           "</text>\n";
-    if (empty)
-        svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
-               place_text((upper_panel.top + upper_panel.bottom) / 2) +
-               "\" text-anchor=\"middle\" font-size=\"15\">no exposures</text>\n";
+           place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">UT on " +
+           date_text(ut_date) + " (hours)</text>\n";
 
-    report_buffer text(out, output_role::plot);
     text.append(svg);
     if (minima) minimum_lines_write(text, *minima, time, day_start);
     points_write<upper_panel>(text, points, time, magnitudes, day_start);

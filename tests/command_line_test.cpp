@@ -446,12 +446,18 @@ TEST(CommandLine, EachCommandLineIsReadAfresh) {
 // ---- The night's further outputs -----------------------------------------
 
 TEST(CommandLine, FurtherOutputsBesideTheReports) {
+    // The night's lines 1 (a heading) and 3 (blank) are not exposures: told
+    // on standard error, also with -q, with the outputs that leave them out.
+    const std::string told = ": 2 lines are not exposures: lines 1 and 3";
     const struct {
         const char* name;
         std::vector<std::string> options;
         std::vector<std::string> written;  // besides night.std, night.vst
         std::string out_end;               // after "INPUT: 5 lines -> STD, VSNET"
+        std::string err_end;               // after "lumdat2std: INPUT" and `told`
     } cases[] = {
+        {"the reports alone", {}, {}, "\n", "\n"},
+        {"the reports alone, quiet", {"-q"}, {}, "", "\n"},
         {"the summary alone", {"--summary"}, {},
          "\n"
          "  night date      2004-07-22\n"
@@ -461,29 +467,33 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
          "  last exposure   26:25:15 local, 2004-07-22 17:25:15 UT\n"
          "  magnitude       8.86 to 8.90 Rc, amplitude 0.04\n"
          "  check - comp    mean 0.983, standard deviation 0.006\n"
-         "  largest jump    0.04, lines 4 to 5\n"},
-        {"the plot", {"--plot"}, {"night.svg"},
-         ", @night.svg (2 lines not exposures, left out of @night.svg)\n"},
+         "  largest jump    0.04, lines 4 to 5\n",
+         "\n"},
+        {"the plot", {"--plot"}, {"night.svg"}, ", @night.svg\n", "; left out of @night.svg\n"},
         {"the AAVSO report", args_join({{"--aavso"}, aavso_identity}), {"night.aavso.txt"},
-         ", @night.aavso.txt (2 lines not exposures, left out of "
-         "@night.aavso.txt)\n"},
+         ", @night.aavso.txt\n", "; left out of @night.aavso.txt\n"},
         {"both", args_join({{"--aavso"}, aavso_identity, {"--plot", "-q"}}),
-         {"night.svg", "night.aavso.txt"}, ""},
+         {"night.svg", "night.aavso.txt"}, "",
+         "; left out of @night.svg and @night.aavso.txt\n"},
         {"both, quiet with the summary",
          args_join({{"--aavso"}, aavso_identity, {"--plot", "-q", "--summary"}}),
          {"night.svg", "night.aavso.txt"},
-         ", @night.svg, @night.aavso.txt (2 lines not exposures, left out of "
-         "@night.svg and @night.aavso.txt)\n"
-         "  night date      2004-07-22\n"},
+         ", @night.svg, @night.aavso.txt\n"
+         "  night date      2004-07-22\n",
+         "; left out of @night.svg and @night.aavso.txt\n"},
     };
     for (const auto& c : cases) {
         const night_folder night(night_input);
         const temp_folder& folder = night.folder;
         const cli_result r = night.run(c.options);
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
-        std::string out_end = c.out_end;
-        for (std::size_t at; (at = out_end.find('@')) != std::string::npos;)
-            out_end.replace(at, 1, folder.path().string() + "/");
+        const auto placed = [&folder](std::string text) {
+            for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                text.replace(at, 1, folder.path().string() + "/");
+            return text;
+        };
+        const std::string out_end = placed(c.out_end);
+        EXPECT_EQ(r.err, "lumdat2std: " + night.input + told + placed(c.err_end)) << c.name;
         if (out_end.empty()) {
             EXPECT_EQ(r.out, "") << c.name;
         } else {
@@ -498,6 +508,29 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
         expected.insert(expected.end(), c.written.begin(), c.written.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(folder.entries(), expected) << c.name;
+    }
+}
+
+TEST(CommandLine, LinesThatAreNotExposuresAreTold) {
+    const struct {
+        const char* name;
+        std::string input;
+        const char* told;  // after "lumdat2std: INPUT: "; empty: nothing
+    } cases[] = {
+        {"every line an exposure", sample_input + sample_input, ""},
+        {"one line", sample_input + "\r\n" + sample_input, "1 line is not an exposure: line 2"},
+        {"more than are named",
+         "a\nb\n" + sample_input + "c\nd\ne\nf\n" + sample_input,
+         "6 lines are not exposures: lines 1, 2, 4, 5, 6, ..."},
+        {"a file of no exposure", "date,time,mag\nJD,V,err\n", "no line is an exposure (2 lines)"},
+        {"one line, no exposure", "\x89PNG\r\n", "no line is an exposure (1 line)"},
+    };
+    for (const auto& c : cases) {
+        const night_folder night(c.input);
+        const cli_result r = night.run({"-q"});
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err, *c.told ? "lumdat2std: " + night.input + ": " + c.told + "\n" : "")
+            << c.name;
     }
 }
 
@@ -621,7 +654,8 @@ TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
         line_fields fields;
         exposure e;
         line_fields_read(line, fields);
-        if (!exposure_read(fields, 9 * 60, e)) continue;
+        if (!is_exposure(fields)) continue;
+        e = exposure_of(fields, 9 * 60);
         exposures_fields.push_back(fields);
         exposures.push_back(e);
         const double check_less_comp =

@@ -223,9 +223,9 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
         progress_report(source.consumed());
         return true;
     };
+    run_result result;
     try {
-        const run_result result = lines_convert(source, std_sink, vsnet_sink,
-                                                request, progress, &exposures);
+        result = lines_convert(source, std_sink, vsnet_sink, request, progress, &exposures);
         exposures.run_close();
         run.converted_lines = result.lines;
     } catch (const conversion_error& e) {
@@ -235,10 +235,10 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
         outputs[output_message] = file_name + ": " + e.what();
         return status_failed;
     }
-    run.other_lines = exposures.other_count();
+    run.other_lines = result.other_lines;
     outputs[output_std] = std::move(std_sink.text);
     outputs[output_vsnet] = std::move(vsnet_sink.text);
-    outputs[output_summary] = exposures.summary_text();
+    outputs[output_summary] = exposures.summary_text(result);
     outputs[output_svg] = std::move(svg_sink.text);
     outputs[output_aavso] = std::move(aavso_sink.text);
     const report_paths names = report_paths_derive(file_name);
