@@ -135,4 +135,25 @@ double field_read(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool is_plain_decimal(std::string_view text) {
+    bool sign_allowed = true;
+    bool point_seen = false;
+    bool digit_seen = false;
+    for (const char c : text) {
+        if (is_blank(c)) continue;
+        if ((c == '+' || c == '-') && sign_allowed) {
+            sign_allowed = false;
+        } else if (c == '.' && !point_seen) {
+            point_seen = true;
+            sign_allowed = false;
+        } else if (is_digit(c)) {
+            digit_seen = true;
+            sign_allowed = false;
+        } else {
+            return false;
+        }
+    }
+    return digit_seen;
+}
+
 }  // namespace lumdat

@@ -12,4 +12,9 @@ namespace lumdat {
 // the number; one too large for a double reads as an infinity of its sign.
 double field_read(std::string_view text);
 
+// Returns true when `text`, blanks (spaces and tabs) aside, is a plain
+// decimal number: an optional sign, digits with at most one point, at least
+// one digit ("+11.", ".5", "-0"), as a value typed for a run must be.
+bool is_plain_decimal(std::string_view text);
+
 }  // namespace lumdat
