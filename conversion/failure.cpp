@@ -223,6 +223,33 @@ std::string text_escape(std::string_view text) {
     return escaped;
 }
 
+std::optional<failure> typed_text_refusal(std::string_view text, run_value value,
+                                          std::size_t limit) {
+    failure why;
+    why.value = value;
+    why.text = text;
+    const auto refused = [&why](failure_kind kind) {
+        why.kind = kind;
+        return std::optional(why);
+    };
+    if (text.empty()) return refused(failure_kind::text_empty);
+    if (text.find_first_not_of(' ') == std::string_view::npos)
+        return refused(failure_kind::text_blank);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n') return refused(failure_kind::text_line_end);
+        if (byte < 0x20 || byte > 0x7e) {
+            why.part = text_escape(std::string_view(&c, 1));
+            return refused(failure_kind::text_not_ascii);
+        }
+    }
+    if (limit != 0 && text.size() > limit) {
+        why.limit = static_cast<std::int64_t>(limit);
+        return refused(failure_kind::text_too_long);
+    }
+    return std::nullopt;
+}
+
 std::string failure_words(const failure& why, std::string_view subject) {
     std::string words = words_of(why, subject);
     for (const leftover& left : why.leftovers)

@@ -2,7 +2,9 @@
 // each front end words in its own terms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +151,12 @@ std::string text_escape(std::string_view text);
 // is named `subject` (such as "reference magnitude"); without one, by its
 // English name.
 std::string failure_words(const failure& why, std::string_view subject = {});
+
+// Returns why `text`, typed for `value`, cannot stand in a line of a report
+// (empty, blank, holding a line end or a byte that is not printable ASCII,
+// or longer than `limit` characters; 0: no limit), or nothing when it can.
+std::optional<failure> typed_text_refusal(std::string_view text, run_value value,
+                                          std::size_t limit);
 
 // Returns the English name of `value` in a message ("right ascension").
 std::string_view run_value_name(run_value value);
