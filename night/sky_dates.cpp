@@ -88,6 +88,11 @@ bool parts_combine(const position_parts& parts, double& value) {
 }  // namespace
 
 sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
+    return sky_dates_make(utc, star, {0, 0, 0});
+}
+
+sky_dates sky_dates_make(two_part_date utc, const sky_position& star,
+                         const double (&observer)[3]) {
     // ERFA only warns before 1960 (and then leaves out TAI - UTC); a date
     // beyond its leap-second table keeps the last leap second, as it should.
     constexpr double utc_start = 2436934.5;  // 1960-01-01
@@ -95,10 +100,9 @@ sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
     if (!(utc.days() >= utc_start) || eraUtctai(utc.whole, utc.part, &tai1, &tai2) < 0)
         throw conversion_error({}, 0, failure_make(failure_kind::date_before_utc));
     eraTaitt(tai1, tai2, &tt1, &tt2);
-    // The observer is taken at the Earth's centre: the place's terms of
-    // TDB - TT (some microseconds; with no distance from the axis the UT
-    // they take drops out) and the Earth's radius in the light time (at most
-    // 21 ms) are left out.
+    // TDB - TT is taken at the Earth's centre: the place's terms (at most
+    // 2 microseconds; with no distance from the axis the UT they take drops
+    // out) are left out.
     const double tdb1 = tt1;
     const double tdb2 = tt2 + eraDtdb(tt1, tt2, 0, 0, 0, 0) / ERFA_DAYSEC;
     // Outside 1900-2100 the Earth's ephemeris is less precise, still far
@@ -107,11 +111,16 @@ sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
     eraEpv00(tdb1, tdb2, heliocentric, barycentric);
     double towards[3];
     eraS2c(star.right_ascension, star.declination, towards);
-    // Light comes to the Sun (the barycentre) earlier than to the Earth by
-    // the Earth's position, in au, along the line to the star.
+    // ERFA takes no const vectors.
+    double place[3] = {observer[0], observer[1], observer[2]};
+    double from_sun[3], from_barycentre[3];
+    eraPpp(heliocentric[0], place, from_sun);
+    eraPpp(barycentric[0], place, from_barycentre);
+    // Light comes to the Sun (the barycentre) earlier than to the observer
+    // by the observer's position, in au, along the line to the star.
     const double au_to_days = ERFA_AULT / ERFA_DAYSEC;
-    return {{utc.whole, utc.part + eraPdp(towards, heliocentric[0]) * au_to_days},
-            {tdb1, tdb2 + eraPdp(towards, barycentric[0]) * au_to_days}};
+    return {{utc.whole, utc.part + eraPdp(towards, from_sun) * au_to_days},
+            {tdb1, tdb2 + eraPdp(towards, from_barycentre) * au_to_days}};
 }
 
 std::optional<double> right_ascension_read(std::string_view text,
