@@ -39,9 +39,9 @@ std::string angle_range(run_value value, bool as_degrees) {
 
 // What a column of the table of minima holds, as a refusal says it.
 std::string_view column_form(std::string_view column) {
-    if (column == "time") return "a Julian Date";
+    if (column == "time") return "a Julian Date from 2400000 to below 2600000";
     if (column == "scale") return "BJD_TDB or HJD";
-    if (column == "error") return "a number of days above 0";
+    if (column == "error") return "a number of days above 0 and below 10";
     if (column == "type") return "p, s or -";
     if (column == "E") return "a whole or half cycle, or -";
     if (column == "O-C") return "a number of days, or -";
@@ -126,7 +126,7 @@ std::string words_of(const failure& why, std::string_view subject) {
                "\" is not a Julian Date from 2400000 to 2600000";
     case failure_kind::period_bad:
         return typed + ": the period P \"" + why.part +
-               "\" is not a number of days above 0 and below 100000";
+               "\" is not a number of days from 0.001 to below 100000";
     case failure_kind::time_scale_bad:
         return typed + ": the scale \"" + why.part + "\" is not BJD_TDB or HJD";
     case failure_kind::latitude_bad:

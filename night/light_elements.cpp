@@ -133,7 +133,7 @@ std::optional<light_elements> light_elements_read(std::string_view text,
     else
         elements.epoch = *epoch;
     elements.period = is_plain_decimal(fields[1]) ? field_read(fields[1]) : 0;
-    if (!(elements.period > 0 && elements.period < 100'000))
+    if (!(elements.period >= 0.001 && elements.period < 100'000))
         refuse(failure_kind::period_bad, fields[1]);
     if (fields.size() == 3) {
         const std::optional<time_scale> scale = time_scale_find(fields[2]);
@@ -210,14 +210,15 @@ std::variant<minimum_cycle, failure> minimum_cycle_find(two_part_date time, time
     return found;
 }
 
-std::string o_minus_c_text(const minimum_cycle& cycle, const light_elements& elements) {
-    constexpr number_pattern pattern{1, 6};
-    const std::int64_t units =
-        o_minus_c_exact(cycle, elements).value_or(decimal_units(cycle.o_minus_c, 6));
+std::int64_t o_minus_c_units(const minimum_cycle& cycle, const light_elements& elements) {
+    return o_minus_c_exact(cycle, elements).value_or(decimal_units(cycle.o_minus_c, 6));
+}
+
+std::string o_minus_c_text(std::int64_t units) {
     char text[32];
-    char* const start = text + 1;
     text[0] = '+';
-    char* const end = units_write(start, units, pattern);
+    char* const start = text + 1;
+    char* const end = units_write(start, units, {1, 6});
     return units < 0 ? std::string(start, end) : std::string(text, end);
 }
 

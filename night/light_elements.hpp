@@ -29,7 +29,7 @@ enum class minimum_type : std::uint8_t { primary, secondary };
 
 // Returns the light elements that `text` gives: "M0,P" or "M0,P,SCALE",
 // the epoch a Julian Date from 2400000 to 2600000 (a reduced or modified
-// Julian Date is refused), the period in days above 0 and below 100000, the
+// Julian Date is refused), the period in days from 0.001 to below 100000, the
 // scale BJD_TDB (when not given) or HJD, in any case; blanks about a field
 // are passed over. Otherwise adds why to `refusals` and returns none.
 std::optional<light_elements> light_elements_read(std::string_view text,
@@ -68,11 +68,15 @@ std::variant<minimum_cycle, failure> minimum_cycle_find(two_part_date time, time
                                                         const light_elements& elements,
                                                         const std::optional<sky_position>& star);
 
-// Returns O - C in days with a sign and six decimals ("+0.001534"), as
-// the lines of minima write it: exactly the difference of the observed time
-// as they write it (six decimals) and M0 + P E, M0 and P as typed (the
-// fewest digits that read as their doubles), rounded halves away from
-// zero, so that it agrees to the last digit with the same sum done by hand.
-std::string o_minus_c_text(const minimum_cycle& cycle, const light_elements& elements);
+// Returns O - C in millionths of a day, as the lines of minima write it:
+// exactly the difference of the observed time as they write it (six
+// decimals) and M0 + P E, M0 and P as typed (the fewest digits that read as
+// their doubles), rounded halves away from zero, so that it agrees to the
+// last digit with the same sum done by hand.
+std::int64_t o_minus_c_units(const minimum_cycle& cycle, const light_elements& elements);
+
+// Returns O - C given in millionths of a day as days with a sign and six
+// decimals ("+0.001534", "-0.000020").
+std::string o_minus_c_text(std::int64_t units);
 
 }  // namespace lumdat

@@ -69,7 +69,7 @@ TEST(LightElements, AgreeWithExactArithmeticAndAstropy) {
         // included, where the time is on the epoch's scale as written.
         if (!is_converted) {
             const std::string sign = o_minus_c_6[0] == '-' ? "" : "+";
-            EXPECT_EQ(o_minus_c_text(c, elements), sign + o_minus_c_6) << line;
+            EXPECT_EQ(o_minus_c_text(o_minus_c_units(c, elements)), sign + o_minus_c_6) << line;
         }
         const double observed_less_computed = (c.observed.whole - c.computed.whole) +
                                               (c.observed.part - c.computed.part);
@@ -111,7 +111,7 @@ TEST(LightElements, ReadTheirForms) {
         {"2443200.3063,1.1952478", 2443200.3063, 1.1952478, time_scale::bjd_tdb},
         {"2443200.3063, 1.1952478, HJD", 2443200.3063, 1.1952478, time_scale::hjd_utc},
         {" 2443200.3063 ,1.1952478,bjd_tdb", 2443200.3063, 1.1952478, time_scale::bjd_tdb},
-        {"2400000,0.01,hjd", 2400000, 0.01, time_scale::hjd_utc},
+        {"2400000,0.001,hjd", 2400000, 0.001, time_scale::hjd_utc},
         {"2600000.,99999.9", 2600000, 99999.9, time_scale::bjd_tdb},
     };
     for (const auto& c : cases) {
@@ -149,11 +149,11 @@ TEST(LightElements, RefuseMalformedTextsInWords) {
          "light elements \"2443200.3e0,1.19\": the epoch M0 \"2443200.3e0\" is not a Julian "
          "Date from 2400000 to 2600000"},
         {"2443200.3,0", "light elements \"2443200.3,0\": the period P \"0\" is not a number of "
-                        "days above 0 and below 100000"},
+                        "days from 0.001 to below 100000"},
         {"2443200.3,-1.2", "light elements \"2443200.3,-1.2\": the period P \"-1.2\" is not a "
-                           "number of days above 0 and below 100000"},
+                           "number of days from 0.001 to below 100000"},
         {"2443200.3,1d", "light elements \"2443200.3,1d\": the period P \"1d\" is not a number "
-                         "of days above 0 and below 100000"},
+                         "of days from 0.001 to below 100000"},
         {"2443200.3,1.2,TT",
          "light elements \"2443200.3,1.2,TT\": the scale \"TT\" is not BJD_TDB or HJD"},
         {"2443200.3,1.2,JD_UTC",
