@@ -1,6 +1,8 @@
 // The AAVSO Extended File Format report of a night.
 #include "aavso_report.hpp"
 
+#include <utility>
+
 #include "calendar.hpp"
 #include "conversion_error.hpp"
 #include "number_format.hpp"
@@ -17,16 +19,15 @@ namespace {
 std::optional<failure> text_refusal(std::string_view text, run_value value,
                                     std::size_t limit) {
     if (std::optional<failure> why = typed_text_refusal(text, value, 0)) return why;
-    failure why;
-    why.value = value;
-    why.text = text;
-    const auto refused = [&why](failure_kind kind) {
-        why.kind = kind;
-        return std::optional(why);
-    };
-    if (text.find(',') != std::string_view::npos) return refused(failure_kind::text_delimiter);
-    if (text.find('#') != std::string_view::npos) return refused(failure_kind::text_hash);
-    if (text.find('"') != std::string_view::npos) return refused(failure_kind::text_quote);
+    const std::pair<char, failure_kind> misread[] = {{',', failure_kind::text_delimiter},
+                                                     {'#', failure_kind::text_hash},
+                                                     {'"', failure_kind::text_quote}};
+    for (const auto& [c, kind] : misread)
+        if (text.find(c) != std::string_view::npos) {
+            failure why = failure_make(kind, std::string(text));
+            why.value = value;
+            return why;
+        }
     return typed_text_refusal(text, value, limit);
 }
 

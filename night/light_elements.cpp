@@ -12,24 +12,6 @@
 namespace lumdat {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
-
-// The fields of `text` apart by commas, at most `most` + 1 of them (one
-// more tells that there are too many).
-std::vector<std::string_view> fields_split(std::string_view text, std::size_t most) {
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        fields.push_back(trimmed(text.substr(0, comma)));
-        if (comma == std::string_view::npos || fields.size() > most) return fields;
-        text.remove_prefix(comma + 1);
-    }
-}
-
 // The shortest digits that read back as `value`.
 std::string shortest_text(double value) {
     char text[64];
@@ -120,7 +102,7 @@ std::optional<light_elements> light_elements_read(std::string_view text,
         why.part = part;
         refusals.push_back(why);
     };
-    const std::vector<std::string_view> fields = fields_split(text, 3);
+    const std::vector<std::string_view> fields = comma_fields_split(text);
     if (fields.size() < 2 || fields.size() > 3) {
         refuse(failure_kind::fields_miscounted, {});
         return std::nullopt;
@@ -159,7 +141,7 @@ std::string light_elements_text(const light_elements& elements) {
 
 std::optional<minimum_type> minimum_type_read(std::string_view text,
                                               std::vector<failure>& refusals) {
-    const std::string_view name = trimmed(text);
+    const std::string_view name = blanks_trim(text);
     for (const minimum_type type : {minimum_type::primary, minimum_type::secondary}) {
         const std::string_view known = minimum_type_name(type);
         if (name.size() != known.size()) continue;

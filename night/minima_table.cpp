@@ -42,12 +42,6 @@ constexpr std::string_view elements_start = "# elements ";
 // where there are no elements to give its cycle.
 constexpr double same_minimum_days = 0.1;
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
-}
-
 conversion_error refusal_at(std::uint64_t line, failure why) {
     return conversion_error({}, line, std::move(why));
 }
@@ -119,7 +113,7 @@ std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
         }
     const auto field = [&](column_index c) {
         const column& col = columns[c];
-        return trimmed(line.substr(col.start, c == observer_c ? std::string_view::npos
+        return blanks_trim(line.substr(col.start, c == observer_c ? std::string_view::npos
                                                                : col.width));
     };
     const auto bad = [&](column_index c) {
@@ -205,20 +199,21 @@ std::variant<minima_table, conversion_error> minima_table_read(std::string_view 
     std::optional<conversion_error> refused;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
         if (number == 1) {
-            table.star = trimmed(line.substr(std::min(line.size(), header_start.size())));
+            table.star = blanks_trim(line.substr(std::min(line.size(), header_start.size())));
             if (!line.starts_with(header_start) || table.star.empty())
                 return refusal_at(1, failure_make(failure_kind::table_header_bad));
             continue;
         }
-        if (trimmed(line).empty()) continue;
+        if (blanks_trim(line).empty()) continue;
         if (line.starts_with(elements_start)) {
             std::vector<failure> refusals;
             table.elements =
-                light_elements_read(trimmed(line.substr(elements_start.size())), refusals);
+                light_elements_read(blanks_trim(line.substr(elements_start.size())), refusals);
             if (!table.elements) return refusal_at(number, refusals.front());
             continue;
         }
@@ -271,7 +266,7 @@ std::variant<std::string, conversion_error> minima_table_add(
     std::vector<minima_row> added;
     for (const night_minimum& m : minima) {
         if (std::optional<failure> why = texts_refusal(m)) return refusal_at(0, *why);
-        const std::string night_star(trimmed(m.star));
+        const std::string night_star(blanks_trim(m.star));
         if (table.star.empty() && added.empty()) table.star = night_star;
         if (night_star != table.star) {
             failure why = failure_make(failure_kind::table_other_star, night_star);
@@ -298,10 +293,10 @@ std::variant<std::string, conversion_error> minima_table_add(
         row.error = std::max<std::int64_t>(
             1, static_cast<std::int64_t>(std::ceil(m.error * 1e6 - 1e-6)));
         row.type = m.type;
-        row.filter = trimmed(m.filter);
+        row.filter = blanks_trim(m.filter);
         row.points = m.points;
-        row.method = trimmed(m.method);
-        row.observer = trimmed(m.observer);
+        row.method = blanks_trim(m.method);
+        row.observer = blanks_trim(m.observer);
         added.push_back(std::move(row));
     }
     // Every line against the elements, the old ones as well: the header

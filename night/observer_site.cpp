@@ -8,28 +8,12 @@
 #include "field_read.hpp"
 
 namespace lumdat {
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
-
-}  // namespace
-
 std::optional<observer_site> observer_site_read(std::string_view text,
                                                 std::vector<failure>& refusals) {
     failure why;
     why.value = run_value::site;
     why.text = text;
-    std::vector<std::string_view> fields;
-    for (std::string_view rest = text;;) {
-        const std::size_t comma = rest.find(',');
-        fields.push_back(trimmed(rest.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
+    const std::vector<std::string_view> fields = comma_fields_split(text);
     if (fields.size() < 2 || fields.size() > 3) {
         why.kind = failure_kind::fields_miscounted;
         refusals.push_back(why);

@@ -11,6 +11,7 @@
 #include <erfam.h>
 
 #include "conversion_error.hpp"
+#include "field_read.hpp"
 
 namespace lumdat {
 namespace {
@@ -24,14 +25,7 @@ failure angle_refusal(run_value value, failure_kind kind, std::string_view text)
     return why;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // The numbers of a position: one decimal number, or two or three
 // sexagesimal parts of which only the last may have decimals.
@@ -57,7 +51,7 @@ bool unsigned_read(std::string_view text, double& value, bool& has_point) {
 // Splits `text` at colons or blanks (a colon may have blanks about it).
 position_parts parts_read(std::string_view text) {
     position_parts parts;
-    text = trimmed(text);
+    text = blanks_trim(text);
     bool has_point = false;
     for (;;) {
         const std::size_t end = std::min(text.find_first_of(": \t"), text.size());
@@ -66,8 +60,8 @@ position_parts parts_read(std::string_view text) {
             return {};
         ++parts.count;
         if (end == text.size()) return parts;
-        text = trimmed(text.substr(end));
-        if (text.front() == ':') text = trimmed(text.substr(1));
+        text = blanks_trim(text.substr(end));
+        if (text.front() == ':') text = blanks_trim(text.substr(1));
         if (text.empty()) return {};
     }
 }
@@ -129,7 +123,7 @@ std::optional<double> right_ascension_read(std::string_view text,
         refusals.push_back(angle_refusal(run_value::right_ascension, kind, text));
         return std::nullopt;
     };
-    std::string_view number = trimmed(text);
+    std::string_view number = blanks_trim(text);
     double degrees = 0;
     if (!number.empty() && number.find_first_of(": \t") == std::string_view::npos) {
         // One number is degrees; a sign is allowed only to be refused as out
@@ -153,7 +147,7 @@ std::optional<double> right_ascension_read(std::string_view text,
 
 std::optional<double> declination_read(std::string_view text,
                                        std::vector<failure>& refusals) {
-    std::string_view rest = trimmed(text);
+    std::string_view rest = blanks_trim(text);
     // The sign stands for the whole, so "-00:30" lies south.
     const bool minus = !rest.empty() && rest.front() == '-';
     if (minus || (!rest.empty() && rest.front() == '+')) rest.remove_prefix(1);
