@@ -9,6 +9,7 @@
 #include "calendar.hpp"
 #include "number_format.hpp"
 #include "plot_axis.hpp"
+#include "plot_frame.hpp"
 #include "report_buffer.hpp"
 #include "xml_text.hpp"
 
@@ -51,87 +52,14 @@ double julian_date_hours(std::int64_t julian_date, std::int64_t day_start) {
     return static_cast<double>(julian_date - day_start) * 24e-5;
 }
 
-// A place in the picture as text: whole pixels and tenths are all a picture
-// this size needs, and a whole pixel has no decimal ("78", not "78.0").
-std::string place_text(double place) {
-    const long tenths = std::lround(place * 10);
-    const auto size = static_cast<std::uint64_t>(std::labs(tenths));
-    char text[32];
-    const auto sign = tenths < 0 ? -1 : 1;
-    const char* const end =
-        size % 10 == 0 ? units_write(text, sign * static_cast<std::int64_t>(size / 10), {1, 0})
-                       : units_write(text, sign * static_cast<std::int64_t>(size), {1, 1});
-    return std::string(static_cast<const char*>(text), end);
-}
-
-// Where the values of a range go along a stretch of the picture.
-struct axis_map {
-    axis_range range;
-    double scale;   // places a value
-    double offset;  // the place of value 0
-
-    axis_map(axis_range r, double from, double to)
-        : range(r),
-          scale((to - from) / (r.high - r.low)),
-          offset(from - r.low * scale) {}
-
-    double place(double value) const { return value * scale + offset; }
-    double tick_place(const axis_ticks& ticks, std::int64_t index) const {
-        return place(static_cast<double>(index) * ticks.step);
-    }
-};
-
 // The grid, frame, ticks and labels of one panel; the time axis's tick
 // labels go under the lower one.
 void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
                         const axis_ticks& time_ticks, const axis_map& values,
                         const axis_ticks& value_ticks, bool time_labels,
                         std::string_view colour_code) {
-    const std::string left = place_text(area_left), right = place_text(area_right);
-    const std::string top = place_text(p.top), bottom = place_text(p.bottom);
-    svg += "<g stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
-    for (std::int64_t i = time_ticks.first; i <= time_ticks.last; ++i) {
-        const std::string x = place_text(time.tick_place(time_ticks, i));
-        svg += "<line x1=\"" + x + "\" y1=\"" + top + "\" x2=\"" + x + "\" y2=\"" +
-               bottom + "\"/>\n";
-    }
-    for (std::int64_t i = value_ticks.first; i <= value_ticks.last; ++i) {
-        const std::string y = place_text(values.tick_place(value_ticks, i));
-        svg += "<line x1=\"" + left + "\" y1=\"" + y + "\" x2=\"" + right +
-               "\" y2=\"" + y + "\"/>\n";
-    }
-    svg += "</g>\n<rect x=\"" + left + "\" y=\"" + top + "\" width=\"" +
-           place_text(area_right - area_left) + "\" height=\"" +
-           place_text(p.bottom - p.top) +
-           "\" fill=\"none\" stroke=\"#505050\" stroke-width=\"1\"/>\n";
-
-    svg += "<g stroke=\"#505050\" stroke-width=\"1\">\n";
-    const std::string tick_top = place_text(p.bottom - 5);
-    for (std::int64_t i = time_ticks.first; i <= time_ticks.last; ++i) {
-        const std::string x = place_text(time.tick_place(time_ticks, i));
-        svg += "<line x1=\"" + x + "\" y1=\"" + bottom + "\" x2=\"" + x +
-               "\" y2=\"" + tick_top + "\"/>\n";
-    }
-    const std::string tick_right = place_text(area_left + 5);
-    for (std::int64_t i = value_ticks.first; i <= value_ticks.last; ++i) {
-        const std::string y = place_text(values.tick_place(value_ticks, i));
-        svg += "<line x1=\"" + left + "\" y1=\"" + y + "\" x2=\"" + tick_right +
-               "\" y2=\"" + y + "\"/>\n";
-    }
-    svg += "</g>\n<g text-anchor=\"end\">\n";
-    for (std::int64_t i = value_ticks.first; i <= value_ticks.last; ++i)
-        svg += "<text x=\"" + place_text(area_left - 6) + "\" y=\"" +
-               place_text(values.tick_place(value_ticks, i) + 4) + "\">" +
-               axis_label_make(value_ticks, i) + "</text>\n";
-    svg += "</g>\n";
-    if (time_labels) {
-        svg += "<g text-anchor=\"middle\">\n";
-        for (std::int64_t i = time_ticks.first; i <= time_ticks.last; ++i)
-            svg += "<text x=\"" + place_text(time.tick_place(time_ticks, i)) +
-                   "\" y=\"" + place_text(tick_labels_y) + "\">" +
-                   axis_label_make(time_ticks, i) + "</text>\n";
-        svg += "</g>\n";
-    }
+    plot_frame_append(svg, {area_left, area_right, p.top, p.bottom}, time, time_ticks, values,
+                      value_ticks, time_labels ? std::optional(tick_labels_y) : std::nullopt);
     svg += "<text transform=\"translate(20 " + place_text((p.top + p.bottom) / 2) +
            ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">" + p.label;
     if (!colour_code.empty()) {

@@ -32,17 +32,13 @@ folder_browser::folder_browser(QWidget* parent)
       reader_(new QFutureWatcher<folder_listing>(this)) {
     reread_timer_->setSingleShot(true);
     reread_timer_->setInterval(reread_delay_ms);
-    connect(drives_, &QComboBox::currentIndexChanged, this,
-            &folder_browser::drive_change);
-    connect(folders_, &folder_list::open, this,
-            &folder_browser::folder_open_asked);
+    connect(drives_, &QComboBox::currentIndexChanged, this, &folder_browser::drive_change);
+    connect(folders_, &folder_list::open, this, &folder_browser::folder_open_asked);
     connect(files_, &file_list::file_click, this, &folder_browser::file_click);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, reread_timer_,
             qOverload<>(&QTimer::start));
-    connect(reread_timer_, &QTimer::timeout, this,
-            &folder_browser::folder_contents_change);
-    connect(reader_, &QFutureWatcherBase::finished, this,
-            &folder_browser::folder_listing_show);
+    connect(reread_timer_, &QTimer::timeout, this, &folder_browser::folder_contents_change);
+    connect(reader_, &QFutureWatcherBase::finished, this, &folder_browser::folder_listing_show);
 }
 
 QString folder_browser::start(const QString& path) {

@@ -117,24 +117,20 @@ main_window::main_window(QWidget* parent)
     // connected: the input name stays as typed until the user picks.
     start_failure_ = browser_->start(QDir::currentPath());
 
-    connect(comparison_button_, &QRadioButton::clicked, this,
-            &main_window::comparison_click);
-    connect(check_button_, &QRadioButton::clicked, this,
-            &main_window::check_click);
+    connect(comparison_button_, &QRadioButton::clicked, this, &main_window::comparison_click);
+    connect(check_button_, &QRadioButton::clicked, this, &main_window::check_click);
     connect(ok_button_, &QPushButton::clicked, this, &main_window::ok_click);
     // A folder opened names the folder as the input, no file in it yet.
     connect(browser_, &folder_browser::folder_change, this,
             [this](const QString& folder) {
                 input_path_edit_->setText(input_path_compose(folder, {}));
             });
-    connect(browser_, &folder_browser::file_pick, input_path_edit_,
-            &QLineEdit::setText);
+    connect(browser_, &folder_browser::file_pick, input_path_edit_, &QLineEdit::setText);
     connect(browser_, &folder_browser::failure, this,
             [this](const QString& message) {
                 folder_failure_show(this, message);
             });
-    connect(input_path_edit_, &QLineEdit::textChanged, this,
-            &main_window::input_change);
+    connect(input_path_edit_, &QLineEdit::textChanged, this, &main_window::input_change);
     connect(job_, &run_job::finish, this, &main_window::run_finish);
 
     // The reports of the starting "lumdat.txt": OK works at once.
