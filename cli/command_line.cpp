@@ -19,7 +19,9 @@
 
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "file_channels.hpp"
 #include "night_exposures.hpp"
+#include "oc_plot.hpp"
 #include "other_lines.hpp"
 #include "report_paths.hpp"
 #include "sky_dates.hpp"
@@ -90,6 +92,21 @@ constexpr std::string_view usage_text =
     "                        (default: the first exposure)\n"
     "  --minimum-to TIME     take points up to TIME (default: the last)\n"
     "  --minimum-noise MAG   the noise of one point (default: estimated)\n"
+    "  --minimum-type TYPE   primary or secondary: the minimum's type where no\n"
+    "                        elements tell it\n"
+    "  --elements M0,P[,SCALE]  the star's light elements: epoch (a Julian\n"
+    "                        Date), period in days, and the epoch's scale,\n"
+    "                        BJD_TDB (default) or HJD; each minimum then gets\n"
+    "                        its cycle E and O-C (needs --ra and --dec)\n"
+    "  --minima-table FILE   add each minimum found to the table of minima FILE,\n"
+    "                        made when missing (needs --ra and --dec)\n"
+    "  --oc-plot FILE.svg    draw the O-C diagram of the table of minima, with\n"
+    "                        new elements fitted (needs --minima-table and\n"
+    "                        --elements; no INPUT needed)\n"
+    "  --site LAT,LON[,HEIGHT]  the observer's site: latitude and longitude in\n"
+    "                        degrees (east positive), height in metres; with\n"
+    "                        --ra and --dec, the airmass (AAVSO AMASS, the\n"
+    "                        summary, the picture) and dates from the site\n"
     "  --no-clobber          convert an input only when none of the files it\n"
     "                        would write exists yet\n"
     "  -q, --quiet           print nothing on success but the summary and the\n"
@@ -137,7 +154,8 @@ enum option_id : int {
     summary_id, plot_id, plot_path_id, aavso_id, aavso_path_id, aavso_name_id,
     aavso_observer_id, comp_label_id, check_label_id, chart_id, aavso_merr_id,
     aavso_date_id, ra_id, dec_id, minimum_id, minimum_from_id, minimum_to_id,
-    minimum_noise_id, no_clobber_id, version_id,
+    minimum_noise_id, minimum_type_id, elements_id, minima_table_id, oc_plot_id, site_id,
+    no_clobber_id, version_id,
     long_id_end
 };
 
@@ -173,6 +191,11 @@ constexpr option long_options[] = {
     {"minimum-from", required_argument, nullptr, minimum_from_id},
     {"minimum-to", required_argument, nullptr, minimum_to_id},
     {"minimum-noise", required_argument, nullptr, minimum_noise_id},
+    {"minimum-type", required_argument, nullptr, minimum_type_id},
+    {"elements", required_argument, nullptr, elements_id},
+    {"minima-table", required_argument, nullptr, minima_table_id},
+    {"oc-plot", required_argument, nullptr, oc_plot_id},
+    {"site", required_argument, nullptr, site_id},
     {"no-clobber", no_argument, nullptr, no_clobber_id},
     {"quiet", no_argument, nullptr, quiet_id},
     {"help", no_argument, nullptr, help_id},
@@ -194,7 +217,7 @@ struct options {
     std::vector<std::string> inputs;
     std::bitset<long_id_end - ref_mag_id> given;  // the long-only options given
     // Read by the checks after parsing.
-    std::string reference, utc_offset, ra, dec, minimum_from, minimum_to, minimum_noise,
+    std::string reference, utc_offset, ra, dec, minimum_type, elements, site, oc_plot, minimum_from, minimum_to, minimum_noise,
         aavso_merr, aavso_date;
 
     bool is_given(option_id id) const { return given.test(id - ref_mag_id); }
@@ -381,6 +404,11 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         case minimum_from_id: o.minimum_from = value; break;
         case minimum_to_id: o.minimum_to = value; break;
         case minimum_noise_id: o.minimum_noise = value; break;
+        case minimum_type_id: o.minimum_type = value; break;
+        case elements_id: o.elements = value; break;
+        case minima_table_id: n.minima_table = true; n.minima_table_path = value; break;
+        case oc_plot_id: o.oc_plot = value; break;
+        case site_id: o.site = value; break;
         case aavso_merr_id: o.aavso_merr = value; break;
         case aavso_date_id: o.aavso_date = value; break;
         case ':':
@@ -400,7 +428,8 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
 
 // The inputs, and the paths that name the files of one input.
 std::string inputs_check(options& o) {
-    if (o.inputs.empty()) return "no input file given";
+    // The O-C diagram alone is drawn from the table alone.
+    if (o.inputs.empty() && !o.is_given(oc_plot_id)) return "no input file given";
     const bool one_input_path = o.is_given(std_id) || o.is_given(vsnet_id) ||
                                 o.is_given(plot_path_id) || o.is_given(aavso_path_id);
     if (one_input_path && o.inputs.size() != 1)
@@ -421,11 +450,22 @@ std::string companions_check(options& o) {
     return {};
 }
 
-// The minimum's options without --minimum.
+// The minimum's options without --minimum, and the eclipse timer's
+// options without what they need.
 std::string minimum_check(options& o) {
     if (!o.night.minimum.wanted &&
-        o.is_any_given({minimum_from_id, minimum_to_id, minimum_noise_id}))
-        return "--minimum-from, --minimum-to and --minimum-noise need --minimum";
+        o.is_any_given({minimum_from_id, minimum_to_id, minimum_noise_id, minimum_type_id}))
+        return "--minimum-from, --minimum-to, --minimum-noise and --minimum-type need "
+               "--minimum";
+    if (o.is_given(oc_plot_id) && !(o.is_given(minima_table_id) && o.is_given(elements_id)))
+        return "--oc-plot needs --minima-table and --elements";
+    const bool with_inputs = !o.inputs.empty();
+    if (with_inputs && !o.night.minimum.wanted &&
+        o.is_any_given({elements_id, minima_table_id}))
+        return "--elements and --minima-table need --minimum, or --oc-plot";
+    if (!o.is_given(ra_id) && o.is_any_given({elements_id, minima_table_id, site_id}))
+        return "--elements, --minima-table and --site need --ra and --dec: the star's "
+               "position";
     return {};
 }
 
@@ -457,6 +497,9 @@ std::string_view value_option(run_value value) {
     case run_value::minimum_from: return "--minimum-from";
     case run_value::minimum_to: return "--minimum-to";
     case run_value::minimum_noise: return "--minimum-noise";
+    case run_value::minimum_type: return "--minimum-type";
+    case run_value::light_elements: return "--elements";
+    case run_value::site: return "--site";
     default: return {};
     }
 }
@@ -489,6 +532,10 @@ parse_result options_check(options& o, std::ostream& err) {
     if (o.aavso)
         o.night.aavso =
             aavso_settings_make(o.aavso_texts, r.colour_code, o.is_given(ra_id), refusals);
+    night_request& night = o.night;
+    if (o.is_given(elements_id)) night.elements = light_elements_read(o.elements, refusals);
+    if (o.is_given(minimum_type_id)) night.type = minimum_type_read(o.minimum_type, refusals);
+    if (o.is_given(site_id)) night.site = observer_site_read(o.site, refusals);
     minimum_request& minimum = o.night.minimum;
     if (o.is_given(minimum_from_id))
         if (const auto bound = minimum_bound_read(o.minimum_from, run_value::minimum_from, refusals))
@@ -575,8 +622,12 @@ int input_convert(options& o, const std::string& input,
         night.aavso_path = report_path_derive(input, "aavso.txt");
     const bool further =
         night.summary || night.plot || night.aavso || night.minimum.wanted;
-    night_exposures exposures(request, std::move(night));
     try {
+        // The table as it is before this night, read again for each input so
+        // that each adds to what the one before left.
+        if (night.minima_table)
+            night.minima_table_text = text_read(night.minima_table_path, output_role::minima_table);
+        night_exposures exposures(request, std::move(night));
         const run_result result =
             conversion_run(request, progress, further ? &exposures : nullptr);
         if (result.stopped) {
@@ -596,6 +647,41 @@ int input_convert(options& o, const std::string& input,
     return 1;
 }
 
+// Draws the O-C diagram of the table of minima against the light elements
+// given, and tells the fitted elements on `out`. Returns 0, or 1 when the
+// table cannot be read or drawn.
+int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
+    const night_request& night = o.night;
+    try {
+        const std::optional<std::string> text =
+            text_read(night.minima_table_path, output_role::minima_table);
+        if (!text) {
+            err << program << ": " << night.minima_table_path
+                << ": no table of minima there\n";
+            return 1;
+        }
+        std::variant<oc_diagram, conversion_error> made =
+            oc_diagram_make(*text, *night.elements, night.star);
+        if (const auto* why = std::get_if<conversion_error>(&made))
+            throw why->located(night.minima_table_path, 0);
+        const oc_diagram& diagram = std::get<oc_diagram>(made);
+        text_land(o.oc_plot, diagram.svg, output_role::oc_plot, o.request.keep_existing);
+        if (!o.quiet) out << night.minima_table_path << " -> " << o.oc_plot << "\n";
+        if (const auto* fit = std::get_if<elements_fit>(&diagram.fit)) {
+            out << figures_english(elements_fit_figures(*fit));
+            return 0;
+        }
+        err << program << ": " << o.oc_plot << ": no elements fitted: "
+            << failure_words(std::get<failure>(diagram.fit)) << "\n";
+        return 0;
+    } catch (const conversion_error& e) {
+        err << program << ": " << e.what()
+            << (o.request.keep_existing && e.code() == EEXIST ? "; --no-clobber keeps it" : "")
+            << "\n";
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::string refusal_words(const failure& why) {
@@ -608,9 +694,11 @@ std::string refusal_words(const failure& why) {
     }
     const std::string_view option = value_option(why.value);
     if (option.empty()) return failure_words(why);
-    // The minimum's values are named by their options alone.
+    // The minimum's and the eclipse timer's values are named by their
+    // options alone.
     if (why.value == run_value::minimum_from || why.value == run_value::minimum_to ||
-        why.value == run_value::minimum_noise)
+        why.value == run_value::minimum_noise || why.value == run_value::minimum_type ||
+        why.value == run_value::light_elements || why.value == run_value::site)
         return failure_words(why, option);
     return failure_words(why, std::string(option) + ": " +
                                   std::string(run_value_name(why.value)));
@@ -644,6 +732,8 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
         if (input_status == 130) return 130;
         status = std::max(status, input_status);
     }
+    // The diagram is drawn from the table as the inputs left it.
+    if (o.is_given(oc_plot_id)) status = std::max(status, oc_plot_draw(o, out, err));
     out.flush();
     return status;
 }

@@ -74,10 +74,15 @@ run_result conversion_run(const run_request& request,
         outputs.push_back({&report->path, report->role});
     outputs_check(request.input_path, outputs);
 
+    // A table of minima is there to be added to: keeping existing reports
+    // does not keep it.
+    const auto kept = [&](output_role role) {
+        return request.keep_existing && role != output_role::minima_table;
+    };
     // A report that may not be replaced stops the run before any is made.
     for (const output_name& output : outputs) {
         if (output.path->empty()) continue;
-        if (request.keep_existing) report_absent_check(*output.path, output.role);
+        if (kept(output.role)) report_absent_check(*output.path, output.role);
         report_target_check(*output.path, output.role);
     }
 
@@ -85,9 +90,8 @@ run_result conversion_run(const run_request& request,
     // report name.
     std::vector<std::unique_ptr<report_channel>> channels;
     for (const output_name& output : outputs)
-        channels.push_back(
-            std::make_unique<report_channel>(*output.path, output.role,
-                                             request.keep_existing));
+        channels.push_back(std::make_unique<report_channel>(*output.path, output.role,
+                                                            kept(output.role)));
     for (std::size_t i = 0; i < further.size(); ++i)
         further[i]->out = channels[2 + i].get();
 

@@ -25,6 +25,7 @@ std::string action_words(const failure& why) {
     case system_action::write: return "cannot write " + role;
     case system_action::replace: return "cannot replace " + role;
     case system_action::sync_folder: return "cannot sync folder";
+    case system_action::read_output: return "cannot read " + role;
     }
     return {};
 }
@@ -175,6 +176,8 @@ std::string_view output_role_name(output_role role) {
     case output_role::vsnet_report: return "vsnet report";
     case output_role::plot: return "SVG plot";
     case output_role::aavso_report: return "AAVSO report";
+    case output_role::minima_table: return "table of minima";
+    case output_role::oc_plot: return "O-C diagram";
     }
     return {};
 }

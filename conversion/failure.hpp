@@ -18,6 +18,8 @@ enum class output_role : std::uint8_t {
     vsnet_report,
     plot,          // the SVG picture
     aavso_report,
+    minima_table,  // the table of minima kept across nights
+    oc_plot,       // the O-C diagram
 };
 
 // The values given for a run, as a refusal names the one at fault.
@@ -54,6 +56,7 @@ enum class system_action : std::uint8_t {
     write,
     replace,
     sync_folder,
+    read_output,  // an output read to be added to (the role says which)
 };
 
 // What went wrong.

@@ -362,6 +362,45 @@ void reports_land(std::span<report_channel* const> reports) {
     if (unremoved.code != 0) throw conversion_error(unremoved_path, 0, std::move(unremoved));
 }
 
+void text_land(const std::string& path, std::string_view text, output_role role,
+               bool keep_existing) {
+    if (keep_existing) report_absent_check(path, role);
+    report_target_check(path, role);
+    report_channel channel(path, role, keep_existing);
+    const auto size = static_cast<std::streamsize>(text.size());
+    if (channel.sputn(text.data(), size) != size)
+        throw output_error_make(path, failure_kind::output_short, role, EIO);
+    report_channel* const landing[] = {&channel};
+    reports_land(landing);
+}
+
+std::optional<std::string> text_read(const std::string& path, output_role role) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw system_error_make(path, errno, system_action::read_output, role);
+    }
+    std::string text;
+    char block[1 << 16];
+    for (;;) {
+        const std::streamsize got = all_moved(sizeof block, [&](std::streamsize done) {
+            return ::read(fd, block + done, sizeof block - static_cast<std::size_t>(done));
+        });
+        if (got < 0) {
+            const int code = errno;
+            ::close(fd);
+            throw system_error_make(path, code, system_action::read_output, role);
+        }
+        text.append(block, static_cast<std::size_t>(got));
+        if (got < static_cast<std::streamsize>(sizeof block)) break;
+    }
+    ::close(fd);
+    return text;
+}
+
 void file_fault_set(file_fault fault) { fault_hook() = std::move(fault); }
 
 }  // namespace lumdat

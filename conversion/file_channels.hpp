@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <span>
 #include <streambuf>
 #include <string>
@@ -96,6 +97,18 @@ private:
     unsigned mode_ = 0;      // that file's permission bits
     placing placed_ = placing::none;
 };
+
+// Writes `text` to `path` as a run writes a report of role `role`: to a
+// temporary beside it, made durable and moved into place only once whole,
+// never over a write-protected file (nor, with `keep_existing`, over any).
+// Throws conversion_error.
+void text_land(const std::string& path, std::string_view text, output_role role,
+               bool keep_existing = false);
+
+// Reads the whole file at `path`, of role `role` (such as a table of minima
+// a run adds to); none when there is no file there. Throws conversion_error
+// when it cannot be read.
+std::optional<std::string> text_read(const std::string& path, output_role role);
 
 // Lands a run's reports as one: every file is written to the disk and
 // named, then each is exchanged with the report it replaces (or moved to

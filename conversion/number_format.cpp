@@ -46,4 +46,9 @@ std::string decimals_text(double value, int decimals) {
     return std::string(text, units_write(text, units, {1, decimals}));
 }
 
+std::string units_text(std::int64_t units, number_pattern pattern) {
+    char text[48];
+    return std::string(text, units_write(text, units, pattern));
+}
+
 }  // namespace lumdat

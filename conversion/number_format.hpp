@@ -37,6 +37,9 @@ inline constexpr double number_limit = 1e12;
 // |value| must be at most number_limit.
 std::int64_t decimal_units(double value, int decimals);
 
+// Returns `units` as units_write writes them with `pattern`.
+std::string units_text(std::int64_t units, number_pattern pattern);
+
 // Returns `value` with `decimals` (0 to 9) decimals, the double times
 // 10^decimals rounded half away from zero: for a figure that no report
 // pattern writes, such as a time of minimum.

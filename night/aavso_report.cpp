@@ -1,6 +1,7 @@
 // The AAVSO Extended File Format report of a night.
 #include "aavso_report.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "calendar.hpp"
@@ -117,7 +118,7 @@ aavso_report::aavso_report(aavso_settings settings, const run_request& run)
       after_error_("," + std::string(filter_code_get(run.colour_code)) + ",NO,STD," +
                    reference_label(settings_, reference_is_comparison_) + ","),
       after_reference_("," + other_label(settings_, reference_is_comparison_) + ","),
-      line_end_(",na,na," + settings_.chart + ",na\r\n"),
+      line_end_(",na," + settings_.chart + ",na\r\n"),
       reference_na_(reference_label(settings_, reference_is_comparison_) == "na"),
       other_na_(other_label(settings_, reference_is_comparison_) == "na"),
       // Each number takes at most 25 characters.
@@ -182,7 +183,7 @@ char* magnitude_put(char* p, const line_magnitude& m, std::uint64_t number) {
 }  // namespace
 
 void aavso_report::line_write(std::uint64_t number, std::int64_t julian_date,
-                              const line_values& values) {
+                              const line_values& values, std::optional<double> airmass) {
     const line_fields& fields = values.fields;
     const report_numbers& numbers = values.numbers;
     const bool comparison = reference_is_comparison_;
@@ -209,7 +210,19 @@ void aavso_report::line_write(std::uint64_t number, std::int64_t julian_date,
             }
             p = after_error_.put(p);
         } else {
-            p = (&m == &magnitudes[1] ? after_reference_ : line_end_).put(p);
+            if (&m == &magnitudes[1]) {
+                p = after_reference_.put(p);
+                continue;
+            }
+            // AMASS.
+            *p++ = ',';
+            if (airmass) {
+                p = units_write(p, std::llround(*airmass * 10000), {1, 4});
+            } else {
+                *p++ = 'n';
+                *p++ = 'a';
+            }
+            p = line_end_.put(p);
         }
     }
     text_->advance(p);

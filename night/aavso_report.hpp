@@ -80,10 +80,11 @@ public:
     void open(std::streambuf& out);
     // Writes the line of input line `number`, an exposure whose
     // mid-exposure date is `julian_date` (a JD, or an HJD by the settings;
-    // units of 0.00001 day), with its line's values. Throws conversion_error
+    // units of 0.00001 day), with its line's values and the star's airmass
+    // then (AMASS, four decimals; na where none). Throws conversion_error
     // (line `number`) for a magnitude longer than the format takes.
     void line_write(std::uint64_t number, std::int64_t julian_date,
-                    const line_values& values);
+                    const line_values& values, std::optional<double> airmass = {});
     // Hands the last lines to the file; with error_from_check, every line,
     // with MERR the standard deviation of `check_less_comparison` (na with
     // fewer than two exposures). Throws conversion_error when that is longer
@@ -97,7 +98,7 @@ private:
     text_piece name_;             // NAME and its delimiter
     text_piece after_error_;      // FILT to CNAME
     text_piece after_reference_;  // KNAME
-    text_piece line_end_;         // AMASS to NOTES, and the line end
+    text_piece line_end_;         // GROUP to NOTES, and the line end
     bool reference_na_;           // CNAME is na, and so is CMAG
     bool other_na_;               // KNAME is na, and so is KMAG
     std::size_t line_max_;        // the room one line needs

@@ -27,6 +27,7 @@ worded english_of(const figure_line& line) {
         return {"last exposure", at(0) + " local, " + at(1) + " " + at(2) + " UT"};
     case figure_kind::barycentric_span: return {"BJD_TDB", at(0) + " to " + at(1)};
     case figure_kind::heliocentric_span: return {"HJD (UTC)", at(0) + " to " + at(1)};
+    case figure_kind::airmass_span: return {"airmass", at(0) + " to " + at(1)};
     case figure_kind::magnitude_span:
         return {"magnitude", at(0) + " to " + at(1) + " " + at(2) + ", amplitude " + at(3)};
     case figure_kind::check_less_comparison:
@@ -39,6 +40,10 @@ worded english_of(const figure_line& line) {
     case figure_kind::minimum_utc:
         return {"minimum", at(0) + " JD (UTC), neither heliocentric nor barycentric: "
                                    "no star position"};
+    case figure_kind::minimum_cycle:
+        return {"minimum cycle", "E " + at(0) + ", " + at(1) + "; C " + at(2) + " " + at(3) +
+                                     ", O-C " + at(4) + " d"};
+    case figure_kind::minimum_cycle_none: return {"minimum cycle", "none: " + at(0)};
     case figure_kind::minimum_error:
         return {"minimum error", at(0) + " d (" + at(1) + " s), symmetric fit"};
     case figure_kind::minimum_noise:
@@ -62,6 +67,15 @@ worded english_of(const figure_line& line) {
                     (at(8).empty() ? "" : ", uneven times resampled to " + at(8) +
                                               " evenly spaced")};
     case figure_kind::minimum_kvw_none: return {"minimum KvW", "none: " + at(0)};
+    case figure_kind::fitted_elements:
+        return {"new elements", "M0 = " + at(0) + " \xC2\xB1 " + at(1) + " " + at(2) + ", P = " +
+                                    at(3) + " \xC2\xB1 " + at(4) + " d"};
+    case figure_kind::fit_scatter:
+        return {"fit", at(0) + " minima" +
+                           (at(1).empty() ? "" : ", \xCF\x87\xC2\xB2/\xCE\xBD = " + at(1)) +
+                           (at(2).empty() ? ", errors as given"
+                                          : ", errors \xC3\x97 " + at(2)) +
+                           "; M0 and P correlated " + at(3)};
     case figure_kind::minima_list:
         return {"minima list", at(0) + " " + at(1) + " " + at(2) + " " + at(3) + " " +
                                    at(4) + " " + at(5) + " " + at(6)};
@@ -70,6 +84,8 @@ worded english_of(const figure_line& line) {
 }
 
 }  // namespace
+
+std::string figure_words(const figure_line& line) { return english_of(line).text; }
 
 std::string figures_english(std::span<const figure_line> lines) {
     std::string text;

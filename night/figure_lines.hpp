@@ -19,11 +19,14 @@ enum class figure_kind {
     last_exposure,       // the same
     barycentric_span,    // first and last exposure as BJD_TDB
     heliocentric_span,   // the same as HJD (UTC)
+    airmass_span,        // the least and the most airmass
     magnitude_span,      // brightest, faintest, colour code, amplitude
     check_less_comparison,  // mean; a second value: the standard deviation
     largest_jump,        // jump, from line, to line
     minimum_barycentric,    // BJD_TDB, HJD (UTC)
     minimum_utc,         // JD (UTC): no star position
+    minimum_cycle,       // E, "primary" or "secondary", C, its scale, O - C
+    minimum_cycle_none,  // why the minimum has no cycle: its words
     minimum_error,       // days, seconds
     minimum_noise,       // magnitudes a point; "estimated" or "given"; the
                          // residuals' correlation factor
@@ -34,6 +37,9 @@ enum class figure_kind {
                          // "given", points resampled to (or "")
     minimum_kvw_none,    // why Kwee-van Woerden gives none: its words
     minima_list,         // star, time, scale, error, colour, points, method
+    fitted_elements,     // M0, its error, its scale, P, its error
+    fit_scatter,         // minima, chi-square per degree of freedom (or ""),
+                         // the errors' factor (or ""), correlation of M0 and P
 };
 
 // One line of figures.
@@ -41,6 +47,9 @@ struct figure_line {
     figure_kind kind;
     std::vector<std::string> values;
 };
+
+// Returns the text of `line` in English, without its label.
+std::string figure_words(const figure_line& line);
 
 // Returns `lines` in English, each indented by two blanks, its label in a
 // column of its own, and ended by "\n": as the command line prints them.

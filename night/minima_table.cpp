@@ -63,11 +63,6 @@ void field_put(std::string& out, column_index c, std::string_view text) {
     if (!col.right && c != observer_c) out.append(pad, ' ');
 }
 
-std::string units_text(std::int64_t units, number_pattern pattern) {
-    char text[32];
-    return std::string(text, units_write(text, units, pattern));
-}
-
 std::string row_write(const minima_row& row) {
     std::string line;
     field_put(line, star_c, row.star);
@@ -289,9 +284,9 @@ std::variant<std::string, conversion_error> minima_table_add(
         row.star = night_star;
         row.time = m.time;
         row.scale = m.scale;
-        // An error is rounded up to the millionth: never down, and never to 0.
+        // The error as the minima list writes it, to the millionth (never 0).
         row.error = std::max<std::int64_t>(
-            1, static_cast<std::int64_t>(std::ceil(m.error * 1e6 - 1e-6)));
+            1, millionths_read(decimals_text(m.error, 6), false).value_or(1));
         row.type = m.type;
         row.filter = blanks_trim(m.filter);
         row.points = m.points;

@@ -27,16 +27,19 @@ night_exposures::night_exposures(const run_request& run, night_request request)
       request_(std::move(request)),
       plot_file_{request_.plot_path, output_role::plot},
       aavso_file_{request_.aavso_path, output_role::aavso_report},
+      table_file_{request_.minima_table_path, output_role::minima_table},
       minimum_(request_.minimum.from, request_.minimum.to) {
     if (request_.aavso) aavso_.emplace(*request_.aavso, run_);
     if (request_.aavso && request_.aavso->heliocentric_date)
         dates_.emplace(request_.star.value());
+    if (request_.site && request_.star) sky_.emplace(*request_.star, *request_.site);
 }
 
 std::vector<further_report*> night_exposures::further_reports() {
     std::vector<further_report*> files;
     if (request_.plot) files.push_back(&plot_file_);
     if (request_.aavso) files.push_back(&aavso_file_);
+    if (request_.minima_table) files.push_back(&table_file_);
     return files;
 }
 
@@ -52,8 +55,12 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
         first_night_day_ = e.night_day;
         if (aavso_) aavso_->open(*aavso_file_.out);
     }
-    if (request_.summary || (request_.aavso && request_.aavso->error_from_check))
-        figures_.add(number, e, values);
+    // The star's airmass from the site, once for every output that shows it.
+    std::optional<double> airmass;
+    if (sky_ && (request_.summary || request_.plot || aavso_))
+        airmass = sky_->airmass(utc_date_make(e.instant));
+    if (request_.summary || request_.plot || (request_.aavso && request_.aavso->error_from_check))
+        figures_.add(number, e, values, airmass);
     if (request_.minimum.wanted) minimum_.take(e, run_.utc_offset_minutes, values.magnitude);
     if (!request_.plot && !aavso_) return;
     const std::int64_t julian_date = julian_date_make(e.instant);
@@ -70,9 +77,9 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
         if (std::abs(units - whole - 0.5) < 1e-6 || !(std::abs(units) < 1e9)) [[unlikely]]
             count = decimal_units(dates_->heliocentric_at(e.instant).part, 5);
         aavso_->line_write(number, static_cast<std::int64_t>(near.whole * 100000) + count,
-                           values);
+                           values, airmass);
     } else {
-        aavso_->line_write(number, julian_date, values);
+        aavso_->line_write(number, julian_date, values, airmass);
     }
 }
 
@@ -81,24 +88,59 @@ void night_exposures::run_close() {
         if (count_ == 0) aavso_->open(*aavso_file_.out);
         aavso_->close(figures_.check_less_comparison());
     }
+    // The summary's first and last exposure, exactly, from the site where
+    // there is one.
+    if (request_.summary && request_.star && count_ > 0) {
+        const auto dates = [this](std::int64_t instant) {
+            const two_part_date utc = utc_date_make(instant);
+            return sky_ ? sky_->dates(utc) : sky_dates_make(utc, *request_.star);
+        };
+        span_dates_.emplace(dates(figures_.first().instant), dates(figures_.last().instant));
+    }
     // Found before the reports land, so that the picture can mark them.
     if (request_.minimum.wanted)
-        minima_ = night_minima_find(minimum_, request_.star, request_.minimum.settings);
+        minima_ = night_minima_find(
+            minimum_, {request_.star, sky_ ? &*sky_ : nullptr, request_.minimum.settings,
+                       request_.elements, request_.type});
     if (request_.plot)
         night_plot_write(*plot_file_.out, points_, first_night_day_, run_,
-                         minima_ ? &*minima_ : nullptr);
+                         {minima_ ? &*minima_ : nullptr, figures_.airmass_span()});
+    if (request_.minima_table) table_write();
+}
+
+void night_exposures::table_write() {
+    std::vector<table_minimum> minima;
+    if (minima_)
+        for (const night_minimum& m : minima_->found) {
+            const double whole = std::floor(m.found.time);
+            minima.push_back({run_.star_name,
+                              {whole, m.found.time - whole},
+                              minima_->barycentric ? time_scale::bjd_tdb : time_scale::jd_utc,
+                              m.found.error,
+                              request_.type,
+                              std::string(minimum_found::method),
+                              m.found.end_point - m.found.first_point,
+                              run_.colour_code,
+                              run_.observer_code});
+        }
+    std::variant<std::string, conversion_error> made = minima_table_add(
+        request_.minima_table_text, minima, request_.elements, request_.star);
+    if (const auto* why = std::get_if<conversion_error>(&made))
+        throw why->located(request_.minima_table_path, 0);
+    report_buffer text(*table_file_.out, output_role::minima_table);
+    text.append(std::get<std::string>(made));
+    text.flush();
 }
 
 night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
 
 std::string night_exposures::summary_text(const run_result& result) const {
-    return figures_english(
-        figures_.figures(result.other_lines, run_, request_.star ? &*request_.star : nullptr));
+    return figures_english(figures_.figures(result.other_lines, run_, span_dates_));
 }
 
 std::string night_exposures::minimum_text() const {
     if (!minima_) return {};
-    return figures_english(minimum_figures(*minima_, run_, clock()));
+    return figures_english(minimum_figures(*minima_, run_, clock(), request_.elements));
 }
 
 std::vector<std::string> night_exposures::minimum_refusals() const {

@@ -11,10 +11,14 @@
 #include "aavso_report.hpp"
 #include "conversion_run.hpp"
 #include "eclipse_minimum.hpp"
+#include "light_elements.hpp"
+#include "minima_table.hpp"
 #include "minimum_points.hpp"
 #include "night_minima.hpp"
 #include "night_figures.hpp"
 #include "night_plot.hpp"
+#include "observer_site.hpp"
+#include "site_sky.hpp"
 #include "sky_dates_grid.hpp"
 
 namespace lumdat {
@@ -38,7 +42,20 @@ struct night_request {
     // The star's position: the summary then gives BJD_TDB and HJD, and the
     // minimum is found on BJD_TDB. Needed by an AAVSO report with HJD.
     std::optional<sky_position> star;
+    // The observer's site: with the star's position, each exposure's
+    // airmass (the AAVSO report's AMASS, the summary's range, the picture's
+    // note), and the dates of the summary and the minimum from the site.
+    std::optional<observer_site> site;
     minimum_request minimum;
+    // The star's light elements: each minimum's cycle, type and O - C.
+    std::optional<light_elements> elements;
+    // A minimum's type where no elements tell it.
+    std::optional<minimum_type> type;
+    // Add the night's minima to the table of minima at `minima_table_path`,
+    // whose text before the run is `minima_table_text` (none: a new table).
+    bool minima_table = false;
+    std::string minima_table_path;
+    std::optional<std::string> minima_table_text;
 };
 
 // Sees a run's lines, takes those that are exposures, and makes the night's
@@ -50,7 +67,8 @@ public:
     // outlives it.
     night_exposures(const run_request& run, night_request request);
 
-    // The picture and the AAVSO report, those asked for.
+    // The picture, the AAVSO report and the table of minima, those asked
+    // for.
     std::vector<further_report*> further_reports() override;
     // Sets aside room for as many points as an input of `bytes` can hold
     // (address space; pages are only taken as filled), so that they never
@@ -58,7 +76,10 @@ public:
     void input_size_take(std::uint64_t bytes) override;
     // Takes line `number` when it is an exposure, and counts it when not.
     void record_take(std::uint64_t number, const line_values& values) override;
-    // Writes the picture and the AAVSO report's last lines.
+    // Finds the times of minimum, and writes the picture, the AAVSO
+    // report's last lines and the table of minima. Throws conversion_error
+    // at the table's path and line for a table that cannot take the night's
+    // minima.
     void run_close() override;
 
     // Returns the night's figures, those of the lines of `result` (the run
@@ -86,14 +107,19 @@ private:
     night_request request_;
     further_report plot_file_;
     further_report aavso_file_;
+    further_report table_file_;
     std::optional<aavso_report> aavso_;
     std::uint64_t count_ = 0;
     std::chrono::sys_days first_night_day_{};
     night_figures figures_;
     night_points points_;
     std::optional<sky_dates_grid> dates_;  // for an AAVSO report with HJD
+    std::optional<site_sky> sky_;          // with a site and the star's position
     minimum_points minimum_;
     std::optional<night_minima> minima_;
+    // The summary's first and last exposure as BJD_TDB and HJD.
+    std::optional<std::pair<sky_dates, sky_dates>> span_dates_;
+    void table_write();
 };
 
 }  // namespace lumdat

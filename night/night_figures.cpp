@@ -42,7 +42,12 @@ std::vector<std::string> moment_values(const exposure& e, int utc_offset_minutes
 }  // namespace
 
 void night_figures::add(std::uint64_t number, const exposure& e,
-                        const line_values& values) {
+                        const line_values& values, std::optional<double> airmass) {
+    if (airmass) {
+        if (airmass_high_ < airmass_low_) airmass_low_ = airmass_high_ = *airmass;
+        airmass_low_ = std::min(airmass_low_, *airmass);
+        airmass_high_ = std::max(airmass_high_, *airmass);
+    }
     const report_numbers& numbers = values.numbers;
     const std::int64_t m =
         numbers.decimals == 2 ? numbers.magnitude * 10 : numbers.magnitude;
@@ -197,9 +202,14 @@ std::optional<std::int64_t> difference_spread::deviation_units(int decimals) con
     return static_cast<std::int64_t>(k);
 }
 
-std::vector<figure_line> night_figures::figures(std::uint64_t other_lines,
-                                                const run_request& run,
-                                                const sky_position* star) const {
+std::optional<std::pair<double, double>> night_figures::airmass_span() const {
+    if (airmass_high_ < airmass_low_) return std::nullopt;
+    return std::pair{airmass_low_, airmass_high_};
+}
+
+std::vector<figure_line> night_figures::figures(
+    std::uint64_t other_lines, const run_request& run,
+    const std::optional<std::pair<sky_dates, sky_dates>>& dates) const {
     std::vector<figure_line> lines;
     if (count_ > 0) {
         figure_line night{figure_kind::night_date, {date_text(first_.night_day)}};
@@ -213,14 +223,16 @@ std::vector<figure_line> night_figures::figures(std::uint64_t other_lines,
 
     lines.push_back({figure_kind::first_exposure, moment_values(first_, run.utc_offset_minutes)});
     lines.push_back({figure_kind::last_exposure, moment_values(last_, run.utc_offset_minutes)});
-    if (star) {
-        const sky_dates first = sky_dates_make(utc_date_make(first_.instant), *star);
-        const sky_dates last = sky_dates_make(utc_date_make(last_.instant), *star);
+    if (dates) {
+        const auto& [first, last] = *dates;
         lines.push_back({figure_kind::barycentric_span,
                          {sky_date_text(first.barycentric_tdb), sky_date_text(last.barycentric_tdb)}});
         lines.push_back({figure_kind::heliocentric_span,
                          {sky_date_text(first.heliocentric_utc), sky_date_text(last.heliocentric_utc)}});
     }
+    if (const auto airmass = airmass_span())
+        lines.push_back({figure_kind::airmass_span,
+                         {decimals_text(airmass->first, 3), decimals_text(airmass->second, 3)}});
     lines.push_back({figure_kind::magnitude_span,
                      {magnitude_text(brightest_, decimals_), magnitude_text(faintest_, decimals_),
                       run.colour_code, magnitude_text(faintest_ - brightest_, decimals_)}});

@@ -52,15 +52,25 @@ private:
 // consecutive magnitudes.
 class night_figures {
 public:
-    // Adds exposure `e` of line `number`, with the line's values.
-    void add(std::uint64_t number, const exposure& e, const line_values& values);
+    // Adds exposure `e` of line `number`, with the line's values and the
+    // star's airmass then, where known.
+    void add(std::uint64_t number, const exposure& e, const line_values& values,
+             std::optional<double> airmass = {});
 
     // Returns the figures, with `other_lines` lines that are not
-    // exposures, the colour code and local time of `run`, and with `star`
-    // the first and last mid-exposure as BJD_TDB and HJD; see
-    // doc/formats.md for the layout.
-    std::vector<figure_line> figures(std::uint64_t other_lines, const run_request& run,
-                                     const sky_position* star = nullptr) const;
+    // exposures, the colour code and local time of `run`, and with `dates`
+    // the first and last mid-exposure's BJD_TDB and HJD; see doc/formats.md
+    // for the layout.
+    std::vector<figure_line> figures(
+        std::uint64_t other_lines, const run_request& run,
+        const std::optional<std::pair<sky_dates, sky_dates>>& dates = {}) const;
+
+    // Returns the first and last exposure added, once there is one.
+    const exposure& first() const { return first_; }
+    const exposure& last() const { return last_; }
+    // Returns the least and the most airmass of the exposures added, where
+    // the star was above the horizon at one of them.
+    std::optional<std::pair<double, double>> airmass_span() const;
 
     // Returns check minus comparison over the night.
     const difference_spread& check_less_comparison() const { return difference_; }
@@ -78,6 +88,7 @@ private:
     std::int64_t jump_ = -1;
     std::uint64_t jump_from_ = 0, jump_to_ = 0;
     difference_spread difference_;
+    double airmass_low_ = 0, airmass_high_ = -1;
 };
 
 }  // namespace lumdat

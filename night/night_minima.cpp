@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "number_format.hpp"
+#include "time_scale.hpp"
 #include "sky_dates_grid.hpp"
 
 namespace lumdat {
@@ -28,16 +29,33 @@ std::int64_t instant_of(double julian_date) {
                         static_cast<double>(instant_units_per_day));
 }
 
+// A minimum's cycle against the light elements, and O - C, as a line of
+// figures.
+figure_line cycle_figure(const std::variant<minimum_cycle, failure>& cycle,
+                         const light_elements& elements) {
+    if (const auto* why = std::get_if<failure>(&cycle))
+        return {figure_kind::minimum_cycle_none, {failure_words(*why)}};
+    const minimum_cycle& c = std::get<minimum_cycle>(cycle);
+    char computed[32];
+    return {figure_kind::minimum_cycle,
+            {decimals_text(c.cycle, 1), std::string(minimum_type_name(c.type)),
+             std::string(computed, units_write(computed, julian_date_units(c.computed, 6), {1, 6})),
+             std::string(time_scale_name(elements.scale)),
+             o_minus_c_text(o_minus_c_units(c, elements))}};
+}
+
 // A minimum's lines of figures: the time and its error, how it was found,
 // Kwee-van Woerden's beside it, and the line for a list of minima.
 void found_figures(const night_minimum& m, bool barycentric, const run_request& run,
-                   const night_clock& clock, std::vector<figure_line>& lines) {
+                   const night_clock& clock, const std::optional<light_elements>& elements,
+                   std::vector<figure_line>& lines) {
     const minimum_found& f = m.found;
     const std::string time = decimals_text(f.time, 6);
     if (barycentric)
         lines.push_back({figure_kind::minimum_barycentric, {time, decimals_text(m.heliocentric, 6)}});
     else
         lines.push_back({figure_kind::minimum_utc, {time}});
+    if (m.cycle && elements) lines.push_back(cycle_figure(*m.cycle, *elements));
     lines.push_back({figure_kind::minimum_error,
                      {decimals_text(f.error, 6), decimals_text(f.error * 86400, 1)}});
     lines.push_back({figure_kind::minimum_noise,
@@ -72,8 +90,8 @@ void found_figures(const night_minimum& m, bool barycentric, const run_request& 
 
 }  // namespace
 
-night_minima night_minima_find(minimum_points& points, const std::optional<sky_position>& star,
-                               const eclipse_minimum_settings& settings) {
+night_minima night_minima_find(minimum_points& points, const night_minima_request& request) {
+    const std::optional<sky_position>& star = request.star;
     night_minima result;
     result.barycentric = star.has_value();
     result.night_first = points.night_first();
@@ -98,14 +116,17 @@ night_minima night_minima_find(minimum_points& points, const std::optional<sky_p
     if (star) grid.emplace(*star);
     for (std::size_t i = 0; i < instants.size(); ++i) {
         const auto instant = static_cast<std::int64_t>(instants[i]);
-        times[i] = grid ? grid->barycentric_days_at(instant) : utc_date_make(instant).days();
+        times[i] = request.sky    ? request.sky->dates(utc_date_make(instant)).barycentric_tdb.days()
+                   : grid         ? grid->barycentric_days_at(instant)
+                                  : utc_date_make(instant).days();
     }
     // The scale less UTC near `time`: that of the nearest point.
     const auto scale_less_utc = [&](double time) {
         const std::size_t k = nearest_at(times, time);
         return times[k] - utc_date_make(static_cast<std::int64_t>(instants[k])).days();
     };
-    for (const minimum_outcome& outcome : eclipse_minima_find(times, magnitudes, settings)) {
+    for (const minimum_outcome& outcome :
+         eclipse_minima_find(times, magnitudes, request.settings)) {
         if (const auto* why = std::get_if<minimum_refusal>(&outcome)) {
             std::optional<std::int64_t> instant;
             if (why->time && !times.empty())
@@ -119,9 +140,17 @@ night_minima night_minima_find(minimum_points& points, const std::optional<sky_p
         if (star) {
             // The HJD of the same instant: the offsets change slowly, so
             // those of an instant a light time off give it.
-            const sky_dates near = sky_dates_make({m.found.time, -m.scale_less_utc}, *star);
+            const two_part_date utc{m.found.time, -m.scale_less_utc};
+            const sky_dates near =
+                request.sky ? request.sky->dates(utc) : sky_dates_make(utc, *star);
             m.heliocentric =
                 m.found.time + (near.heliocentric_utc.days() - near.barycentric_tdb.days());
+        }
+        if (request.elements) {
+            const double whole = std::floor(m.found.time);
+            m.cycle = minimum_cycle_find({whole, m.found.time - whole},
+                                         star ? time_scale::bjd_tdb : time_scale::jd_utc,
+                                         request.type, *request.elements, star);
         }
         m.first_instant = static_cast<std::int64_t>(instants[m.found.first_point]);
         m.last_instant = static_cast<std::int64_t>(instants[m.found.end_point - 1]);
@@ -133,10 +162,11 @@ night_minima night_minima_find(minimum_points& points, const std::optional<sky_p
 }
 
 std::vector<figure_line> minimum_figures(const night_minima& minima, const run_request& run,
-                                         const night_clock& clock) {
+                                         const night_clock& clock,
+                                         const std::optional<light_elements>& elements) {
     std::vector<figure_line> lines;
     for (const night_minimum& m : minima.found)
-        found_figures(m, minima.barycentric, run, clock, lines);
+        found_figures(m, minima.barycentric, run, clock, elements, lines);
     return lines;
 }
 

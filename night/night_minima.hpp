@@ -13,7 +13,9 @@
 #include "conversion_run.hpp"
 #include "eclipse_minimum.hpp"
 #include "figure_lines.hpp"
+#include "light_elements.hpp"
 #include "minimum_points.hpp"
+#include "site_sky.hpp"
 #include "sky_dates.hpp"
 
 namespace lumdat {
@@ -28,6 +30,8 @@ struct night_minimum {
     std::int64_t first_instant = 0, last_instant = 0;  // of the points used
     // The points used, time-reversed about the minimum: JD (UTC), magnitude.
     std::vector<std::pair<double, double>> folded;
+    // Against the star's light elements: its cycle and O - C, or why none.
+    std::optional<std::variant<minimum_cycle, failure>> cycle;
 };
 
 // Why a night, or a dip in it, gives no time of minimum; and where, for a
@@ -46,16 +50,27 @@ struct night_minima {
     std::optional<std::int64_t> night_first, night_last;
 };
 
+// How a night's times of minimum are found and placed.
+struct night_minima_request {
+    const std::optional<sky_position>& star;  // none: on JD (UTC)
+    site_sky* sky = nullptr;  // the dates from the site, where there is one
+    const eclipse_minimum_settings& settings;
+    const std::optional<light_elements>& elements;
+    const std::optional<minimum_type>& type;  // as given
+};
+
 // Returns the times of minimum of `points`, which it puts in time order and
-// takes the times of, on BJD_TDB with the star's position `star`, else on
-// JD (UTC).
-night_minima night_minima_find(minimum_points& points, const std::optional<sky_position>& star,
-                               const eclipse_minimum_settings& settings);
+// takes the times of: on BJD_TDB with the star's position (from the site,
+// exactly for each point, with one; else through the night's grid), else
+// on JD (UTC); with light elements, each one's cycle and O - C.
+night_minima night_minima_find(minimum_points& points, const night_minima_request& request);
 
 // Returns the lines of figures of every minimum found, star name and colour
-// code from `run`; see doc/formats.md.
+// code from `run`, each minimum's cycle against `elements` where given; see
+// doc/formats.md.
 std::vector<figure_line> minimum_figures(const night_minima& minima, const run_request& run,
-                                         const night_clock& clock);
+                                         const night_clock& clock,
+                                         const std::optional<light_elements>& elements = {});
 
 // Returns a refusal in English, placed on the night's clock, as the command
 // line prints it after "no time of minimum": ": words", or " near 26:12:05

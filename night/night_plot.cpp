@@ -212,7 +212,8 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 
 void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const run_request& run,
-                      const night_minima* minima) {
+                      const plot_marks& marks) {
+    const night_minima* const minima = marks.minima;
     const bool empty = points.size() == 0;
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -291,6 +292,12 @@ void night_plot_write(std::streambuf& out, const night_points& points,
            place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">UT on " +
            date_text(ut_date) + " (hours)</text>\n";
 
+    if (marks.airmass)
+        svg += "<text class=\"airmass\" x=\"" + place_text(area_right) + "\" y=\"" +
+               place_text(upper_panel.top - 6) +
+               "\" text-anchor=\"end\" font-size=\"11\" fill=\"#505050\">airmass " +
+               decimals_text(marks.airmass->first, 2) + " to " +
+               decimals_text(marks.airmass->second, 2) + "</text>\n";
     text.append(svg);
     if (minima) minimum_lines_write(text, *minima, time, day_start);
     points_write<upper_panel>(text, points, time, magnitudes, day_start);

@@ -33,11 +33,15 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 // star minus the comparison star below. `night_day` is the first exposure's
 // night date; the title names the star, colour and observer of `run`. A
 // point that would fall exactly on one already drawn in its panel (the same
-// place to a tenth of a pixel) is drawn once. With `minima`, each time of
-// minimum found is marked on the upper panel: its error, and its points
-// folded about it.
+// place to a tenth of a pixel) is drawn once. With `marks`, each time of
+// minimum found is marked on the upper panel (its error, and its points
+// folded about it), and the airmass's span said.
+struct plot_marks {
+    const night_minima* minima = nullptr;
+    std::optional<std::pair<double, double>> airmass;
+};
 void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const run_request& run,
-                      const night_minima* minima = nullptr);
+                      const plot_marks& marks = {});
 
 }  // namespace lumdat

@@ -32,12 +32,16 @@ constexpr double least_o_minus_c_span = 2e-4;
 // The decimals that show the first two digits of `error`.
 int error_decimals(double error) {
     if (!(error > 0)) return 6;
-    return std::clamp(1 - static_cast<int>(std::floor(std::log10(error))), 0, 9);
-}
-
-std::string units_text(std::int64_t units, int decimals) {
-    char text[40];
-    return std::string(text, units_write(text, units, {1, decimals}));
+    // The place k of the first digit, 10^k <= error < 10^(k+1), against
+    // exact powers of ten.
+    int k = 0;
+    if (error >= 1) {
+        while (k < 9 && error >= exact_tens[static_cast<std::size_t>(k + 1)]) ++k;
+    } else {
+        k = -1;
+        while (k > -10 && error * exact_tens[static_cast<std::size_t>(-k)] < 1) --k;
+    }
+    return std::clamp(1 - k, 0, 9);
 }
 
 // A dot of the diagram: a filled circle for a primary, an open one for a
@@ -136,26 +140,34 @@ std::variant<elements_fit, failure> elements_fit_make(std::span<const oc_point> 
     return fit;
 }
 
-std::string elements_fit_text(const elements_fit& fit) {
+std::vector<figure_line> elements_fit_figures(const elements_fit& fit) {
     const int epoch_decimals = error_decimals(fit.epoch_error);
     const int period_decimals = error_decimals(fit.period_error);
-    const double scale = std::pow(10.0, period_decimals);
-    return "M0 = " + units_text(julian_date_units(fit.elements.epoch, epoch_decimals), epoch_decimals) +
-           " \xC2\xB1 " + decimals_text(fit.epoch_error, epoch_decimals) + " " +
-           std::string(time_scale_name(fit.elements.scale)) + ", P = " +
-           units_text(std::llround(fit.elements.period * scale), period_decimals) +
-           " \xC2\xB1 " + units_text(std::llround(fit.period_error * scale), period_decimals) +
-           " d";
+    const double scale = exact_tens[static_cast<std::size_t>(period_decimals)];
+    std::vector<figure_line> lines;
+    lines.push_back(
+        {figure_kind::fitted_elements,
+         {units_text(julian_date_units(fit.elements.epoch, epoch_decimals), {1, epoch_decimals}),
+          decimals_text(fit.epoch_error, epoch_decimals),
+          std::string(time_scale_name(fit.elements.scale)),
+          units_text(std::llround(fit.elements.period * scale), {1, period_decimals}),
+          units_text(std::llround(fit.period_error * scale), {1, period_decimals})}});
+    lines.push_back({figure_kind::fit_scatter,
+                     {std::to_string(fit.minima),
+                      fit.freedom > 0
+                          ? decimals_text(fit.chi_square / static_cast<double>(fit.freedom), 2)
+                          : "",
+                      fit.error_scale > 1 ? decimals_text(fit.error_scale, 2) : "",
+                      decimals_text(fit.correlation, 2)}});
+    return lines;
+}
+
+std::string elements_fit_text(const elements_fit& fit) {
+    return figure_words(elements_fit_figures(fit)[0]);
 }
 
 std::string fit_scatter_text(const elements_fit& fit) {
-    std::string text = std::to_string(fit.minima) + " minima";
-    if (fit.freedom > 0)
-        text += ", \xCF\x87\xC2\xB2/\xCE\xBD = " +
-                decimals_text(fit.chi_square / static_cast<double>(fit.freedom), 2);
-    text += fit.error_scale > 1 ? ", errors \xC3\x97 " + decimals_text(fit.error_scale, 2)
-                                : ", errors as given";
-    return text + "; M0 and P correlated " + decimals_text(fit.correlation, 2);
+    return figure_words(elements_fit_figures(fit)[1]);
 }
 
 std::string oc_plot_make(std::string_view star, std::span<const oc_point> points,

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "figure_lines.hpp"
 #include <vector>
 
 #include "conversion_error.hpp"
@@ -76,6 +78,11 @@ std::string oc_plot_make(std::string_view star, std::span<const oc_point> points
 std::variant<oc_diagram, conversion_error> oc_diagram_make(
     std::string_view table_text, const light_elements& elements,
     const std::optional<sky_position>& star);
+
+// Returns the fitted elements and how the minima scatter about the fit, as
+// lines of figures: each number with its error to the error's first two
+// digits (at most 9 decimals).
+std::vector<figure_line> elements_fit_figures(const elements_fit& fit);
 
 // Returns the fitted elements as text, each with its error and the
 // decimals that show the error's first two digits (at most 9), in UTF-8:

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "aavso_reader.hpp"
+#include "cli_run.hpp"
 #include "command_line.hpp"
 #include "exposure_read.hpp"
 #include "line_fields.hpp"
@@ -34,6 +35,11 @@ namespace lumdat {
 namespace {
 
 using test::aavso_file;
+using test::args_join;
+using test::cli_result;
+using test::cli_run;
+using test::example_read;
+using test::night_folder;
 using test::aavso_file_read;
 using test::file_read;
 using test::sample_line;
@@ -56,49 +62,6 @@ const std::string night_input =
 // star's AAVSO name.
 const std::vector<std::string> aavso_identity = {"--aavso-observer=XYZ",
                                                  "--aavso-name=RZ Cas"};
-
-// Returns the arguments of `lists` one after the other.
-std::vector<std::string> args_join(std::initializer_list<std::vector<std::string>> lists) {
-    std::vector<std::string> args;
-    for (const std::vector<std::string>& list : lists)
-        args.insert(args.end(), list.begin(), list.end());
-    return args;
-}
-
-// Returns the bytes of examples/NAME.
-std::string example_read(const std::string& name) {
-    return file_read(LUMDAT_SOURCE_DIR "/examples/" + name);
-}
-
-struct cli_result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs the command line in process with `args` after the program's name.
-cli_result cli_run(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"lumdat2std"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = command_line_run(static_cast<int>(argv.size()),
-                                        argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
-
-// A night written to a fresh folder (as night.txt unless named otherwise),
-// for the command line to convert.
-struct night_folder {
-    temp_folder folder;
-    std::string input;
-
-    explicit night_folder(const std::string& text, const std::string& name = "night.txt")
-        : input(folder.file_write(name, text)) {}
-    // Runs the command line with `options`, then the night.
-    cli_result run(const std::vector<std::string>& options) const {
-        return cli_run(args_join({options, {input}}));
-    }
-};
 
 // The current folder is `folder` for the life of this, as for a command line
 // given relative paths.
@@ -241,7 +204,7 @@ const char* const aavso_needed =
     "--aavso-name, --aavso-observer, --comp-label, --check-label, --chart, "
     "--aavso-merr and --aavso-date need --aavso or --aavso-path";
 const char* const minimum_needed =
-    "--minimum-from, --minimum-to and --minimum-noise need --minimum";
+    "--minimum-from, --minimum-to, --minimum-noise and --minimum-type need --minimum";
 
 // Checks that `args` are refused as a usage error with `message`.
 void usage_error_check(const std::vector<std::string>& args, const std::string& message) {
@@ -353,9 +316,8 @@ TEST(CommandLine, UnknownOptionsSuggestTheNearest) {
         {{"--sum=1"}, "unknown option '--sum'; did you mean --summary?"},
         {{"--no"}, "unknown option '--no'; did you mean --no-clobber?"},
         {{"--check"}, "unknown option '--check'; did you mean --check-star or --check-label?"},
-        {{"--minimum-"},
-         "unknown option '--minimum-'; did you mean --minimum-from, --minimum-to or "
-         "--minimum-noise?"},
+        {{"--minimum-t"}, "unknown option '--minimum-t'; did you mean --minimum-to or --minimum-type?"},
+        {{"--minimum-"}, "unknown option '--minimum-'"},
         {{"--aavso-"}, "unknown option '--aavso-'"},
         {{"--s"}, "unknown option '--s'"},
         {{"-s"}, "unknown option '-s'"},

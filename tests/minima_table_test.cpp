@@ -76,7 +76,7 @@ TEST(MinimaTable, IsLaidOutInTheDocumentedColumns) {
     // example: three nights against RZ Cas's elements, one a secondary.
     const light_elements elements = elements_of("2443200.3063,1.1952478,BJD_TDB");
     table_minimum secondary = minimum_at(2459961.86267);
-    secondary.error = 0.0001234;  // written rounded up
+    secondary.error = 0.0001234;  // written as the minima list writes it
     secondary.filter = "V";
     secondary.points = 1204;
     secondary.observer = "Xyz (remote)";
@@ -110,7 +110,7 @@ TEST(MinimaTable, IsLaidOutInTheDocumentedColumns) {
     EXPECT_EQ(rows[1].substr(63, 1), "s");
     EXPECT_EQ(rows[1].substr(68, 26), "     14023.5     -0.001153");
     EXPECT_EQ(rows[2].substr(68, 26), "     14035.0     +0.002218");
-    EXPECT_EQ(rows[1].substr(54, 8), "0.000124");
+    EXPECT_EQ(rows[1].substr(54, 8), "0.000123");
     EXPECT_EQ(rows[1].substr(141), "Xyz (remote)");
     EXPECT_EQ(rows[2].substr(112, 28), "KvW, Deeg 2021, 5 foldings  ");
     // Read back, it is the same table.
