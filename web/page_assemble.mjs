@@ -1,14 +1,18 @@
 // Writes the one-file page: the HTML with its CSS, its scripts, the worker's
-// script and the core's WebAssembly (base64) put in place.
-// Usage: node web/page_assemble.mjs CORE.wasm OUT.html [DEPFILE]
+// script, the core's WebAssembly (base64), the version and the licences of
+// the libraries inside the core put in place.
+// Usage: node web/page_assemble.mjs CORE.wasm OUT.html DEPFILE VERSION [LICENCE...]
 //   DEPFILE  where to list, for the build, the files the page was made of
+//   VERSION  lumdat2std's version, as the command line's --version shows it
+//   LICENCE  a library's licence text (ERFA's), shown in the page's about part
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [wasm_path, out_path, depfile_path] = process.argv.slice(2);
-const sources = [fileURLToPath(import.meta.url)];
+const [wasm_path, out_path, depfile_path, version, ...licence_paths] = process.argv.slice(2);
+const sources = [fileURLToPath(import.meta.url), ...licence_paths];
+const html_escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 const read = (name) => {
   sources.push(join(here, name));
   return readFileSync(join(here, name), 'utf8');
@@ -18,7 +22,9 @@ const pieces = {
   'page.css': read('page.css'),
   'lumdat2std.wasm': readFileSync(wasm_path).toString('base64'),
   worker: scripts('core_status.js', 'core_module.js', 'zip_write.js', 'worker.js'),
-  page: scripts('core_status.js', 'zip_write.js', 'texts.js', 'page.js'),
+  page: scripts('core_status.js', 'texts.js', 'page.js'),
+  version: html_escape(version),
+  licences: licence_paths.map((path) => html_escape(readFileSync(path, 'utf8').trim())).join('\n\n'),
 };
 let html = read('lumdat2std.html');
 for (const [name, text] of Object.entries(pieces)) {
