@@ -17,6 +17,10 @@ const core_outputs = {
 const report_outputs = ['std', 'vsnet', 'svg', 'aavso'];
 const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain' };
 
+// The most the core's memory grows to, as it was linked: all that wasm32
+// addresses, unless a test page says less. A browser may give less.
+const core_memory_most = 4 * 2 ** 30;
+
 // Whether the core can wait for the browser in the middle of a run
 // (JavaScript Promise Integration): it then reads a file through the
 // file's stream; elsewhere it reads pieces of it with FileReaderSync.
@@ -220,7 +224,8 @@ async function core_open(wasm_bytes, progress, store) {
   // time, named `file_name` with `values` (the page's texts and choices),
   // as run `run`. Returns { status, message }, with status refused
   // { status, refusals } (each { value, message }, value a run_value
-  // number), with status out_of_memory { status, memory, wanted } (bytes),
+  // number), with status out_of_memory { status, memory, most, wanted }
+  // (bytes: now, at most, and what it needed more),
   // or once converted { status, lines, others, names, summary, sizes,
   // heads }: its reports are in the store (report_key(run, output)), each
   // head their first bytes.
@@ -262,7 +267,7 @@ async function core_open(wasm_bytes, progress, store) {
       return { status, refusals };
     }
     if (status === core_status.out_of_memory)
-      return { status, memory: memory.buffer.byteLength, wanted: core.page_memory_wanted() };
+      return { status, memory: memory.buffer.byteLength, most: core_memory_most, wanted: core.page_memory_wanted() };
     if (status !== core_status.converted) return { status, message: output_text(core_outputs.message) };
     const names = {}, sizes = {}, heads = {};
     for (const output of report_outputs) {

@@ -271,7 +271,7 @@ function failed_show(item, answer) {
     refusals_show(answer.refusals);
   }
   if (answer.status === core_status.out_of_memory)
-    message = texts.out_of_memory(item.dataset.name, answer.memory, answer.wanted, count_format);
+    message = texts.out_of_memory(item.dataset.name, answer, count_format);
   item.querySelector('.status').replaceWith(
     element('p', { class: 'error', role: 'alert' }, [texts.not_converted + ' ', element('span', { class: 'message', text: message })]));
 }

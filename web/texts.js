@@ -46,8 +46,8 @@ const page_texts = {
     about: 'About',
     about_erfa: 'The heliocentric and barycentric dates are computed with ERFA (Essential Routines for Fundamental Astronomy), derived from the IAU\'s SOFA library, under this licence:',
     values_refused: 'a value was refused (told at its box)',
-    out_of_memory: (name, memory, wanted, format) =>
-      `${name}: not enough memory: the converter holds ${mebibytes(memory, format)} MiB, as much as this browser gives it, and needed ${mebibytes(wanted, format)} MiB more. The other files are not affected.`,
+    out_of_memory: (name, { memory, most, wanted }, format) =>
+      `${name}: not enough memory: the converter needed ${mebibytes(wanted, format)} MiB more, and its memory (${mebibytes(memory, format)} MiB now) grows to ${mebibytes(most, format)} MiB at most. The other files are not affected.`,
     converting: 'Converting…',
     lines_converted: (lines, others, format) =>
       `${format.format(lines)} ${lines === 1 ? 'line' : 'lines'} converted` +
@@ -100,8 +100,8 @@ const page_texts = {
     about: 'このページについて',
     about_erfa: '日心と太陽系重心の日付は、IAU の SOFA ライブラリーに基づく ERFA (Essential Routines for Fundamental Astronomy) で計算します。その使用許諾:',
     values_refused: '受け付けられない値があります (各欄に表示)',
-    out_of_memory: (name, memory, wanted, format) =>
-      `${name}: メモリーが足りません: 変換器はこのブラウザーが許す ${mebibytes(memory, format)} MiB を使っており、さらに ${mebibytes(wanted, format)} MiB 必要でした。他のファイルには影響しません。`,
+    out_of_memory: (name, { memory, most, wanted }, format) =>
+      `${name}: メモリーが足りません: 変換器はさらに ${mebibytes(wanted, format)} MiB 必要でしたが、そのメモリー (現在 ${mebibytes(memory, format)} MiB) は最大 ${mebibytes(most, format)} MiB までです。他のファイルには影響しません。`,
     converting: '変換中…',
     lines_converted: (lines, others, format) =>
       `${format.format(lines)} 行を変換しました` +
