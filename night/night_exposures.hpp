@@ -62,6 +62,8 @@ public:
 
     // Returns the number of lines taken that are not exposures.
     std::uint64_t other_count() const noexcept { return others_; }
+    // Returns the AAVSO report, when asked for.
+    const aavso_report* aavso_report_get() const noexcept { return aavso_ ? &*aavso_ : nullptr; }
     // Returns the night's figures as lines of text, each indented by two
     // blanks and ended by "\n"; see doc/formats.md for the layout. Needs
     // `summary` in the request.
