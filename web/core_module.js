@@ -12,8 +12,11 @@ const core_fields = {
 };
 const core_outputs = {
   std: 0, vsnet: 1, svg: 2, aavso: 3, summary: 4, message: 5,
-  std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9,
+  std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9, error_2: 10, error_3: 11,
 };
+// The marks MERR is written as, from the check star (aavso_error_mark_2
+// and _3 in night/aavso_report.hpp), by the decimals of their lines.
+const error_marks = { 2: 0x02, 3: 0x03 };
 const report_outputs = ['std', 'vsnet', 'svg', 'aavso'];
 const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain' };
 
@@ -88,6 +91,40 @@ class report_store {
   }
   // Returns the parts of report `key` (pieces and Blobs).
   parts_get(key) { return this.reports.get(key).parts; }
+  // Writes report `key` again with each mark byte in it replaced by its
+  // text (`texts`, bytes by mark byte), letting go of its parts as it goes.
+  marks_fill(key, texts) {
+    const old = this.reports.get(key);
+    this.reports.delete(key);
+    const writer = new report_writer(this, key, old.type);
+    const fill = (bytes) => {
+      // Where the next mark of each kind is, -1 for none left.
+      const next = new Map([...texts.keys()].map((mark) => [mark, bytes.indexOf(mark)]));
+      let from = 0;
+      for (;;) {
+        let at = -1;
+        for (const place of next.values()) if (place >= 0 && (at < 0 || place < at)) at = place;
+        if (at < 0) break;
+        writer.take(bytes.subarray(from, at));
+        writer.take(texts.get(bytes[at]));
+        from = at + 1;
+        next.set(bytes[at], bytes.indexOf(bytes[at], from));
+      }
+      writer.take(bytes.subarray(from));
+    };
+    const reader = new FileReaderSync();
+    for (const part of old.parts) {
+      if (!(part instanceof Blob)) {
+        fill(part);
+        this.part_release(part);
+        continue;
+      }
+      for (let at = 0; at < part.size; at += 8 << 20)
+        fill(new Uint8Array(reader.readAsArrayBuffer(part.slice(at, at + (8 << 20)))));
+    }
+    writer.finish();
+    return writer.report.size;
+  }
   // Lets go of report `key`.
   report_free(key) {
     const report = this.reports.get(key);
@@ -250,7 +287,7 @@ async function core_open(wasm_bytes, progress, store) {
     let status;
     try {
       status = await page_run(values.reference_is_comparison ? 1 : 0, values.aavso ? 1 : 0,
-                              values.aavso_date === 'hjd' ? 1 : 0,
+                              values.aavso_date === 'hjd' ? 1 : 0, values.aavso_merr === 'check' ? 1 : 0,
                               is_blob ? input.size : input.length);
     } finally {
       input_read = () => 0;
@@ -278,6 +315,12 @@ async function core_open(wasm_bytes, progress, store) {
       }
       names[output] = output_text(core_outputs[output + '_name']);
       sizes[output] = store.reports.get(key).size;
+      if (output === 'aavso' && values.aavso_merr === 'check') {
+        const texts = new Map();
+        for (const [decimals, mark] of Object.entries(error_marks))
+          texts.set(mark, text_encoder.encode(output_text(core_outputs[`error_${decimals}`])));
+        sizes[output] = store.marks_fill(key, texts);
+      }
       heads[output] = writers[core_outputs[output]].head ?? new Uint8Array(0);
     }
     writers = [];

@@ -36,6 +36,7 @@ function values_read() {
     reference_is_comparison: document.getElementById('comparison_radio').checked,
     aavso: document.getElementById('aavso_check').checked,
     aavso_date: document.getElementById('aavso_hjd_radio').checked ? 'hjd' : 'jd',
+    aavso_merr: document.getElementById('aavso_merr_check_radio').checked ? 'check' : 'na',
   };
   for (const name of value_names) values[name] = form.elements[name].value;
   return values;
@@ -45,6 +46,7 @@ function values_show(values) {
   document.getElementById(values.reference_is_comparison === false ? 'check_radio' : 'comparison_radio').checked = true;
   document.getElementById('aavso_check').checked = values.aavso === true;
   document.getElementById(values.aavso_date === 'hjd' ? 'aavso_hjd_radio' : 'aavso_jd_radio').checked = true;
+  document.getElementById(values.aavso_merr === 'check' ? 'aavso_merr_check_radio' : 'aavso_merr_na_radio').checked = true;
   for (const name of value_names)
     if (typeof values[name] === 'string') form.elements[name].value = values[name];
 }

@@ -80,6 +80,8 @@ enum page_output : int {
     output_vsnet_name,
     output_svg_name,
     output_aavso_name,
+    output_error_2,  // with MERR from the check star: what its marks stand
+    output_error_3,  // for, in lines of two and three decimals; empty: none
     output_count
 };
 
@@ -205,7 +207,7 @@ std::string refusal_words(const failure& why) {
 // Reads every value typed on the page into `request` and `night`; returns
 // false after telling each refusal.
 bool values_read(run_request& request, night_request& night, bool aavso_wanted,
-                 bool aavso_heliocentric) {
+                 bool aavso_heliocentric, bool aavso_error_from_check) {
     request.star_name = fields[field_star_name];
     request.colour_code = fields[field_colour_code];
     request.observer_code = fields[field_observer_code];
@@ -233,7 +235,11 @@ bool values_read(run_request& request, night_request& night, bool aavso_wanted,
         texts.check_label = fields[field_check_label];
         texts.chart = fields[field_chart];
         texts.heliocentric_date = aavso_heliocentric;
+        texts.error_from_check = aavso_error_from_check;
         night.aavso = aavso_settings_make(texts, request.colour_code, position_given, refusals);
+        // The report goes to the page as it is written, MERR as marks the
+        // page fills: it is never held whole in the core's memory.
+        if (night.aavso) night.aavso->error_marked = true;
     }
     if (const std::optional<int> offset = utc_offset_read(fields[field_utc_offset], refusals))
         request.utc_offset_minutes = *offset;
@@ -245,7 +251,7 @@ bool values_read(run_request& request, night_request& night, bool aavso_wanted,
 }
 
 int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_heliocentric,
-                 double input_size) {
+                 bool aavso_error_from_check, double input_size) {
     run_request request;
     request.reference_is_comparison = reference_is_comparison;
     // The night's outputs as the command line makes them with --summary
@@ -253,7 +259,8 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_hel
     night_request night;
     night.summary = true;
     night.plot = true;
-    if (!values_read(request, night, aavso_wanted, aavso_heliocentric)) return status_refused;
+    if (!values_read(request, night, aavso_wanted, aavso_heliocentric, aavso_error_from_check))
+        return status_refused;
 
     const std::string& file_name = fields[field_file_name];
     try {
@@ -280,6 +287,10 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_hel
         converted_lines = result.lines;
         other_lines = exposures.other_count();
         outputs[output_summary] = exposures.summary_text();
+        if (const aavso_report* aavso = exposures.aavso_report_get()) {
+            outputs[output_error_2] = aavso->error_texts().decimals_2.value_or("");
+            outputs[output_error_3] = aavso->error_texts().decimals_3.value_or("");
+        }
     } catch (const std::bad_alloc&) {
         return status_out_of_memory;
     } catch (const conversion_error& e) {
@@ -314,11 +325,12 @@ PAGE_EXPORT(page_text_room) char* page_text_room(int field, std::size_t size) {
 // page_output_data's until the next run.
 PAGE_EXPORT(page_run)
 int page_run(int reference_is_comparison, int aavso_wanted, int aavso_heliocentric,
-             double input_size) {
+             int aavso_error_from_check, double input_size) {
     for (std::string& output : lumdat::outputs) std::string().swap(output);
     lumdat::converted_lines = lumdat::other_lines = 0;
     return lumdat::page_convert(reference_is_comparison != 0, aavso_wanted != 0,
-                                aavso_heliocentric != 0, input_size);
+                                aavso_heliocentric != 0, aavso_error_from_check != 0,
+                                input_size);
 }
 
 // Returns where output `output` (a page_output kept in the core) starts.

@@ -98,6 +98,7 @@ async function values_set(page, values) {
         document.getElementById(value ? 'comparison_radio' : 'check_radio').checked = true;
       else if (name === 'aavso') document.getElementById('aavso_check').checked = value;
       else if (name === 'aavso_date') document.getElementById(`aavso_${value}_radio`).checked = true;
+      else if (name === 'aavso_merr') document.getElementById(`aavso_merr_${value}_radio`).checked = true;
       else form.elements[name].value = value;
     }
     form.dispatchEvent(new Event('input', { bubbles: true }));
@@ -157,14 +158,15 @@ function cli_options(values) {
                   observer_code: '--observer', aavso_star_name: '--aavso-name',
                   aavso_observer_code: '--aavso-observer', comparison_label: '--comp-label',
                   check_label: '--check-label', chart: '--chart', right_ascension: '--ra',
-                  declination: '--dec', utc_offset: '--utc-offset', aavso_date: '--aavso-date' };
+                  declination: '--dec', utc_offset: '--utc-offset', aavso_date: '--aavso-date',
+                  aavso_merr: '--aavso-merr' };
   for (const [name, value] of Object.entries(values)) {
     if (name === 'reference_is_comparison') { if (!value) options.push('--check-star'); }
     else if (name === 'aavso') { if (value) options.push('--aavso'); }
     // The page's JD date is the command line's without --aavso-date, and an
     // empty position is none.
     else if (value === '' && (name === 'right_ascension' || name === 'declination')) continue;
-    else if (name === 'aavso_date' && value === 'jd') continue;
+    else if ((name === 'aavso_date' && value === 'jd') || (name === 'aavso_merr' && value === 'na')) continue;
     // An empty AAVSO name or observer box on the page means "not given".
     else if (!(value === '' && (name === 'aavso_star_name' || name === 'aavso_observer_code')))
       options.push(`${named[name]}=${value}`);
@@ -255,6 +257,10 @@ const comparison_cases = [
     values: { right_ascension: '02:48:55.5', declination: '+69:38:07', aavso: true, aavso_date: 'hjd', ...aavso_identity } },
   { name: 'position_in_degrees.txt', text: sample,
     values: { right_ascension: '42.23125', declination: '69.6353', aavso: true, aavso_date: 'hjd', ...aavso_identity } },
+  // MERR from the check star, in lines of two and of three decimals.
+  { name: 'merr_check.txt', text: random_night(77, 3000),
+    values: { aavso: true, aavso_merr: 'check', ...aavso_identity } },
+  { name: 'merr_check_sample.txt', text: sample, values: { aavso: true, aavso_merr: 'check', ...aavso_identity } },
   { name: 'utc_offset.txt', text: sample, values: { utc_offset: '-5', aavso: true, ...aavso_identity } },
   { name: 'ref_not_a_number.txt', refused: ['reference_magnitude'], text: sample, values: { reference_magnitude: '1O.0' } },
   { name: 'ref_out_of_range.txt', refused: ['reference_magnitude'], text: sample, values: { reference_magnitude: '1e9' } },
@@ -328,7 +334,7 @@ async function comparison_check(in_browser, url) {
                              star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc',
                              aavso_star_name: '', aavso_observer_code: '', comparison_label: 'na',
                              check_label: 'na', chart: 'na', right_ascension: '', declination: '',
-                             utc_offset: '+09:00', aavso_date: 'jd', ...row.values });
+                             utc_offset: '+09:00', aavso_date: 'jd', aavso_merr: 'na', ...row.values });
     await files_pick(page, [join(folder, row.name)]);
     const [result] = await results_read(page, 1);
     if (cli.status === 0) {
@@ -361,7 +367,7 @@ async function comparison_check(in_browser, url) {
     }
   }
   // Values the core takes clear the marks.
-  await values_set(page, { reference_magnitude: '10.0', aavso: false, aavso_date: 'jd', right_ascension: '',
+  await values_set(page, { reference_magnitude: '10.0', aavso: false, aavso_date: 'jd', aavso_merr: 'na', right_ascension: '',
                            declination: '', utc_offset: '+09:00' });
   await page.waitForFunction(() => document.querySelectorAll('input[aria-invalid=true]').length === 0);
   await page.close();
