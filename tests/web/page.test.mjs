@@ -285,9 +285,12 @@ const comparison_cases = [
     messages: { aavso: "the AAVSO report's HJD date needs the star's right ascension and declination" } },
 ];
 
+// RZ Cas, the sample night's star.
+const sample_star = { right_ascension: '02:48:55.5', declination: '+69:38:07' };
+
 test('the sample night gives the reports, summary, picture and AAVSO report the command line writes', async () => {
   const page = await page_open();
-  await values_set(page, { aavso: true, ...aavso_identity });
+  await values_set(page, { aavso: true, aavso_date: 'hjd', ...sample_star, ...aavso_identity });
   await files_pick(page, [sample_path]);
   // The first click on a report has the worker hand it over, then it
   // lands on disk with the same bytes.
@@ -308,7 +311,8 @@ test('the sample night gives the reports, summary, picture and AAVSO report the 
   assert.deepEqual(result.downloads['lumdat.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
   assert.deepEqual(result.downloads['lumdat.vst'], readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
   copyFileSync(sample_path, join(work, 'lumdat.txt'));
-  const cli = cli_run(work, 'lumdat.txt', { aavso: true, ...aavso_identity });
+  const cli = cli_run(work, 'lumdat.txt', { aavso: true, aavso_date: 'hjd', ...sample_star, ...aavso_identity });
+  assert.match(cli.summary, /BJD_TDB/);
   assert.equal(cli.status, 0);
   assert.equal(result.summary, cli.summary);
   assert.deepEqual(result.downloads['lumdat.svg'], cli.files['lumdat.svg']);
