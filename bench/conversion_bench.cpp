@@ -125,10 +125,10 @@ void night_outputs_per_line(benchmark::State& state) {
         const std::vector<lumdat::further_report*> files = exposures.further_reports();
         for (std::size_t i = 0; i < files.size(); ++i) files[i]->out = &in_memory[2 + i];
         lumdat::text_source in(input);
-        benchmark::DoNotOptimize(lumdat::lines_convert(
-            in, in_memory[0], in_memory[1], request, {}, &exposures));
+        const lumdat::run_result result =
+            lumdat::lines_convert(in, in_memory[0], in_memory[1], request, {}, &exposures);
         exposures.run_close();
-        if (night.summary) benchmark::DoNotOptimize(exposures.summary_text());
+        if (night.summary) benchmark::DoNotOptimize(exposures.summary_text(result));
     }
     state.SetItemsProcessed(state.iterations() * lines_per_run);
 }

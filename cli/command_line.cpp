@@ -20,6 +20,7 @@
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
 #include "night_exposures.hpp"
+#include "other_lines.hpp"
 #include "report_paths.hpp"
 #include "sky_dates.hpp"
 #include "utc_offset.hpp"
@@ -80,10 +81,13 @@ constexpr std::string_view usage_text =
     "  --dec ANGLE           the star's declination, J2000: +69:38:07, or\n"
     "                        decimal degrees; with --ra the summary adds BJD_TDB\n"
     "                        and HJD, and the minimum is in BJD_TDB\n"
-    "  --minimum             find the time of minimum light of an eclipse\n"
-    "                        (Kwee-van Woerden, Deeg's error, 5 foldings)\n"
-    "  --minimum-from TIME   take points from TIME: hh:mm UT of the night, or\n"
-    "                        a Julian Date (default: the first exposure)\n"
+    "  --minimum             find the times of minimum light of the night's\n"
+    "                        eclipses (a symmetric fit; Kwee-van Woerden with\n"
+    "                        Deeg's error beside it)\n"
+    "  --minimum-from TIME   take points from TIME: hh:mm local time of the\n"
+    "                        night (hours 24 to 33 after midnight, as the std\n"
+    "                        report writes them), hh:mm UT, or a Julian Date\n"
+    "                        (default: the first exposure)\n"
     "  --minimum-to TIME     take points up to TIME (default: the last)\n"
     "  --minimum-noise MAG   the noise of one point (default: estimated)\n"
     "  --no-clobber          convert an input only when none of the files it\n"
@@ -105,10 +109,11 @@ constexpr std::string_view usage_text =
     "gives R, Ic gives I; U, B, V, CV, CR and TG stay as they are; any other\n"
     "colour code is refused with --aavso.\n"
     "\n"
-    "--minimum prints the minimum, its error and a line for a list of minima\n"
-    "under the input's line; a night that gives no minimum (fewer than 7\n"
-    "points, the faintest at an end, a flat curve) is told and exits with 1,\n"
-    "its reports written as usual.\n"
+    "--minimum prints each minimum, its error, the figures behind it and a\n"
+    "line for a list of minima under the input's line; a night, or a dip in\n"
+    "it, that gives no minimum (no dip that stands out of the noise, a branch\n"
+    "not covered, too few points) is told with the reason and exits with 1,\n"
+    "its reports written as usual. How it is found: doc/minimum.md.\n"
     "\n"
     "Example: lumdat2std --summary --plot --aavso --aavso-observer XYZ\n"
     "         --aavso-name \"RZ CAS\" --chart X27145AB night1.txt\n"
@@ -390,39 +395,6 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
 
 // ---- Checks after parsing --------------------------------------------------
 
-// Reads a plain decimal number, the whole text.
-bool number_read(std::string_view text, double& value) {
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] =
-        std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    return error == std::errc{} && stop == end && std::isfinite(value);
-}
-
-// Reads an end of the minimum's points: "hh:mm" (UT) or a Julian Date.
-bool minimum_bound_read(std::string_view text, minimum_bound& bound) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) {
-        double date = 0;
-        if (!number_read(text, date) || date < 2400000) return false;
-        bound.julian_date = date;
-        return true;
-    }
-    int parts[2] = {};
-    const std::string_view texts[2] = {text.substr(0, colon), text.substr(colon + 1)};
-    for (int i = 0; i < 2; ++i) {
-        const std::string_view part = texts[i];
-        const char* const end = part.data() + part.size();
-        if (part.empty() || part.size() > 2 ||
-            std::from_chars(part.data(), end, parts[i]).ptr != end)
-            return false;
-    }
-    if (texts[1].size() != 2 || parts[0] < 0 || parts[0] > 23 || parts[1] < 0 ||
-        parts[1] > 59)
-        return false;
-    bound.minutes = parts[0] * 60 + parts[1];
-    return true;
-}
-
 // Each check below returns the refusal of a usage error, or an empty text;
 // it reads the texts it checks into the requests.
 
@@ -449,24 +421,11 @@ std::string companions_check(options& o) {
     return {};
 }
 
-// The minimum's options without --minimum, and the range and the noise of
-// its points.
+// The minimum's options without --minimum.
 std::string minimum_check(options& o) {
-    minimum_request& minimum = o.night.minimum;
-    if (!minimum.wanted && o.is_any_given({minimum_from_id, minimum_to_id, minimum_noise_id}))
+    if (!o.night.minimum.wanted &&
+        o.is_any_given({minimum_from_id, minimum_to_id, minimum_noise_id}))
         return "--minimum-from, --minimum-to and --minimum-noise need --minimum";
-    for (auto [id, text, bound] :
-         {std::tuple{minimum_from_id, &o.minimum_from, &minimum.from},
-          std::tuple{minimum_to_id, &o.minimum_to, &minimum.to}})
-        if (o.is_given(id) && !minimum_bound_read(*text, *bound))
-            return long_name_make(id) + " \"" + *text +
-                   "\" is neither hh:mm (UT) nor a Julian Date";
-    if (o.is_given(minimum_noise_id)) {
-        double noise = 0;
-        if (!number_read(o.minimum_noise, noise) || !(noise > 0))
-            return "--minimum-noise \"" + o.minimum_noise + "\" is not a magnitude above zero";
-        minimum.settings.noise = noise;
-    }
     return {};
 }
 
@@ -495,6 +454,9 @@ std::string_view value_option(run_value value) {
     case run_value::comparison_label: return "--comp-label";
     case run_value::check_label: return "--check-label";
     case run_value::chart: return "--chart";
+    case run_value::minimum_from: return "--minimum-from";
+    case run_value::minimum_to: return "--minimum-to";
+    case run_value::minimum_noise: return "--minimum-noise";
     default: return {};
     }
 }
@@ -527,6 +489,15 @@ parse_result options_check(options& o, std::ostream& err) {
     if (o.aavso)
         o.night.aavso =
             aavso_settings_make(o.aavso_texts, r.colour_code, o.is_given(ra_id), refusals);
+    minimum_request& minimum = o.night.minimum;
+    if (o.is_given(minimum_from_id))
+        if (const auto bound = minimum_bound_read(o.minimum_from, run_value::minimum_from, refusals))
+            minimum.from = *bound;
+    if (o.is_given(minimum_to_id))
+        if (const auto bound = minimum_bound_read(o.minimum_to, run_value::minimum_to, refusals))
+            minimum.to = *bound;
+    if (o.is_given(minimum_noise_id))
+        minimum.settings.noise = minimum_noise_read(o.minimum_noise, refusals);
     if (o.is_given(utc_offset_id))
         if (const std::optional<int> offset = utc_offset_read(o.utc_offset, refusals))
             r.utc_offset_minutes = *offset;
@@ -538,16 +509,20 @@ parse_result options_check(options& o, std::ostream& err) {
     return {};
 }
 
-// The note on lines left out of the picture and the AAVSO report.
-std::string left_out_note(std::uint64_t others,
-                          const std::vector<const std::string*>& paths) {
-    if (others == 0 || paths.empty()) return {};
-    std::string note = " (" + std::to_string(others) +
-                       (others == 1 ? " line not an exposure"
-                                    : " lines not exposures") +
-                       ", left out of " + *paths[0];
-    if (paths.size() > 1) note += " and " + *paths[1];
-    return note + ")";
+// Tells on `err` the lines of `input` that are not an exposure: how many,
+// the first numbers, and which outputs leave them out; a night of none is
+// told so plainly.
+void other_lines_tell(const std::string& input, const run_result& result,
+                      const std::vector<const std::string*>& further, std::ostream& err) {
+    const std::string words = other_lines_words(result);
+    if (words.empty()) return;
+    err << program << ": " << input << ": " << words;
+    if (!further.empty() && result.other_lines != result.lines) {
+        err << "; left out of " << *further[0];
+        for (std::size_t i = 1; i < further.size(); ++i)
+            err << (i + 1 == further.size() ? " and " : ", ") << *further[i];
+    }
+    err << "\n";
 }
 
 // Tells on `out` what the run of `input` made: its line, the summary and
@@ -556,28 +531,28 @@ std::string left_out_note(std::uint64_t others,
 int outputs_tell(const options& o, const std::string& input, const run_result& result,
                  night_exposures& exposures, std::ostream& out, std::ostream& err) {
     const night_request& night = o.night;
+    std::vector<const std::string*> further;
+    for (const further_report* file : exposures.further_reports()) further.push_back(&file->path);
     if (!o.quiet || night.summary || night.minimum.wanted) {
         out << input << ": " << result.lines
             << (result.lines == 1 ? " line -> " : " lines -> ")
             << o.request.std_path << ", " << o.request.vsnet_path;
-        std::vector<const std::string*> files;
-        for (const further_report* file : exposures.further_reports()) {
-            out << ", " << file->path;
-            files.push_back(&file->path);
-        }
-        out << left_out_note(exposures.other_count(), files) << "\n";
+        for (const std::string* path : further) out << ", " << *path;
+        out << "\n";
     }
-    if (night.summary) out << exposures.summary_text();
+    out.flush();
+    other_lines_tell(input, result, further, err);
+    if (night.summary) out << exposures.summary_text(result);
     if (!night.minimum.wanted) return 0;
-    // The reports have landed; only the minimum is refused.
-    try {
-        out << exposures.minimum_text();
-    } catch (const conversion_error& e) {
-        out.flush();
-        err << program << ": " << input << ": no time of minimum: " << e.detail() << "\n";
-        return 1;
-    }
-    return 0;
+    // The reports have landed; a night, or a dip in it, that gives no time
+    // of minimum is told and fails the input.
+    out << exposures.minimum_text();
+    const std::vector<std::string> refusals = exposures.minimum_refusals();
+    if (refusals.empty()) return 0;
+    out.flush();
+    for (const std::string& words : refusals)
+        err << program << ": " << input << ": no time of minimum" << words << "\n";
+    return 1;
 }
 
 // Converts `input` to its reports and the further outputs asked for, and
@@ -633,6 +608,10 @@ std::string refusal_words(const failure& why) {
     }
     const std::string_view option = value_option(why.value);
     if (option.empty()) return failure_words(why);
+    // The minimum's values are named by their options alone.
+    if (why.value == run_value::minimum_from || why.value == run_value::minimum_to ||
+        why.value == run_value::minimum_noise)
+        return failure_words(why, option);
     return failure_words(why, std::string(option) + ": " +
                                   std::string(run_value_name(why.value)));
 }

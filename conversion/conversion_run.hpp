@@ -55,6 +55,9 @@ struct further_report {
 struct line_values {
     line_fields fields;
     report_numbers numbers;
+    // The fields are an exposure's (is_exposure); the others' values are
+    // nothing to go by.
+    bool is_exposure = false;
     // The calibrated magnitude before rounding: the variable less the
     // reference star plus the reference magnitude, in doubles.
     double magnitude = 0;
@@ -85,7 +88,16 @@ public:
 struct run_result {
     std::uint64_t lines = 0;  // lines converted (one line in each report each)
     bool stopped = false;     // the caller asked to stop; nothing was replaced
+    // Lines that are no exposure (is_exposure: a heading, a blank line, a
+    // line of another file), whose report lines are written as they read,
+    // and the numbers of the first few of them.
+    std::uint64_t other_lines = 0;
+    std::vector<std::uint64_t> first_other_lines;
 };
+
+// The most line numbers a run_result keeps of the lines that are no
+// exposure.
+inline constexpr std::size_t other_lines_kept = 5;
 
 // Converts every line of `input` to one line of `std_report` and one of
 // `vsnet_report`, each ended by CR LF, with the values of `request` (its

@@ -37,6 +37,25 @@ std::string angle_range(run_value value, bool as_degrees) {
                       : "hours 0 to 23, minutes and seconds below 60";
 }
 
+// What a column of the table of minima holds, as a refusal says it.
+std::string_view column_form(std::string_view column) {
+    if (column == "time") return "a Julian Date from 2400000 to below 2600000";
+    if (column == "scale") return "BJD_TDB or HJD";
+    if (column == "error") return "a number of days above 0 and below 10";
+    if (column == "type") return "p, s or -";
+    if (column == "E") return "a whole or half cycle, or -";
+    if (column == "O-C") return "a number of days, or -";
+    if (column == "points") return "a whole number";
+    return "as the table writes it";
+}
+
+// Whether a value is written `na` when there is none (the AAVSO report's).
+bool takes_na(run_value value) {
+    return value == run_value::aavso_name || value == run_value::aavso_observer ||
+           value == run_value::comparison_label || value == run_value::check_label ||
+           value == run_value::chart;
+}
+
 std::string words_of(const failure& why, std::string_view subject) {
     const std::string named(subject.empty() ? run_value_name(why.value) : subject);
     const std::string quoted = named + " \"" + text_escape(why.text) + "\"";
@@ -47,6 +66,8 @@ std::string words_of(const failure& why, std::string_view subject) {
         if (why.needed_by == run_value::none) return named + " is needed";
         return named + " is needed for " + std::string(run_value_name(why.needed_by));
     case failure_kind::value_not_a_number:
+        if (why.value == run_value::minimum_noise)
+            return named + " " + typed_quote(why.text) + " is not a magnitude above zero";
         return named + " " + typed_quote(why.text) + " is not a number";
     case failure_kind::value_out_of_range:
         if (why.value == run_value::utc_offset)
@@ -54,6 +75,9 @@ std::string words_of(const failure& why, std::string_view subject) {
                    " is out of range: -12:00 to +14:00, in quarter hours";
         return named + " " + typed_quote(why.text) + " is out of range";
     case failure_kind::value_malformed:
+        if (why.value == run_value::minimum_from || why.value == run_value::minimum_to)
+            return named + " " + typed_quote(why.text) +
+                   " is neither hh:mm (local time), hh:mm UT nor a Julian Date";
         return named + " " + typed_quote(why.text) + " is not +hh:mm or -hh:mm";
     case failure_kind::angle_malformed:
         return typed + (why.value == run_value::declination
@@ -63,8 +87,10 @@ std::string words_of(const failure& why, std::string_view subject) {
         return typed + " is out of range: " + angle_range(why.value, true);
     case failure_kind::sexagesimal_out_of_range:
         return typed + " is out of range: " + angle_range(why.value, false);
-    case failure_kind::text_empty: return named + " is empty (write na for none)";
-    case failure_kind::text_blank: return quoted + " is blank (write na for none)";
+    case failure_kind::text_empty:
+        return named + " is empty" + (takes_na(why.value) ? " (write na for none)" : "");
+    case failure_kind::text_blank:
+        return quoted + " is blank" + (takes_na(why.value) ? " (write na for none)" : "");
     case failure_kind::text_line_end: return quoted + " contains a line end";
     case failure_kind::text_not_ascii:
         return quoted + " contains \"" + why.part +
@@ -96,6 +122,37 @@ std::string words_of(const failure& why, std::string_view subject) {
     case failure_kind::system: return action_words(why) + ": " + system_text(why.code);
     case failure_kind::output_short: return "cannot write " + role;
     case failure_kind::minimum_refused: return why.text;
+    case failure_kind::fields_miscounted:
+        if (why.value == run_value::site)
+            return typed + " is not LAT,LON or LAT,LON,HEIGHT";
+        return typed + " are not M0,P or M0,P,SCALE";
+    case failure_kind::epoch_bad:
+        return typed + ": the epoch M0 \"" + why.part +
+               "\" is not a Julian Date from 2400000 to 2600000";
+    case failure_kind::period_bad:
+        return typed + ": the period P \"" + why.part +
+               "\" is not a number of days from 0.001 to below 100000";
+    case failure_kind::time_scale_bad:
+        return typed + ": the scale \"" + why.part + "\" is not BJD_TDB or HJD";
+    case failure_kind::latitude_bad:
+        return typed + ": the latitude \"" + why.part + "\" is not degrees from -90 to +90";
+    case failure_kind::longitude_bad:
+        return typed + ": the longitude \"" + why.part +
+               "\" is not degrees from -180 to +180 (east positive)";
+    case failure_kind::height_bad:
+        return typed + ": the height \"" + why.part + "\" is not metres from -500 to +9000";
+    case failure_kind::minimum_type_bad: return typed + " is not primary or secondary";
+    case failure_kind::table_header_bad:
+        return "the first line is not the table's header \"# minima of STAR\"";
+    case failure_kind::table_field_missing: return "the line ends before its " + why.part;
+    case failure_kind::table_field_bad:
+        return "the " + why.part + " \"" + text_escape(why.text) + "\" is not " +
+               std::string(column_form(why.part));
+    case failure_kind::table_other_star:
+        return "the table holds minima of \"" + why.part + "\", not of \"" + why.text + "\"";
+    case failure_kind::fit_too_few:
+        return "a fit of the light elements needs minima at two cycles or more; they are at " +
+               std::to_string(why.limit);
     case failure_kind::earlier_report_unremoved:
         return "replaced, but cannot remove the earlier report: " + system_text(why.code);
     }
@@ -137,6 +194,15 @@ std::string_view run_value_name(run_value value) {
     case run_value::star_position: return "the star's position";
     case run_value::aavso_date: return "the AAVSO report's HJD date";
     case run_value::utc_offset: return "UTC offset";
+    case run_value::minimum_from: return "start of the minimum's points";
+    case run_value::minimum_to: return "end of the minimum's points";
+    case run_value::minimum_noise: return "noise of one point";
+    case run_value::light_elements: return "light elements";
+    case run_value::minimum_type: return "minimum type";
+    case run_value::site: return "site";
+    case run_value::star_name: return "star name";
+    case run_value::observer_code: return "observer code";
+    case run_value::minima_table: return "the table of minima";
     }
     return {};
 }
@@ -163,6 +229,33 @@ std::string text_escape(std::string_view text) {
         }
     }
     return escaped;
+}
+
+std::optional<failure> typed_text_refusal(std::string_view text, run_value value,
+                                          std::size_t limit) {
+    failure why;
+    why.value = value;
+    why.text = text;
+    const auto refused = [&why](failure_kind kind) {
+        why.kind = kind;
+        return std::optional(why);
+    };
+    if (text.empty()) return refused(failure_kind::text_empty);
+    if (text.find_first_not_of(' ') == std::string_view::npos)
+        return refused(failure_kind::text_blank);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n') return refused(failure_kind::text_line_end);
+        if (byte < 0x20 || byte > 0x7e) {
+            why.part = text_escape(std::string_view(&c, 1));
+            return refused(failure_kind::text_not_ascii);
+        }
+    }
+    if (limit != 0 && text.size() > limit) {
+        why.limit = static_cast<std::int64_t>(limit);
+        return refused(failure_kind::text_too_long);
+    }
+    return std::nullopt;
 }
 
 std::string failure_words(const failure& why, std::string_view subject) {

@@ -2,7 +2,9 @@
 // each front end words in its own terms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,15 @@ enum class run_value : std::uint8_t {
     star_position,     // both of the above, as a value some other one needs
     aavso_date,        // the AAVSO report's date: a JD or an HJD
     utc_offset,        // the input's local time less UT
+    minimum_from,      // where the minimum's points begin
+    minimum_to,        // where they end
+    minimum_noise,     // the noise of one point
+    light_elements,    // a star's epoch and period: M0,P[,SCALE]
+    minimum_type,      // primary or secondary, as given
+    site,              // the observer's latitude, longitude and height
+    star_name,         // the star's name in the reports
+    observer_code,     // the observer's code in the reports
+    minima_table,      // the table of minima kept across nights
 };
 
 // What a system call was doing when it failed.
@@ -51,7 +62,7 @@ enum class failure_kind : std::uint8_t {
     value_missing,           // needed, and not given
     value_not_a_number,      // the reference magnitude
     value_out_of_range,      // the reference magnitude, the UTC offset
-    value_malformed,         // the UTC offset
+    value_malformed,         // the UTC offset, an end of the minimum's points
     angle_malformed,         // neither a sexagesimal nor decimal degrees
     angle_out_of_range,      // as degrees
     sexagesimal_out_of_range,  // as hours (or degrees), minutes, seconds
@@ -82,6 +93,22 @@ enum class failure_kind : std::uint8_t {
     earlier_report_unremoved,  // replaced, but the earlier report stays
     // The night's time of minimum: `text` says why there is none.
     minimum_refused,
+    // A value of fields apart by commas (`value`, `text` as given): the
+    // fields are too few or too many, or `part`, one of them, is not one.
+    fields_miscounted,       // light elements, site
+    epoch_bad,               // `part`: the epoch M0
+    period_bad,              // `part`: the period P
+    time_scale_bad,          // `part`: the scale of the light elements
+    latitude_bad,            // `part`
+    longitude_bad,           // `part`
+    height_bad,              // `part`
+    minimum_type_bad,        // `text`: neither primary nor secondary
+    // The table of minima (the error's line says which line of it).
+    table_header_bad,        // the first line is not "# minima of STAR"
+    table_field_missing,     // `part`: the column the line stops before
+    table_field_bad,         // `part`: the column; `text`: what it holds
+    table_other_star,        // `part`: the table's star; `text`: the night's
+    fit_too_few,             // `limit`: the cycles apart the minima lie at
 };
 
 // What a failed landing leaves behind: an earlier report kept under
@@ -127,6 +154,12 @@ std::string text_escape(std::string_view text);
 // is named `subject` (such as "reference magnitude"); without one, by its
 // English name.
 std::string failure_words(const failure& why, std::string_view subject = {});
+
+// Returns why `text`, typed for `value`, cannot stand in a line of a report
+// (empty, blank, holding a line end or a byte that is not printable ASCII,
+// or longer than `limit` characters; 0: no limit), or nothing when it can.
+std::optional<failure> typed_text_refusal(std::string_view text, run_value value,
+                                          std::size_t limit);
 
 // Returns the English name of `value` in a message ("right ascension").
 std::string_view run_value_name(run_value value);

@@ -135,4 +135,41 @@ double field_read(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool is_plain_decimal(std::string_view text) {
+    bool sign_allowed = true;
+    bool point_seen = false;
+    bool digit_seen = false;
+    for (const char c : text) {
+        if (is_blank(c)) continue;
+        if ((c == '+' || c == '-') && sign_allowed) {
+            sign_allowed = false;
+        } else if (c == '.' && !point_seen) {
+            point_seen = true;
+            sign_allowed = false;
+        } else if (is_digit(c)) {
+            digit_seen = true;
+            sign_allowed = false;
+        } else {
+            return false;
+        }
+    }
+    return digit_seen;
+}
+
+std::string_view blanks_trim(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> comma_fields_split(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        fields.push_back(blanks_trim(text.substr(0, comma)));
+        if (comma == std::string_view::npos) return fields;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 }  // namespace lumdat

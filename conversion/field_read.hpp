@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace lumdat {
 
@@ -11,5 +12,17 @@ namespace lumdat {
 // number; a text without digits reads as 0. The result is the double nearest
 // the number; one too large for a double reads as an infinity of its sign.
 double field_read(std::string_view text);
+
+// Returns true when `text`, blanks (spaces and tabs) aside, is a plain
+// decimal number: an optional sign, digits with at most one point, at least
+// one digit ("+11.", ".5", "-0"), as a value typed for a run must be.
+bool is_plain_decimal(std::string_view text);
+
+// Returns `text` without the blanks (spaces and tabs) at either end.
+std::string_view blanks_trim(std::string_view text);
+
+// Returns the fields of a typed value apart by commas ("2443200.3,1.19"),
+// each without the blanks at its ends; an empty text is one empty field.
+std::vector<std::string_view> comma_fields_split(std::string_view text);
 
 }  // namespace lumdat

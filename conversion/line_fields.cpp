@@ -14,6 +14,25 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+bool is_exposure_general(const line_fields& f) {
+    // The whole number `field` holds ("7", "07.0"), from `lowest` to
+    // `highest`, or -1.
+    const auto whole = [](const decimal_field& field, int lowest, int highest) {
+        const auto scale = static_cast<std::int32_t>(
+            whole_tens[static_cast<std::size_t>(field.decimals)]);
+        if (field.units % scale != 0) return -1;
+        const int value = field.units / scale;
+        return value >= lowest && value <= highest ? value : -1;
+    };
+    if (!f.is_clean) return false;
+    const int day = whole(f.day, 1, 31), month = whole(f.month, 1, 12);
+    const int year = whole(f.year, 0, 99);
+    return day > 0 && month > 0 && year >= 0 && whole(f.hour, 0, 23) >= 0 &&
+           whole(f.minute, 0, 59) >= 0 && whole(f.second, 0, 59) >= 0 &&
+           f.exposure.units >= 0 && f.exposure.decimals <= 2 &&
+           day <= month_length_get(month, year);
+}
+
 std::string_view field_text(std::string_view line, field_place place) {
     if (place.start >= line.size()) return {};
     const std::size_t rest = line.size() - place.start;

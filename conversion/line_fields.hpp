@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "month_days.hpp"
+
 namespace lumdat {
 
 // A number read from a field: a whole count of units of its last decimal,
@@ -251,6 +253,21 @@ template <const magnitude_places& at>
 }
 
 }  // namespace line_fields_detail
+
+// Returns true when the fields read are an exposure's: every one a number,
+// the date a real date of 2000 to 2099, hour 0 to 23, minute and second 0
+// to 59 (whole numbers), and the exposure not below zero with at most two
+// decimals. The night's outputs take only those; a field not read (of a
+// plain line, the star `star_fields` left out) is not looked at.
+bool is_exposure_general(const line_fields& fields);
+
+// The same, at the cost of a look at the month's length for a plain line,
+// whose fields are already in their ranges.
+inline bool is_exposure(const line_fields& fields) {
+    if (fields.is_plain)
+        return fields.day.units <= month_length_get(fields.month.units, fields.year.units);
+    return is_exposure_general(fields);
+}
 
 // Reads the fields of `line` into `out`; of a plain line, only the
 // magnitudes `wanted` asks for.

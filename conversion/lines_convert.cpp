@@ -74,6 +74,9 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
             std_buffer.line_add<std_line_write>(numbers, texts);
             vsnet_buffer.line_add<vsnet_line_write>(numbers, texts);
         }
+        values.is_exposure = is_exposure(fields);
+        if (!values.is_exposure && ++result.other_lines <= other_lines_kept)
+            result.first_other_lines.push_back(number);
         if (observer) {
             if (fields.is_clean) {
                 const decimal_field& star = is_comparison ? fields.comparison : fields.check;

@@ -10,29 +10,6 @@
 namespace lumdat {
 namespace {
 
-// True when `text`, blanks aside, is a sign, digits and at most one point,
-// with at least one digit.
-bool is_plain_decimal(std::string_view text) {
-    bool sign_allowed = true;
-    bool point_seen = false;
-    bool digit_seen = false;
-    for (const char c : text) {
-        if (c == ' ' || c == '\t') continue;
-        if ((c == '+' || c == '-') && sign_allowed) {
-            sign_allowed = false;
-        } else if (c == '.' && !point_seen) {
-            point_seen = true;
-            sign_allowed = false;
-        } else if (c >= '0' && c <= '9') {
-            digit_seen = true;
-            sign_allowed = false;
-        } else {
-            return false;
-        }
-    }
-    return digit_seen;
-}
-
 // The count of thousandths `magnitude` stands for, when it is one.
 std::optional<std::int64_t> thousandths_get(double magnitude) {
     const std::int64_t count = std::llround(magnitude * 1000);

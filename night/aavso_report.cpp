@@ -1,6 +1,8 @@
 // The AAVSO Extended File Format report of a night.
 #include "aavso_report.hpp"
 
+#include <utility>
+
 #include "calendar.hpp"
 #include "conversion_error.hpp"
 #include "number_format.hpp"
@@ -16,32 +18,17 @@ namespace {
 // what is longer than `limit` (0: no limit); nothing when it is good.
 std::optional<failure> text_refusal(std::string_view text, run_value value,
                                     std::size_t limit) {
-    failure why;
-    why.value = value;
-    why.text = text;
-    const auto refused = [&why](failure_kind kind) {
-        why.kind = kind;
-        return std::optional(why);
-    };
-    if (text.empty()) return refused(failure_kind::text_empty);
-    if (text.find_first_not_of(' ') == std::string_view::npos)
-        return refused(failure_kind::text_blank);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r' || c == '\n') return refused(failure_kind::text_line_end);
-        if (byte < 0x20 || byte > 0x7e) {
-            why.part = text_escape(std::string_view(&c, 1));
-            return refused(failure_kind::text_not_ascii);
+    if (std::optional<failure> why = typed_text_refusal(text, value, 0)) return why;
+    const std::pair<char, failure_kind> misread[] = {{',', failure_kind::text_delimiter},
+                                                     {'#', failure_kind::text_hash},
+                                                     {'"', failure_kind::text_quote}};
+    for (const auto& [c, kind] : misread)
+        if (text.find(c) != std::string_view::npos) {
+            failure why = failure_make(kind, std::string(text));
+            why.value = value;
+            return why;
         }
-    }
-    if (text.find(',') != std::string_view::npos) return refused(failure_kind::text_delimiter);
-    if (text.find('#') != std::string_view::npos) return refused(failure_kind::text_hash);
-    if (text.find('"') != std::string_view::npos) return refused(failure_kind::text_quote);
-    if (limit != 0 && text.size() > limit) {
-        why.limit = static_cast<std::int64_t>(limit);
-        return refused(failure_kind::text_too_long);
-    }
-    return std::nullopt;
+    return typed_text_refusal(text, value, limit);
 }
 
 }  // namespace

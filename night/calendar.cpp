@@ -21,6 +21,43 @@ day_split day_split_make(std::int64_t instant) {
     return {days, instant - days * per_day};
 }
 
+namespace {
+
+// A count of seconds as "hh:mm:ss", the hours past 24 where they run on.
+std::string time_text(std::int64_t seconds) {
+    char text[32];
+    char* p = units_write(text, seconds / 3600, two_digits);
+    *p++ = ':';
+    p = units_write(p, seconds / 60 % 60, two_digits);
+    *p++ = ':';
+    p = units_write(p, seconds % 60, two_digits);
+    return std::string(text, p);
+}
+
+// The seconds since 1970 of `instant`, rounded half up.
+std::int64_t seconds_of(std::int64_t instant) {
+    const std::int64_t unit = instant_units_per_second;
+    return instant >= 0 ? (instant + unit / 2) / unit : -((-instant + unit / 2 - 1) / unit);
+}
+
+}  // namespace
+
+std::string night_clock::local_text(std::int64_t instant) const {
+    return time_text(seconds_of(instant) + std::int64_t{utc_offset_minutes} * 60 -
+                     night_day.time_since_epoch().count() * 86400);
+}
+
+std::string night_clock::ut_text(std::int64_t instant) const {
+    const std::int64_t seconds = seconds_of(instant);
+    return time_text(seconds - day_split_make(seconds * instant_units_per_second).days * 86400);
+}
+
+std::string night_clock::ut_date_text(std::int64_t instant) const {
+    const std::int64_t seconds = seconds_of(instant);
+    return date_text(std::chrono::sys_days{
+        std::chrono::days{day_split_make(seconds * instant_units_per_second).days}});
+}
+
 std::string date_text(std::chrono::sys_days day) {
     const std::chrono::year_month_day date{day};
     char text[32];

@@ -23,6 +23,22 @@ struct two_part_date {
     double days() const { return whole + part; }
 };
 
+// The clock a night's times are told in: its night date and the offset of
+// its local time from UT.
+struct night_clock {
+    std::chrono::sys_days night_day{};
+    int utc_offset_minutes = 9 * 60;
+
+    // Returns the local time of `instant` after the night date's midnight
+    // (past 24 h, as the std report writes it), "hh:mm:ss", to the second
+    // rounded half up.
+    std::string local_text(std::int64_t instant) const;
+    // Returns the UT time of day of `instant`, "hh:mm:ss", the same way.
+    std::string ut_text(std::int64_t instant) const;
+    // Returns the UT date of `instant`, "YYYY-MM-DD", the same way.
+    std::string ut_date_text(std::int64_t instant) const;
+};
+
 // Returns the date `days` days after 1970-01-01 as "YYYY-MM-DD".
 std::string date_text(std::chrono::sys_days day);
 

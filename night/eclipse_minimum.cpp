@@ -518,6 +518,8 @@ std::string minimum_refusal_text(const minimum_refusal& r) {
     case vertex_outside_folds:
         return "the folds' parabola has its vertex outside them: the curve is too noisy about "
                "its faintest point";
+    case range_empty: return "no exposure lies in the range asked for";
+    case time_repeated: return "two exposures share a mid-exposure time";
     case folds_show_no_minimum:
         return "the folds show no minimum: the curve is too flat or too noisy about its "
                "faintest point";

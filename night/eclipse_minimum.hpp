@@ -63,6 +63,8 @@ enum class minimum_refusal_reason {
     middle_outside_dip,    // the fitted middle left the dip or would not settle
     folds_show_no_minimum, // Kwee-van Woerden: the sums of squares have no minimum
     vertex_outside_folds,  // Kwee-van Woerden: their parabola's vertex lies beyond them
+    range_empty,           // no exposure lies in the range asked for
+    time_repeated,         // time: two exposures share it
 };
 
 // A branch of an eclipse.

@@ -8,34 +8,22 @@
 namespace lumdat {
 namespace {
 
-// The whole number `field` holds ("7", "07.0"), when it is one from
-// `lowest` to `highest`.
-bool whole_get(const decimal_field& field, int lowest, int highest, int& out) {
-    const auto scale =
-        static_cast<std::int32_t>(whole_tens[static_cast<std::size_t>(field.decimals)]);
-    if (field.units % scale != 0) return false;
-    out = field.units / scale;
-    return out >= lowest && out <= highest;
+// The whole number a field of an exposure holds.
+int whole_of(const decimal_field& field) {
+    return field.units /
+           static_cast<std::int32_t>(whole_tens[static_cast<std::size_t>(field.decimals)]);
 }
 
 }  // namespace
 
-bool exposure_read(const line_fields& f, int utc_offset_minutes, exposure& out) {
-    // A plain line's are whole numbers in their ranges already.
-    int day = f.day.units, month = f.month.units, year = f.year.units;
-    int hour = f.hour.units, minute = f.minute.units, second = f.second.units;
-    if (!f.is_plain &&
-        (!f.is_clean || !whole_get(f.day, 1, 31, day) ||
-         !whole_get(f.month, 1, 12, month) || !whole_get(f.year, 0, 99, year) ||
-         !whole_get(f.hour, 0, 23, hour) || !whole_get(f.minute, 0, 59, minute) ||
-         !whole_get(f.second, 0, 59, second) || f.exposure.units < 0 ||
-         f.exposure.decimals > 2))
-        return false;
+exposure exposure_of(const line_fields& f, int utc_offset_minutes) {
+    exposure out;
+    const int day = whole_of(f.day), month = whole_of(f.month), year = whole_of(f.year);
+    const int hour = whole_of(f.hour), minute = whole_of(f.minute), second = whole_of(f.second);
     using namespace std::chrono;
     const year_month_day date{std::chrono::year{2000 + year},
                               std::chrono::month{static_cast<unsigned>(month)},
                               std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok()) return false;
     const std::int64_t days = sys_days{date}.time_since_epoch().count();
     // Half the exposure in instant units (1/200 s) is the exposure in
     // hundredths of a second.
@@ -49,7 +37,7 @@ bool exposure_read(const line_fields& f, int utc_offset_minutes, exposure& out) 
                   half_exposure;
     // From 0 h to 9:59 an exposure belongs to the evening before.
     out.night_day = sys_days{date} - std::chrono::days{hour < 10 ? 1 : 0};
-    return true;
+    return out;
 }
 
 }  // namespace lumdat

@@ -22,12 +22,9 @@ struct exposure {
     bool operator==(const exposure&) const = default;
 };
 
-// Takes the fields of a line (its columns as in doc/formats.md) as an
-// exposure, its local time `utc_offset_minutes` ahead of UT: returns true
-// and sets `out` when every field is a number, the date is a real date of
-// 2000 to 2099, hour 0 to 23, minute and second 0 to 59 (whole numbers),
-// and the exposure not below zero with at most two decimals; false
-// otherwise.
-bool exposure_read(const line_fields& fields, int utc_offset_minutes, exposure& out);
+// Returns the exposure that the fields of a line give (fields that are an
+// exposure's, is_exposure), its local time `utc_offset_minutes` ahead of
+// UT.
+exposure exposure_of(const line_fields& fields, int utc_offset_minutes);
 
 }  // namespace lumdat

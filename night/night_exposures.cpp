@@ -46,18 +46,15 @@ void night_exposures::input_size_take(std::uint64_t bytes) {
 }
 
 void night_exposures::record_take(std::uint64_t number, const line_values& values) {
-    exposure e;
-    if (!exposure_read(values.fields, run_.utc_offset_minutes, e)) {
-        ++others_;
-        return;
-    }
+    if (!values.is_exposure) return;
+    const exposure e = exposure_of(values.fields, run_.utc_offset_minutes);
     if (++count_ == 1) {
         first_night_day_ = e.night_day;
         if (aavso_) aavso_->open(*aavso_file_.out);
     }
     if (request_.summary || (request_.aavso && request_.aavso->error_from_check))
         figures_.add(number, e, values);
-    if (request_.minimum.wanted) minimum_.take(e.instant, values.magnitude);
+    if (request_.minimum.wanted) minimum_.take(e, run_.utc_offset_minutes, values.magnitude);
     if (!request_.plot && !aavso_) return;
     const std::int64_t julian_date = julian_date_make(e.instant);
     if (request_.plot) points_.push_back(night_point_make(julian_date, values));
@@ -84,70 +81,32 @@ void night_exposures::run_close() {
         if (count_ == 0) aavso_->open(*aavso_file_.out);
         aavso_->close(figures_.check_less_comparison());
     }
-    if (request_.plot) night_plot_write(*plot_file_.out, points_, first_night_day_, run_);
+    // Found before the reports land, so that the picture can mark them.
+    if (request_.minimum.wanted)
+        minima_ = night_minima_find(minimum_, request_.star, request_.minimum.settings);
+    if (request_.plot)
+        night_plot_write(*plot_file_.out, points_, first_night_day_, run_,
+                         minima_ ? &*minima_ : nullptr);
 }
 
-std::string night_exposures::summary_text() const {
-    return figures_.text(others_, run_, request_.star ? &*request_.star : nullptr);
+night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
+
+std::string night_exposures::summary_text(const run_result& result) const {
+    return figures_english(
+        figures_.figures(result.other_lines, run_, request_.star ? &*request_.star : nullptr));
 }
 
-std::string night_exposures::minimum_text() {
-    const minimum_request& m = request_.minimum;
-    minimum_.time_order();
-    minimum_points::values& times = minimum_.times();
-    minimum_points::values& magnitudes = minimum_.magnitudes();
-    const std::size_t n = times.size();
-    // The instants become dates, BJD_TDB with the star's position.
-    double light_offset = 0;  // BJD_TDB less UTC, days, at the last point
-    if (request_.star) {
-        sky_dates_grid grid(*request_.star);
-        if (n > 0)
-            light_offset = grid.barycentric_days_at(static_cast<std::int64_t>(times.back())) -
-                           utc_date_make(static_cast<std::int64_t>(times.back())).days();
-        for (double& time : times)
-            time = grid.barycentric_days_at(static_cast<std::int64_t>(time));
-    } else {
-        for (double& time : times) time = utc_date_make(static_cast<std::int64_t>(time)).days();
-    }
-    const eclipse_minimum found = eclipse_minimum_find(times, magnitudes, m.settings);
+std::string night_exposures::minimum_text() const {
+    if (!minima_) return {};
+    return figures_english(minimum_figures(*minima_, run_, clock()));
+}
 
-    std::string scale = "JD_UTC";
-    std::string when = decimals_text(found.time, 6) + " JD (UTC; without --ra and "
-                                                   "--dec neither heliocentric "
-                                                   "nor barycentric)";
-    if (request_.star) {
-        // The HJD of the same instant: the offsets change slowly, so those
-        // of an instant a light time off give it.
-        const sky_dates near = sky_dates_make(
-            {found.time, -light_offset},
-            *request_.star);
-        const double heliocentric =
-            found.time + (near.heliocentric_utc.days() - near.barycentric_tdb.days());
-        scale = "BJD_TDB";
-        when = decimals_text(found.time, 6) + " BJD_TDB, " + decimals_text(heliocentric, 6) +
-               " HJD (UTC)";
-    }
-    auto error_text = [](double days) {
-        return decimals_text(days, 6) + " d (" + decimals_text(days * 86400, 1) + " s)";
-    };
-    std::string errors = error_text(found.error) + ", KvW's own ";
-    errors += found.original_error ? error_text(*found.original_error) : "undefined";
-    const std::string method =
-        "KvW, Deeg 2021, " + std::to_string(m.settings.foldings) + " foldings";
-    std::string points = std::to_string(times.size()) + " points";
-    if (found.resampled)
-        points += ", uneven times resampled to " + std::to_string(found.points) +
-                  " evenly spaced";
-    const std::string& colour = run_.colour_code;
-    std::string text = figure_line("minimum", when);
-    text += figure_line("minimum error", errors);
-    text += figure_line("minimum from", points + ", filter " + colour + ", " + method);
-    text += figure_line("minima list", run_.star_name + " " +
-                                           decimals_text(found.time, 6) + " " + scale + " " +
-                                           decimals_text(found.error, 6) + " " + colour +
-                                           " " + std::to_string(times.size()) + " " +
-                                           method);
-    return text;
+std::vector<std::string> night_exposures::minimum_refusals() const {
+    std::vector<std::string> words;
+    if (!minima_) return words;
+    for (const night_minimum_refusal& refusal : minima_->refused)
+        words.push_back(night_refusal_words(refusal, *minima_, clock()));
+    return words;
 }
 
 }  // namespace lumdat

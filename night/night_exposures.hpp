@@ -12,6 +12,7 @@
 #include "conversion_run.hpp"
 #include "eclipse_minimum.hpp"
 #include "minimum_points.hpp"
+#include "night_minima.hpp"
 #include "night_figures.hpp"
 #include "night_plot.hpp"
 #include "sky_dates_grid.hpp"
@@ -60,21 +61,27 @@ public:
     // Writes the picture and the AAVSO report's last lines.
     void run_close() override;
 
-    // Returns the number of lines taken that are not exposures.
-    std::uint64_t other_count() const noexcept { return others_; }
     // Returns the AAVSO report, when asked for.
     const aavso_report* aavso_report_get() const noexcept { return aavso_ ? &*aavso_ : nullptr; }
-    // Returns the night's figures as lines of text, each indented by two
-    // blanks and ended by "\n"; see doc/formats.md for the layout. Needs
-    // `summary` in the request.
-    std::string summary_text() const;
-    // Returns the time of minimum light as lines of text indented as the
-    // summary's, the last one a line for a list of minima; see
-    // doc/formats.md. Needs `minimum` in the request, and is called once:
-    // it puts the points in time order and on their time scale in place.
-    // Throws conversion_error (no path, no line) when the points give no
-    // minimum.
-    std::string minimum_text();
+    // Returns the night's figures, those of the lines of `result` (the run
+    // it observed), as lines of text, each indented by two blanks and ended
+    // by "\n"; see doc/formats.md for the layout. Needs `summary` in the
+    // request.
+    std::string summary_text(const run_result& result) const;
+    // Returns the times of minimum found in run_close(), as lines of text
+    // indented as the summary's, each minimum's last one a line for a list
+    // of minima; see doc/formats.md. Empty where none was found or asked.
+    std::string minimum_text() const;
+    // Returns why the night, or each dip in it, gives no time of minimum,
+    // in English, each as the command line prints it after "no time of
+    // minimum" (": words", or " near 26:12:05 local (17:12:05 UT): words").
+    std::vector<std::string> minimum_refusals() const;
+    // Returns the times of minimum found and refused, with `minimum` in the
+    // request, once the run has closed.
+    const std::optional<night_minima>& minima() const { return minima_; }
+    // Returns the clock of the night's times: its first exposure's night
+    // date and the run's offset from UT.
+    night_clock clock() const;
 
 private:
     const run_request& run_;
@@ -83,12 +90,12 @@ private:
     further_report aavso_file_;
     std::optional<aavso_report> aavso_;
     std::uint64_t count_ = 0;
-    std::uint64_t others_ = 0;
     std::chrono::sys_days first_night_day_{};
     night_figures figures_;
     night_points points_;
     std::optional<sky_dates_grid> dates_;  // for an AAVSO report with HJD
     minimum_points minimum_;
+    std::optional<night_minima> minima_;
 };
 
 }  // namespace lumdat

@@ -12,16 +12,6 @@
 namespace lumdat {
 namespace {
 
-std::string time_text(std::int64_t seconds) {
-    char text[32];
-    char* p = units_write(text, seconds / 3600, two_digits);
-    *p++ = ':';
-    p = units_write(p, seconds / 60 % 60, two_digits);
-    *p++ = ':';
-    p = units_write(p, seconds % 60, two_digits);
-    return std::string(text, p);
-}
-
 // `thousandths` written "#0.00" or "#0.000" by `decimals`; with two, a
 // whole count of hundredths.
 std::string magnitude_text(std::int64_t thousandths, int decimals) {
@@ -42,26 +32,14 @@ std::string sky_date_text(const two_part_date& date) {
 }
 
 // The mid-exposure time of `e` in local time (`utc_offset_minutes` ahead
-// of UT), after its night date's midnight (past 24 h), and in UT with its
-// date; to the second, rounded half up, as the std report writes it.
-std::string moment_text(const exposure& e, int utc_offset_minutes) {
-    constexpr std::int64_t unit = instant_units_per_second;
-    const std::int64_t ut = (e.instant + unit / 2) / unit;  // seconds since 1970
-    const std::int64_t local = ut + std::int64_t{utc_offset_minutes} * 60 -
-                               e.night_day.time_since_epoch().count() * 86400;
-    const std::int64_t ut_day = ut / 86400;
-    return time_text(local) + " local, " +
-           date_text(std::chrono::sys_days{std::chrono::days{ut_day}}) + " " +
-           time_text(ut - ut_day * 86400) + " UT";
+// of UT), after its night date's midnight (past 24 h), and in UT, its date
+// and time; to the second, rounded half up, as the std report writes it.
+std::vector<std::string> moment_values(const exposure& e, int utc_offset_minutes) {
+    const night_clock clock{e.night_day, utc_offset_minutes};
+    return {clock.local_text(e.instant), clock.ut_date_text(e.instant), clock.ut_text(e.instant)};
 }
 
 }  // namespace
-
-std::string figure_line(std::string_view label, const std::string& text) {
-    std::string line = "  " + std::string(label);
-    line.resize(18, ' ');
-    return line + text + "\n";
-}
 
 void night_figures::add(std::uint64_t number, const exposure& e,
                         const line_values& values) {
@@ -219,45 +197,43 @@ std::optional<std::int64_t> difference_spread::deviation_units(int decimals) con
     return static_cast<std::int64_t>(k);
 }
 
-std::string night_figures::text(std::uint64_t other_lines, const run_request& run,
-                                const sky_position* star) const {
-    std::string text;
+std::vector<figure_line> night_figures::figures(std::uint64_t other_lines,
+                                                const run_request& run,
+                                                const sky_position* star) const {
+    std::vector<figure_line> lines;
     if (count_ > 0) {
-        std::string night = date_text(first_.night_day);
+        figure_line night{figure_kind::night_date, {date_text(first_.night_day)}};
         if (last_.night_day != first_.night_day)
-            night += " to " + date_text(last_.night_day);
-        text += figure_line("night date", night);
+            night.values.push_back(date_text(last_.night_day));
+        lines.push_back(std::move(night));
     }
-    text += figure_line("exposures", std::to_string(count_));
-    text += figure_line("other lines", std::to_string(other_lines));
-    if (count_ == 0) return text;
+    lines.push_back({figure_kind::exposures, {std::to_string(count_)}});
+    lines.push_back({figure_kind::other_lines, {std::to_string(other_lines)}});
+    if (count_ == 0) return lines;
 
-    text += figure_line("first exposure", moment_text(first_, run.utc_offset_minutes));
-    text += figure_line("last exposure", moment_text(last_, run.utc_offset_minutes));
+    lines.push_back({figure_kind::first_exposure, moment_values(first_, run.utc_offset_minutes)});
+    lines.push_back({figure_kind::last_exposure, moment_values(last_, run.utc_offset_minutes)});
     if (star) {
         const sky_dates first = sky_dates_make(utc_date_make(first_.instant), *star);
         const sky_dates last = sky_dates_make(utc_date_make(last_.instant), *star);
-        text += figure_line("BJD_TDB", sky_date_text(first.barycentric_tdb) + " to " +
-                                           sky_date_text(last.barycentric_tdb));
-        text += figure_line("HJD (UTC)", sky_date_text(first.heliocentric_utc) +
-                                             " to " +
-                                             sky_date_text(last.heliocentric_utc));
+        lines.push_back({figure_kind::barycentric_span,
+                         {sky_date_text(first.barycentric_tdb), sky_date_text(last.barycentric_tdb)}});
+        lines.push_back({figure_kind::heliocentric_span,
+                         {sky_date_text(first.heliocentric_utc), sky_date_text(last.heliocentric_utc)}});
     }
-    text += figure_line(
-        "magnitude",
-        magnitude_text(brightest_, decimals_) + " to " +
-            magnitude_text(faintest_, decimals_) + " " + run.colour_code +
-            ", amplitude " + magnitude_text(faintest_ - brightest_, decimals_));
-    std::string difference = "mean " + magnitude_text(*difference_.mean_units(3), 3);
+    lines.push_back({figure_kind::magnitude_span,
+                     {magnitude_text(brightest_, decimals_), magnitude_text(faintest_, decimals_),
+                      run.colour_code, magnitude_text(faintest_ - brightest_, decimals_)}});
+    figure_line difference{figure_kind::check_less_comparison,
+                           {magnitude_text(*difference_.mean_units(3), 3)}};
     if (const std::optional<std::int64_t> deviation = difference_.deviation_units(3))
-        difference += ", standard deviation " + magnitude_text(*deviation, 3);
-    text += figure_line("check - comp", difference);
+        difference.values.push_back(magnitude_text(*deviation, 3));
+    lines.push_back(std::move(difference));
     if (count_ > 1)
-        text += figure_line("largest jump",
-                            magnitude_text(jump_, decimals_) +
-                                ", lines " + std::to_string(jump_from_) +
-                                " to " + std::to_string(jump_to_));
-    return text;
+        lines.push_back({figure_kind::largest_jump,
+                         {magnitude_text(jump_, decimals_), std::to_string(jump_from_),
+                          std::to_string(jump_to_)}});
+    return lines;
 }
 
 }  // namespace lumdat

@@ -5,16 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exposure_read.hpp"
+#include "figure_lines.hpp"
 #include "conversion_run.hpp"
 #include "sky_dates.hpp"
 
 namespace lumdat {
-
-// One figure's line of the summary: "  ", its label in a column of its
-// own, then `text` and "\n".
-std::string figure_line(std::string_view label, const std::string& text);
 
 // A sum of whole units exactly, as long as it holds.
 __extension__ using exact_sum = __int128;
@@ -57,13 +55,12 @@ public:
     // Adds exposure `e` of line `number`, with the line's values.
     void add(std::uint64_t number, const exposure& e, const line_values& values);
 
-    // Returns the figures as lines of text, each indented by two blanks and
-    // ended by "\n", with `other_lines` lines that are not exposures, the
-    // colour code and local time of `run`, and with `star` the first and
-    // last mid-exposure as BJD_TDB and HJD; see doc/formats.md for the
-    // layout.
-    std::string text(std::uint64_t other_lines, const run_request& run,
-                     const sky_position* star = nullptr) const;
+    // Returns the figures, with `other_lines` lines that are not
+    // exposures, the colour code and local time of `run`, and with `star`
+    // the first and last mid-exposure as BJD_TDB and HJD; see
+    // doc/formats.md for the layout.
+    std::vector<figure_line> figures(std::uint64_t other_lines, const run_request& run,
+                                     const sky_position* star = nullptr) const;
 
     // Returns check minus comparison over the night.
     const difference_spread& check_less_comparison() const { return difference_; }

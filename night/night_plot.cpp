@@ -202,6 +202,78 @@ void points_write(report_buffer& text, const night_points& points,
     text.append("</g>\n");
 }
 
+// The hours from `day_start` (units of 0.00001 day) to the Julian Date
+// `julian_date` (days), as a number to draw.
+double julian_days_hours(double julian_date, std::int64_t day_start) {
+    return (julian_date - static_cast<double>(day_start) * 1e-5) * 24;
+}
+
+// "hh:mm:ss" of the second of the day `seconds` lies in.
+std::string clock_text(std::int64_t seconds) {
+    const std::int64_t s = ((seconds % 86400) + 86400) % 86400;
+    char clock[16];
+    char* c = units_write(clock, s / 3600, two_digits);
+    *c++ = ':';
+    c = units_write(c, s / 60 % 60, two_digits);
+    *c++ = ':';
+    c = units_write(c, s % 60, two_digits);
+    return std::string(clock, c);
+}
+
+// Marks each time of minimum found on the upper panel, under the points: a
+// line at the minimum with a band of its error either side, and its UT and
+// error in words beside the line.
+void minimum_lines_write(report_buffer& text, const night_minima& minima,
+                         const axis_map& time, std::int64_t day_start) {
+    const std::string top = place_text(upper_panel.top);
+    const std::string bottom = place_text(upper_panel.bottom);
+    for (const night_minimum& m : minima.found) {
+        const double utc = m.found.time - m.scale_less_utc;
+        const double x = time.place(julian_days_hours(utc, day_start));
+        if (x < area_left || x > area_right) continue;
+        // The band is at least a pixel wide, to be seen.
+        const double half = std::max(0.5, time.scale * m.found.error * 24);
+        const auto seconds = std::llround((utc - static_cast<double>(day_start) * 1e-5) * 86400);
+        const bool on_left = x > (area_left + area_right) / 2;
+        text.append("<g class=\"minimum\">\n<rect x=\"" + place_text(x - half) + "\" y=\"" + top +
+                    "\" width=\"" + place_text(2 * half) + "\" height=\"" +
+                    place_text(upper_panel.bottom - upper_panel.top) +
+                    "\" fill=\"#d0661f\" fill-opacity=\"0.3\"/>\n<line x1=\"" + place_text(x) +
+                    "\" y1=\"" + top + "\" x2=\"" + place_text(x) + "\" y2=\"" + bottom +
+                    "\" stroke=\"#d0661f\" stroke-width=\"1\" stroke-dasharray=\"4 3\"/>\n"
+                    "<text class=\"minimum-label\" x=\"" + place_text(on_left ? x - 6 : x + 6) +
+                    "\" y=\"" + place_text(upper_panel.top + 16) + "\" text-anchor=\"" +
+                    (on_left ? "end" : "start") +
+                    "\" font-size=\"11\" fill=\"#a0480f\">minimum " + clock_text(seconds) +
+                    " UT \xC2\xB1 " + decimals_text(m.found.error * 86400, 1) +
+                    " s</text>\n</g>\n");
+    }
+}
+
+// Draws each minimum's points folded about it, over the night's own as
+// rings of a lighter colour: the check of symmetry observers make by eye;
+// and says what they are in the panel's corner.
+void minimum_folds_write(report_buffer& text, const night_minima& minima,
+                         const axis_map& time, const axis_map& magnitudes,
+                         std::int64_t day_start) {
+    if (minima.found.empty()) return;
+    text.append("<g class=\"folded\" fill=\"none\" stroke=\"#7fa9dc\" stroke-width=\"1\">\n");
+    for (const night_minimum& m : minima.found)
+        for (const auto& [julian_date, magnitude] : m.folded) {
+            const double x = time.place(julian_days_hours(julian_date, day_start));
+            const double y = magnitudes.place(magnitude);
+            if (x >= area_left && x <= area_right && y >= upper_panel.top &&
+                y <= upper_panel.bottom)
+                text.append("<circle r=\"3\" cx=\"" + place_text(x) + "\" cy=\"" +
+                            place_text(y) + "\"/>\n");
+        }
+    text.append("</g>\n<g class=\"folded-key\" font-size=\"11\" fill=\"#4d6f96\">\n<circle r=\"3\" cx=\"" +
+                place_text(area_right - 178) + "\" cy=\"" + place_text(upper_panel.bottom - 12) +
+                "\" fill=\"none\" stroke=\"#7fa9dc\"/>\n<text x=\"" + place_text(area_right - 170) +
+                "\" y=\"" + place_text(upper_panel.bottom - 8) +
+                "\">folded about the minimum</text>\n</g>\n");
+}
+
 }  // namespace
 
 night_point night_point_make(std::int64_t julian_date, const line_values& values) {
@@ -211,7 +283,8 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 }
 
 void night_plot_write(std::streambuf& out, const night_points& points,
-                      std::chrono::sys_days night_day, const run_request& run) {
+                      std::chrono::sys_days night_day, const run_request& run,
+                      const night_minima* minima) {
     const bool empty = points.size() == 0;
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -234,6 +307,17 @@ void night_plot_write(std::streambuf& out, const night_points& points,
     svg += "  \xC2\xB7  observer ";
     xml_text_append(svg, run.observer_code);
     svg += "</text>\n";
+
+    report_buffer text(out, output_role::plot);
+    if (empty) {
+        // Nothing to draw: no axes of nothing, but the words.
+        svg += "<text x=\"" + place_text(picture_width / 2.0) + "\" y=\"" +
+               place_text(picture_height / 2.0) +
+               "\" text-anchor=\"middle\" font-size=\"15\">no exposure</text>\n</svg>\n";
+        text.append(svg);
+        text.flush();
+        return;
+    }
 
     // Time in hours after 0 h UT of the first exposure's date. A Julian
     // Date's day begins at noon, so 0 h UT is a half.
@@ -276,17 +360,13 @@ void night_plot_write(std::streambuf& out, const night_points& points,
                        axis_ticks_make(differences.range, lower_panel.ticks_wanted),
                        true, {});
     svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
-           place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">" +
-           (empty ? "UT (hours)" : "UT on " + date_text(ut_date) + " (hours)") +
-           "</text>\n";
-    if (empty)
-        svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
-               place_text((upper_panel.top + upper_panel.bottom) / 2) +
-               "\" text-anchor=\"middle\" font-size=\"15\">no exposures</text>\n";
+           place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">UT on " +
+           date_text(ut_date) + " (hours)</text>\n";
 
-    report_buffer text(out, output_role::plot);
     text.append(svg);
+    if (minima) minimum_lines_write(text, *minima, time, day_start);
     points_write<upper_panel>(text, points, time, magnitudes, day_start);
+    if (minima) minimum_folds_write(text, *minima, time, magnitudes, day_start);
     points_write<lower_panel>(text, points, time, differences, day_start);
     text.append("</svg>\n");
     text.flush();

@@ -10,6 +10,7 @@
 
 #include "huge_page_allocator.hpp"
 #include "conversion_run.hpp"
+#include "night_minima.hpp"
 
 namespace lumdat {
 
@@ -32,8 +33,11 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 // star minus the comparison star below. `night_day` is the first exposure's
 // night date; the title names the star, colour and observer of `run`. A
 // point that would fall exactly on one already drawn in its panel (the same
-// place to a tenth of a pixel) is drawn once.
+// place to a tenth of a pixel) is drawn once. With `minima`, each time of
+// minimum found is marked on the upper panel: its error, and its points
+// folded about it.
 void night_plot_write(std::streambuf& out, const night_points& points,
-                      std::chrono::sys_days night_day, const run_request& run);
+                      std::chrono::sys_days night_day, const run_request& run,
+                      const night_minima* minima = nullptr);
 
 }  // namespace lumdat

@@ -11,6 +11,7 @@
 #include <erfam.h>
 
 #include "conversion_error.hpp"
+#include "field_read.hpp"
 
 namespace lumdat {
 namespace {
@@ -24,14 +25,7 @@ failure angle_refusal(run_value value, failure_kind kind, std::string_view text)
     return why;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // The numbers of a position: one decimal number, or two or three
 // sexagesimal parts of which only the last may have decimals.
@@ -57,7 +51,7 @@ bool unsigned_read(std::string_view text, double& value, bool& has_point) {
 // Splits `text` at colons or blanks (a colon may have blanks about it).
 position_parts parts_read(std::string_view text) {
     position_parts parts;
-    text = trimmed(text);
+    text = blanks_trim(text);
     bool has_point = false;
     for (;;) {
         const std::size_t end = std::min(text.find_first_of(": \t"), text.size());
@@ -66,8 +60,8 @@ position_parts parts_read(std::string_view text) {
             return {};
         ++parts.count;
         if (end == text.size()) return parts;
-        text = trimmed(text.substr(end));
-        if (text.front() == ':') text = trimmed(text.substr(1));
+        text = blanks_trim(text.substr(end));
+        if (text.front() == ':') text = blanks_trim(text.substr(1));
         if (text.empty()) return {};
     }
 }
@@ -88,6 +82,11 @@ bool parts_combine(const position_parts& parts, double& value) {
 }  // namespace
 
 sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
+    return sky_dates_make(utc, star, {0, 0, 0});
+}
+
+sky_dates sky_dates_make(two_part_date utc, const sky_position& star,
+                         const double (&observer)[3]) {
     // ERFA only warns before 1960 (and then leaves out TAI - UTC); a date
     // beyond its leap-second table keeps the last leap second, as it should.
     constexpr double utc_start = 2436934.5;  // 1960-01-01
@@ -95,10 +94,9 @@ sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
     if (!(utc.days() >= utc_start) || eraUtctai(utc.whole, utc.part, &tai1, &tai2) < 0)
         throw conversion_error({}, 0, failure_make(failure_kind::date_before_utc));
     eraTaitt(tai1, tai2, &tt1, &tt2);
-    // The observer is taken at the Earth's centre: the place's terms of
-    // TDB - TT (some microseconds; with no distance from the axis the UT
-    // they take drops out) and the Earth's radius in the light time (at most
-    // 21 ms) are left out.
+    // TDB - TT is taken at the Earth's centre: the place's terms (at most
+    // 2 microseconds; with no distance from the axis the UT they take drops
+    // out) are left out.
     const double tdb1 = tt1;
     const double tdb2 = tt2 + eraDtdb(tt1, tt2, 0, 0, 0, 0) / ERFA_DAYSEC;
     // Outside 1900-2100 the Earth's ephemeris is less precise, still far
@@ -107,11 +105,16 @@ sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
     eraEpv00(tdb1, tdb2, heliocentric, barycentric);
     double towards[3];
     eraS2c(star.right_ascension, star.declination, towards);
-    // Light comes to the Sun (the barycentre) earlier than to the Earth by
-    // the Earth's position, in au, along the line to the star.
+    // ERFA takes no const vectors.
+    double place[3] = {observer[0], observer[1], observer[2]};
+    double from_sun[3], from_barycentre[3];
+    eraPpp(heliocentric[0], place, from_sun);
+    eraPpp(barycentric[0], place, from_barycentre);
+    // Light comes to the Sun (the barycentre) earlier than to the observer
+    // by the observer's position, in au, along the line to the star.
     const double au_to_days = ERFA_AULT / ERFA_DAYSEC;
-    return {{utc.whole, utc.part + eraPdp(towards, heliocentric[0]) * au_to_days},
-            {tdb1, tdb2 + eraPdp(towards, barycentric[0]) * au_to_days}};
+    return {{utc.whole, utc.part + eraPdp(towards, from_sun) * au_to_days},
+            {tdb1, tdb2 + eraPdp(towards, from_barycentre) * au_to_days}};
 }
 
 std::optional<double> right_ascension_read(std::string_view text,
@@ -120,7 +123,7 @@ std::optional<double> right_ascension_read(std::string_view text,
         refusals.push_back(angle_refusal(run_value::right_ascension, kind, text));
         return std::nullopt;
     };
-    std::string_view number = trimmed(text);
+    std::string_view number = blanks_trim(text);
     double degrees = 0;
     if (!number.empty() && number.find_first_of(": \t") == std::string_view::npos) {
         // One number is degrees; a sign is allowed only to be refused as out
@@ -144,7 +147,7 @@ std::optional<double> right_ascension_read(std::string_view text,
 
 std::optional<double> declination_read(std::string_view text,
                                        std::vector<failure>& refusals) {
-    std::string_view rest = trimmed(text);
+    std::string_view rest = blanks_trim(text);
     // The sign stands for the whole, so "-00:30" lies south.
     const bool minus = !rest.empty() && rest.front() == '-';
     if (minus || (!rest.empty() && rest.front() == '+')) rest.remove_prefix(1);

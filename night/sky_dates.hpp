@@ -30,6 +30,12 @@ struct sky_dates {
 // reach.
 sky_dates sky_dates_make(two_part_date utc, const sky_position& star);
 
+// Returns sky_dates_make's dates for an observer at `observer`, in au from
+// the Earth's centre along the GCRS axes at that instant: the light time
+// from the observer rather than from the Earth's centre (up to 21 ms apart).
+sky_dates sky_dates_make(two_part_date utc, const sky_position& star,
+                         const double (&observer)[3]);
+
 // Returns the right ascension that `text` gives, in radians: hours, minutes
 // and seconds apart by colons or blanks ("00:44:18.3", "0 44 18.3"; hours
 // and minutes, "00:44.3", also do), or one decimal number, which is degrees

@@ -25,6 +25,7 @@
 #include "sample_line.hpp"
 #include "sky_dates.hpp"
 #include "sky_dates_grid.hpp"
+#include "synthetic_nights.hpp"
 #include "temp_folder.hpp"
 #include "utc_offset.hpp"
 #include "values_of.hpp"
@@ -291,10 +292,13 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
          "right ascension \"25:00:00\" is out of range: hours 0 to 23, minutes and seconds below 60"},
         {{"--minimum-from", "20:00", "x.txt"}, minimum_needed},
         {{"--minimum-noise=0.01", "x.txt"}, minimum_needed},
-        {{"--minimum", "--minimum-from", "25:00", "x.txt"},
-         "--minimum-from \"25:00\" is neither hh:mm (UT) nor a Julian Date"},
+        {{"--minimum", "--minimum-from", "34:00", "x.txt"},
+         "--minimum-from \"34:00\" is neither hh:mm (local time), hh:mm UT nor a Julian Date"},
+        {{"--minimum", "--minimum-from", "24:00 UT", "x.txt"},
+         "--minimum-from \"24:00 UT\" is neither hh:mm (local time), hh:mm UT nor a Julian "
+         "Date"},
         {{"--minimum", "--minimum-to", "tonight", "x.txt"},
-         "--minimum-to \"tonight\" is neither hh:mm (UT) nor a Julian Date"},
+         "--minimum-to \"tonight\" is neither hh:mm (local time), hh:mm UT nor a Julian Date"},
         {{"--minimum", "--minimum-noise", "-0.01", "x.txt"},
          "--minimum-noise \"-0.01\" is not a magnitude above zero"},
     };
@@ -442,12 +446,18 @@ TEST(CommandLine, EachCommandLineIsReadAfresh) {
 // ---- The night's further outputs -----------------------------------------
 
 TEST(CommandLine, FurtherOutputsBesideTheReports) {
+    // The night's lines 1 (a heading) and 3 (blank) are not exposures: told
+    // on standard error, also with -q, with the outputs that leave them out.
+    const std::string told = ": 2 lines are not exposures: lines 1 and 3";
     const struct {
         const char* name;
         std::vector<std::string> options;
         std::vector<std::string> written;  // besides night.std, night.vst
         std::string out_end;               // after "INPUT: 5 lines -> STD, VSNET"
+        std::string err_end;               // after "lumdat2std: INPUT" and `told`
     } cases[] = {
+        {"the reports alone", {}, {}, "\n", "\n"},
+        {"the reports alone, quiet", {"-q"}, {}, "", "\n"},
         {"the summary alone", {"--summary"}, {},
          "\n"
          "  night date      2004-07-22\n"
@@ -457,29 +467,33 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
          "  last exposure   26:25:15 local, 2004-07-22 17:25:15 UT\n"
          "  magnitude       8.86 to 8.90 Rc, amplitude 0.04\n"
          "  check - comp    mean 0.983, standard deviation 0.006\n"
-         "  largest jump    0.04, lines 4 to 5\n"},
-        {"the plot", {"--plot"}, {"night.svg"},
-         ", @night.svg (2 lines not exposures, left out of @night.svg)\n"},
+         "  largest jump    0.04, lines 4 to 5\n",
+         "\n"},
+        {"the plot", {"--plot"}, {"night.svg"}, ", @night.svg\n", "; left out of @night.svg\n"},
         {"the AAVSO report", args_join({{"--aavso"}, aavso_identity}), {"night.aavso.txt"},
-         ", @night.aavso.txt (2 lines not exposures, left out of "
-         "@night.aavso.txt)\n"},
+         ", @night.aavso.txt\n", "; left out of @night.aavso.txt\n"},
         {"both", args_join({{"--aavso"}, aavso_identity, {"--plot", "-q"}}),
-         {"night.svg", "night.aavso.txt"}, ""},
+         {"night.svg", "night.aavso.txt"}, "",
+         "; left out of @night.svg and @night.aavso.txt\n"},
         {"both, quiet with the summary",
          args_join({{"--aavso"}, aavso_identity, {"--plot", "-q", "--summary"}}),
          {"night.svg", "night.aavso.txt"},
-         ", @night.svg, @night.aavso.txt (2 lines not exposures, left out of "
-         "@night.svg and @night.aavso.txt)\n"
-         "  night date      2004-07-22\n"},
+         ", @night.svg, @night.aavso.txt\n"
+         "  night date      2004-07-22\n",
+         "; left out of @night.svg and @night.aavso.txt\n"},
     };
     for (const auto& c : cases) {
         const night_folder night(night_input);
         const temp_folder& folder = night.folder;
         const cli_result r = night.run(c.options);
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
-        std::string out_end = c.out_end;
-        for (std::size_t at; (at = out_end.find('@')) != std::string::npos;)
-            out_end.replace(at, 1, folder.path().string() + "/");
+        const auto placed = [&folder](std::string text) {
+            for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                text.replace(at, 1, folder.path().string() + "/");
+            return text;
+        };
+        const std::string out_end = placed(c.out_end);
+        EXPECT_EQ(r.err, "lumdat2std: " + night.input + told + placed(c.err_end)) << c.name;
         if (out_end.empty()) {
             EXPECT_EQ(r.out, "") << c.name;
         } else {
@@ -494,6 +508,29 @@ TEST(CommandLine, FurtherOutputsBesideTheReports) {
         expected.insert(expected.end(), c.written.begin(), c.written.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(folder.entries(), expected) << c.name;
+    }
+}
+
+TEST(CommandLine, LinesThatAreNotExposuresAreTold) {
+    const struct {
+        const char* name;
+        std::string input;
+        const char* told;  // after "lumdat2std: INPUT: "; empty: nothing
+    } cases[] = {
+        {"every line an exposure", sample_input + sample_input, ""},
+        {"one line", sample_input + "\r\n" + sample_input, "1 line is not an exposure: line 2"},
+        {"more than are named",
+         "a\nb\n" + sample_input + "c\nd\ne\nf\n" + sample_input,
+         "6 lines are not exposures: lines 1, 2, 4, 5, 6, ..."},
+        {"a file of no exposure", "date,time,mag\nJD,V,err\n", "no line is an exposure (2 lines)"},
+        {"one line, no exposure", "\x89PNG\r\n", "no line is an exposure (1 line)"},
+    };
+    for (const auto& c : cases) {
+        const night_folder night(c.input);
+        const cli_result r = night.run({"-q"});
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err, *c.told ? "lumdat2std: " + night.input + ": " + c.told + "\n" : "")
+            << c.name;
     }
 }
 
@@ -617,7 +654,8 @@ TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
         line_fields fields;
         exposure e;
         line_fields_read(line, fields);
-        if (!exposure_read(fields, 9 * 60, e)) continue;
+        if (!is_exposure(fields)) continue;
+        e = exposure_of(fields, 9 * 60);
         exposures_fields.push_back(fields);
         exposures.push_back(e);
         const double check_less_comp =
@@ -860,14 +898,19 @@ TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
         std::vector<std::string> options;
         double expected;
         const char* scale;
-        std::size_t points;
+        std::size_t points;  // in the range
+        const char* noise;   // as the lines say it
     } cases[] = {
-        {{}, eclipse_model_minimum, "JD_UTC", 150},
-        {{"--ra", "02:48:55.5", "--dec", "+69:38:07"}, model_bjd, "BJD_TDB", 150},
-        {{"--ra=42.23125", "--dec=69.63528", "--minimum-from", "13:00",
+        {{}, eclipse_model_minimum, "JD_UTC", 150, "from the residuals"},
+        {{"--ra", "02:48:55.5", "--dec", "+69:38:07"}, model_bjd, "BJD_TDB", 150,
+         "from the residuals"},
+        // 13:00 UT is 22:00 local; the range holds 60 points.
+        {{"--ra=42.23125", "--dec=69.63528", "--minimum-from", "13:00 UT",
           "--minimum-to", "2459960.125"},
-         model_bjd, "BJD_TDB", 60},
-        {{"--minimum-noise", "0.008"}, eclipse_model_minimum, "JD_UTC", 150},
+         model_bjd, "BJD_TDB", 60, "from the residuals"},
+        {{"--minimum-from", "22:00", "--minimum-to", "24:59"}, eclipse_model_minimum,
+         "JD_UTC", 60, "from the residuals"},
+        {{"--minimum-noise", "0.008"}, eclipse_model_minimum, "JD_UTC", 150, "as given"},
     };
     for (const auto& c : cases) {
         const cli_result r = night.run(args_join({c.options, {"-q", "--minimum"}}));
@@ -878,10 +921,18 @@ TEST(CommandLine, MinimumOfTheEclipseNightIsNearTheModels) {
         EXPECT_LT(std::abs(time - c.expected), std::max(3 * error, 0.0)) << r.out;
         EXPECT_LT(std::abs(time - c.expected), 10 / 86400.0) << r.out;
         EXPECT_NE(r.out.find(" " + std::string(c.scale) + " "), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("  minimum from    " + std::to_string(c.points) +
-                             " points, filter Rc, KvW, Deeg 2021, 5 foldings\n"),
-                  std::string::npos)
-            << r.out;
+        EXPECT_NE(r.out.find(" symmetric fit\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.noise), std::string::npos) << r.out;
+        // The points used, all in the range, and Kwee-van Woerden's time
+        // beside, within its error of the fit's.
+        const std::size_t from = r.out.find("  minimum from    ");
+        ASSERT_NE(from, std::string::npos) << r.out;
+        const std::size_t used = std::stoul(r.out.substr(from + 18));
+        EXPECT_GE(used, 16u) << r.out;
+        EXPECT_LE(used, c.points) << r.out;
+        const std::size_t kvw = r.out.find("  minimum KvW     ");
+        ASSERT_NE(kvw, std::string::npos) << r.out;
+        EXPECT_LT(std::abs(std::stod(r.out.substr(kvw + 18)) - time), 3 * error) << r.out;
     }
 }
 
@@ -931,18 +982,83 @@ TEST(CommandLine, MinimumOfLinesOutOfOrder) {
     for (const auto& with_repeat : {repeated, repeated_reversed}) {
         const cli_result r = run(lines_join(with_repeat));
         EXPECT_EQ(r.status, 1);
+        // Line 76 of the eclipse night: 13:25:00 local + 30 s.
         const std::string told = ": no time of minimum: two exposures share the "
                                  "mid-exposure time ";
         const std::size_t at = r.err.find(told);
         ASSERT_NE(at, std::string::npos) << r.err;
-        const std::string date = r.err.substr(at + told.size());
-        const double jd = std::stod(date);
-        EXPECT_GT(jd, 2459959.95) << r.err;
-        EXPECT_LT(jd, 2459960.2) << r.err;
-        EXPECT_EQ(date.substr(date.find(' ')), " JD (UTC)\n");
-        if (first_message.empty()) first_message = date;
-        EXPECT_EQ(date, first_message);
+        const std::string when = r.err.substr(at + told.size());
+        EXPECT_EQ(when, lines[75].substr(9, 5) + ":30 local (" +
+                            std::to_string(std::stoi(lines[75].substr(9, 2)) - 9) +
+                            lines[75].substr(11, 3) + ":30 UT)\n");
+        if (first_message.empty()) first_message = when;
+        EXPECT_EQ(when, first_message);
     }
+}
+
+// The points of a made-up night as input lines: 30 s exposures begun at the
+// whole second nearest half a minute before each point, local time UT + 9 h;
+// the variable against a comparison star of -9.100 at 10.0.
+std::string synthetic_input(const test::synthetic_night& night, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto start = std::chrono::sys_seconds{std::chrono::seconds{std::llround(
+            (night.times[i] - 2440587.5) * 86400 - 15 + 9 * 3600)}};
+        const auto day = std::chrono::floor<std::chrono::days>(start);
+        const std::chrono::year_month_day date{day};
+        const std::chrono::hh_mm_ss<std::chrono::seconds> time{start - day};
+        char when[64], variable[32];
+        std::snprintf(when, sizeof when, "%02u/%02u/%02d %02ld:%02ld:%02ld 030",
+                      static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
+                      static_cast<int>(date.year()) % 100,
+                      static_cast<long>(time.hours().count()),
+                      static_cast<long>(time.minutes().count()),
+                      static_cast<long>(time.seconds().count()));
+        std::snprintf(variable, sizeof variable, "%.3f", night.magnitudes[i] - 19.1);
+        text += test::line_make(when, "-8.122", "-9.100", variable, true) + "\r\n";
+    }
+    return text;
+}
+
+TEST(CommandLine, EachMinimumOfANightIsTimed) {
+    // A short-period star's two eclipses in one made-up night: two minima,
+    // each within three errors (and the second of the lines' whole seconds)
+    // of the truth. Cut in the second eclipse, the first is still timed and
+    // the second's dip is told as refused, which fails the input.
+    const test::synthetic_night night =
+        test::synthetic_night_make(test::night_kind::two_minima, 3);
+    ASSERT_EQ(night.minima.size(), 2u);
+    const night_folder whole(synthetic_input(night, night.times.size()));
+    const cli_result r = whole.run({"-q", "--minimum", "--plot"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::pair<double, double>> found;
+    for (std::size_t at = r.out.find("  minima list     "); at != std::string::npos;
+         at = r.out.find("  minima list     ", at + 1))
+        found.push_back(minimum_read(r.out.substr(at)));
+    ASSERT_EQ(found.size(), 2u) << r.out;
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_LT(std::abs(found[i].first - night.minima[i]), 3 * found[i].second + 1 / 86400.0)
+            << r.out;
+    // Both marked on the light curve.
+    const std::string svg = file_read(whole.folder / "night.svg");
+    std::size_t marks = 0;
+    for (std::size_t at = svg.find("<g class=\"minimum\">"); at != std::string::npos;
+         at = svg.find("<g class=\"minimum\">", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, 2u);
+
+    // Up to just before the second minimum: its ingress alone.
+    std::size_t cut = 0;
+    while (night.times[cut] < night.minima[1] - 0.2 / 24) ++cut;
+    const night_folder cut_night(synthetic_input(night, cut));
+    const cli_result partial = cut_night.run({"-q", "--minimum"});
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_NE(partial.out.find("  minima list     "), std::string::npos) << partial.out;
+    EXPECT_EQ(partial.out.find("  minima list     "), partial.out.rfind("  minima list     "))
+        << partial.out;
+    EXPECT_EQ(partial.err.rfind("lumdat2std: " + cut_night.input + ": no time of minimum near ", 0),
+              0u)
+        << partial.err;
 }
 
 TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
@@ -961,21 +1077,26 @@ TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
         const char* message;
     } cases[] = {
         {"the sample night, a maximum", example_read("lumdat.txt"), {},
-         "the minimum is not inside the points: widen the range"},
-        {"a range of six points", example_read("eclipse.txt"),
-         {"--minimum-from", "13:50", "--minimum-to=14:00"},
-         "too few points for a minimum: 5, at least 7 are needed"},  // 13:50:30 to 13:58:30
+         " near 22:36:41 local (13:36:41 UT): the minimum is not inside the points: "
+         "widen the range"},
+        {"a range of five points", example_read("eclipse.txt"),
+         {"--minimum-from", "13:50 UT", "--minimum-to=23:00"},  // 13:50:30 to 13:58:30 UT
+         ": too few points for a minimum: 5, at least 7 are needed"},
         {"the eclipse's first half", example_read("eclipse.txt"),
-         {"--minimum-to", "13:30"},
-         "the minimum is not inside the points: widen the range"},
-        {"a flat curve", flat, {}, "the light curve is flat: there is no minimum to time"},
+         {"--minimum-to", "13:30 UT"},
+         " near 22:26:30 local (13:26:30 UT): the minimum is not inside the points: "
+         "widen the range"},
+        {"a range that holds no exposure", example_read("eclipse.txt"),
+         {"--minimum-from", "18:00", "--minimum-to", "19:00"},
+         ": no exposure lies in the range asked for; the night's exposures run from "
+         "20:30:30 to 25:28:30 local (11:30:30 to 16:28:30 UT)"},
+        {"a flat curve", flat, {}, ": the light curve is flat: there is no minimum to time"},
     };
     for (const auto& c : cases) {
         const night_folder night(c.input);
         const cli_result r = night.run(args_join({c.options, {"--minimum", "--plot"}}));
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, "lumdat2std: " + night.input + ": no time of minimum: " + c.message +
-                             "\n")
+        EXPECT_EQ(r.err, "lumdat2std: " + night.input + ": no time of minimum" + c.message + "\n")
             << c.name;
         EXPECT_EQ(r.out.find("minimum"), std::string::npos) << c.name;
         // The reports are converted as usual.

@@ -15,11 +15,13 @@ namespace {
 using test::line_at;
 using test::line_make;
 
-// Reads `line` as an exposure.
+// Reads `line` as an exposure, when it is one.
 bool exposure_read(const std::string& line, exposure& e) {
     line_fields fields;
     line_fields_read(line, fields);
-    return exposure_read(fields, 9 * 60, e);
+    if (!is_exposure(fields)) return false;
+    e = exposure_of(fields, 9 * 60);
+    return true;
 }
 
 // Returns the Julian Date text of line `line`'s exposure, or "not an

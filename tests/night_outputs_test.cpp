@@ -154,10 +154,10 @@ night_made night_make(const std::string& input, const report_values& settings,
     const std::vector<further_report*> files = exposures.further_reports();
     files.at(0)->out = &svg;
     files.at(1)->out = &aavso_text;
-    lines_convert(in, std_report, vsnet_report, request, {}, &exposures);
+    const run_result result = lines_convert(in, std_report, vsnet_report, request, {}, &exposures);
     exposures.run_close();
-    return {exposures.summary_text(), svg.str(), aavso_text.str(),
-            exposures.other_count(), vsnet_report.str(), std_report.str()};
+    return {exposures.summary_text(result), svg.str(), aavso_text.str(),
+            result.other_lines, vsnet_report.str(), std_report.str()};
 }
 
 const std::string aavso_header =
@@ -494,8 +494,12 @@ TEST(NightPlot, OnePointPerExposureInEachPanel) {
         {"lines that are not exposures left out",
          "\r\nheading\r\n" + sample + "\r\n32/11/04 21:02:10\r\n", 12},
         {"a line twice: drawn once", sample + sample.substr(0, sample.find('\n') + 1), 12},
-        {"no exposures", "\r\n", 0},
     };
+    // A night of no exposure says so, with no axes of nothing.
+    const std::string nothing = night_make("\r\nheading\r\n", settings_sample()).svg;
+    EXPECT_NE(nothing.find(">no exposure</text>"), std::string::npos) << nothing;
+    EXPECT_EQ(nothing.find("<line"), std::string::npos) << nothing;
+    EXPECT_EQ(nothing.find("<circle"), std::string::npos) << nothing;
     for (const auto& c : cases) {
         const std::string svg = night_make(c.input, settings_sample()).svg;
         const auto groups = circle_groups(svg);

@@ -285,8 +285,8 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_hel
         for (page_sink* sink : {&std_sink, &vsnet_sink, &svg_sink, &aavso_sink})
             sink->pubsync();
         converted_lines = result.lines;
-        other_lines = exposures.other_count();
-        outputs[output_summary] = exposures.summary_text();
+        other_lines = result.other_lines;
+        outputs[output_summary] = exposures.summary_text(result);
         if (const aavso_report* aavso = exposures.aavso_report_get()) {
             outputs[output_error_2] = aavso->error_texts().decimals_2.value_or("");
             outputs[output_error_3] = aavso->error_texts().decimals_3.value_or("");

@@ -305,7 +305,7 @@ void main_window::run_finish(const run_outcome& outcome) {
     if (!outcome.error.isEmpty())
         failure_show(this, outcome.error);
     else if (!outcome.stopped)
-        end_notify(this);
+        end_notify(this, outcome.other_lines);
     focus_restore();
 }
 

@@ -23,10 +23,11 @@ bool replace_confirm(QWidget* parent, const QStringList& reports) {
     return box.clickedButton() == replace;
 }
 
-void end_notify(QWidget* parent) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(program_name),
-                    QStringLiteral("end of procedure"), QMessageBox::Ok,
-                    parent);
+void end_notify(QWidget* parent, const QString& other_lines) {
+    QString text = QStringLiteral("end of procedure");
+    if (!other_lines.isEmpty()) text += QStringLiteral("\n\n") + other_lines + QStringLiteral(".");
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(program_name), text,
+                    QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -15,8 +15,9 @@ inline constexpr char program_name[] = "lumdat2std";
 // default; returns true only when the user chose Replace.
 bool replace_confirm(QWidget* parent, const QStringList& reports);
 
-// Tells over `parent` that a run has converted its input.
-void end_notify(QWidget* parent);
+// Tells over `parent` that a run has converted its input, and, where they
+// are not empty, the words of its lines that are not exposures.
+void end_notify(QWidget* parent, const QString& other_lines = {});
 
 // Shows `message`, why nothing was converted, over `parent` (or alone).
 void failure_show(QWidget* parent, const QString& message);

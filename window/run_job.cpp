@@ -8,6 +8,8 @@
 #include <exception>
 #include <utility>
 
+#include "other_lines.hpp"
+
 #include "conversion_error.hpp"
 #include "error_text.hpp"
 
@@ -24,6 +26,7 @@ run_outcome run_perform(const run_request& request, const QPromise<void>& promis
             [&promise](std::uint64_t) { return !promise.isCanceled(); });
         outcome.lines = result.lines;
         outcome.stopped = result.stopped;
+        outcome.other_lines = QString::fromStdString(other_lines_words(result));
     } catch (const conversion_error& error) {
         outcome.error = error_text_make(error);
     } catch (const std::exception& error) {

@@ -20,6 +20,9 @@ struct run_outcome {
     // progress call replaced nothing.
     bool stopped = false;
     QString error;  // the failure for a reader; empty on success
+    // The lines that are not exposures, for a reader; empty when every one
+    // is.
+    QString other_lines;
 };
 
 // Runs one conversion at a time with QtConcurrent, as the window reads its
