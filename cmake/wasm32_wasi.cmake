@@ -16,6 +16,12 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_C_FLAGS_INIT -Wno-deprecated)
 set(CMAKE_CXX_FLAGS_INIT -Wno-deprecated)
 
+# The archiver: the page is optimised at link time, and the llvm-ar that
+# Debian's llvm 14 brings cannot read clang 22's bitcode. binutils' ar
+# archives it without an index, which wasm-ld does without.
+set(CMAKE_AR ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ranlib CACHE FILEPATH "")
+
 # Programs (node) are the build machine's; nothing else is looked for.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -127,7 +127,7 @@ aavso_report::aavso_report(aavso_settings settings, const run_request& run)
 
 void aavso_report::open(std::streambuf& out) {
     out_ = &out;
-    if (settings_.error_from_check)
+    if (settings_.error_from_check && !settings_.error_marked)
         text_.emplace(held_, output_role::aavso_report);
     else
         text_.emplace(out, output_role::aavso_report);
@@ -154,8 +154,8 @@ failure number_too_long(const char* field, std::string text, std::size_t limit) 
 
 // Where MERR goes in a held line: one byte no text of the report holds,
 // telling the line's decimals.
-constexpr char error_mark_2 = '\x02';
-constexpr char error_mark_3 = '\x03';
+constexpr char error_mark_2 = aavso_error_mark_2;
+constexpr char error_mark_3 = aavso_error_mark_3;
 
 // One of a line's magnitudes: MAG, CMAG or KMAG.
 struct line_magnitude {
@@ -204,6 +204,7 @@ void aavso_report::line_write(std::uint64_t number, std::int64_t julian_date,
             *p++ = ',';
             if (settings_.error_from_check) {
                 *p++ = numbers.decimals == 2 ? error_mark_2 : error_mark_3;
+                has_decimals_[numbers.decimals == 2 ? 0 : 1] = true;
             } else {
                 *p++ = 'n';
                 *p++ = 'a';
@@ -246,6 +247,11 @@ void aavso_report::close(const difference_spread& check_less_comparison) {
         return text;
     };
     std::optional<std::string> error_2, error_3;
+    if (settings_.error_marked) {
+        if (has_decimals_[0]) error_texts_.decimals_2 = error_text(2);
+        if (has_decimals_[1]) error_texts_.decimals_3 = error_text(3);
+        return;
+    }
     const std::string held = std::move(held_).str();
     report_buffer out(*out_, output_role::aavso_report);
     std::size_t from = 0;

@@ -29,6 +29,22 @@ struct aavso_settings {
     // MERR is the night's standard deviation of check minus comparison,
     // not na: the report is then held in memory until close().
     bool error_from_check = false;
+    // With error_from_check, the report is not held: each MERR is written
+    // as a mark (aavso_error_mark_2 or aavso_error_mark_3, for a line of
+    // two or three decimals) and the caller puts error_texts() in its place
+    // once the report is closed.
+    bool error_marked = false;
+};
+
+// The marks MERR is written as with error_marked: bytes no text of the
+// report holds, telling the line's decimals.
+inline constexpr char aavso_error_mark_2 = '\x02';
+inline constexpr char aavso_error_mark_3 = '\x03';
+
+// What the marks of a report written with error_marked stand for: MERR for
+// lines of two and of three decimals, none where no line has them.
+struct aavso_error_texts {
+    std::optional<std::string> decimals_2, decimals_3;
 };
 
 // The AAVSO report's texts as given for a run; none: not given.
@@ -90,6 +106,8 @@ public:
     // fewer than two exposures). Throws conversion_error when that is longer
     // than the format takes.
     void close(const difference_spread& check_less_comparison);
+    // Returns what the marks stand for, once closed with error_marked.
+    const aavso_error_texts& error_texts() const { return error_texts_; }
 
 private:
     aavso_settings settings_;
@@ -105,6 +123,8 @@ private:
     std::streambuf* out_ = nullptr;
     std::stringbuf held_;         // the lines, with error_from_check
     std::optional<report_buffer> text_;
+    bool has_decimals_[2] = {};   // lines of two, of three decimals written
+    aavso_error_texts error_texts_;
 };
 
 }  // namespace lumdat

@@ -82,6 +82,8 @@ public:
     // minima.
     void run_close() override;
 
+    // Returns the AAVSO report, when asked for.
+    const aavso_report* aavso_report_get() const noexcept { return aavso_ ? &*aavso_ : nullptr; }
     // Returns the night's figures, those of the lines of `result` (the run
     // it observed), as lines of text, each indented by two blanks and ended
     // by "\n"; see doc/formats.md for the layout. Needs `summary` in the

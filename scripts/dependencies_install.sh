@@ -16,12 +16,14 @@ for choice in "$@"; do
   case $choice in
     --screenshot) packages+=(xvfb x11-utils imagemagick xdotool) ;;
     --package) packages+=(dpkg-dev file lintian desktop-file-utils man-db) ;;
-    # The page: the core compiled to WebAssembly, and a browser to test it.
-    # Node.js builds the page and drives the browser: the machine's own
-    # where there is one, else Debian's (nodejs, and npm below).
+    # The page: the core compiled to WebAssembly, and two browsers to test
+    # it (with the fonts of its Japanese texts). Node.js builds the page and
+    # drives the browsers: the machine's own where there is one, else
+    # Debian's (nodejs, and npm below). ERFA's source comes below.
     --web)
       packages+=(clang-22 lld-22 libc++-22-dev-wasm32 libc++abi-22-dev-wasm32
-                 libclang-rt-22-dev-wasm32 wasi-libc chromium)
+                 libclang-rt-22-dev-wasm32 wasi-libc chromium firefox-esr
+                 fonts-noto-cjk)
       command -v node >/dev/null || packages+=(nodejs)
       web=1 ;;
   esac
@@ -49,6 +51,34 @@ missing_install() {
   "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# ERFA's source as Debian ships it, unpacked where the web preset compiles
+# it from (build/erfa-source, LUMDAT_ERFA_SOURCE): the page makes its
+# heliocentric and barycentric dates with the same library the command line
+# links. apt-get checks the files against Debian's signed source index,
+# which a deb-src entry for the machine's own Debian archive brings.
+erfa_source_fetch() {
+  local folder download list=/etc/apt/sources.list.d/lumdat2std-source.sources
+  folder=$(dirname "$0")/../build/erfa-source
+  [ -f "$folder/src/erfa.h" ] && return
+  if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources; then
+    local archive
+    archive=$(apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(SUITE)' 2>/dev/null |
+              awk '$1 == "deb" && $3 !~ /-(security|updates|backports)$/ { print $2; exit }')
+    archive=${archive%/}
+    echo "Adding Debian's source archive ($archive) for ERFA's source: $list"
+    printf '%s\n' 'Types: deb-src' "URIs: $archive" "Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")" \
+      'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+      "${as_root[@]}" tee "$list" >/dev/null
+    "${as_root[@]}" apt-get update -qq
+  fi
+  download=$(mktemp -d)
+  # As root, apt warns that it downloads unsandboxed: that is all it says.
+  (cd "$download" && apt-get source --download-only -qq erfa 2>&1 | grep -v unsandboxed >&2 || true)
+  mkdir -p "$folder"
+  tar -xzf "$download"/erfa_*.orig.tar.gz -C "$folder" --strip-components=1
+  rm -rf "$download"
+}
+
 missing_install "${packages[@]}"
 
 if ((web)); then
@@ -64,4 +94,5 @@ if ((web)); then
          "$(node --version 2>/dev/null || echo missing)" >&2
     exit 1
   fi
+  erfa_source_fetch
 fi

@@ -1,34 +1,209 @@
 // The conversion core compiled to WebAssembly, with the few WASI calls it
-// makes, for the page's worker.
+// makes, for the page's worker: a file in, read a piece at a time, and its
+// reports out as Blobs, each written out of the core's memory as it comes.
 'use strict';
 
 // The numbers of the core's texts and outputs (web/page_run.cpp).
 const core_fields = {
   file_name: 0, reference_magnitude: 1, star_name: 2, colour_code: 3,
   observer_code: 4, aavso_star_name: 5, aavso_observer_code: 6,
-  comparison_label: 7, check_label: 8, chart: 9,
+  comparison_label: 7, check_label: 8, chart: 9, right_ascension: 10,
+  declination: 11, utc_offset: 12,
 };
 const core_outputs = {
-  std: 0, vsnet: 1, summary: 2, svg: 3, aavso: 4, message: 5,
-  std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9,
+  std: 0, vsnet: 1, svg: 2, aavso: 3, summary: 4, message: 5,
+  std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9, error_2: 10, error_3: 11,
 };
+// The marks MERR is written as, from the check star (aavso_error_mark_2
+// and _3 in night/aavso_report.hpp), by the decimals of their lines.
+const error_marks = { 2: 0x02, 3: 0x03 };
+const report_outputs = ['std', 'vsnet', 'svg', 'aavso'];
+const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain' };
+
+// The most the core's memory grows to, as it was linked: all that wasm32
+// addresses, unless a test page says less. A browser may give less.
+const core_memory_most = 4 * 2 ** 30;
 
 // Whether the core can wait for the browser in the middle of a run
-// (JavaScript Promise Integration): it then reads a file as it converts,
-// else the file is read whole first.
+// (JavaScript Promise Integration): it then reads a file through the
+// file's stream; elsewhere it reads pieces of it with FileReaderSync.
 const core_can_wait = typeof WebAssembly.Suspending === 'function' &&
                       typeof WebAssembly.promising === 'function';
 
+// Every converted file's reports, out of the core's memory: each report a
+// list of parts, pieces of 1 MiB (ArrayBuffers, reused) while the pieces
+// held stay within report_memory_most, else Blobs. A Blob is made of a
+// report only when it is asked for (a download, the picture shown), or of
+// the oldest pieces when more are needed: on some machines a Blob costs
+// 20 ms a MiB to make, far more than converting, and a piece reused costs
+// nothing. The store outlives the core, so that a core started afresh
+// after a fault loses nothing converted.
+const report_memory_most = 256 << 20;
+const piece_size = 1 << 20;
+
+class report_store {
+  constructor() {
+    this.free = [];          // pieces not in use
+    this.pieces_made = 0;
+    this.tail_bytes = 0;     // held in the exact copies that end reports
+    this.reports = new Map();  // key -> { parts, size, type }, oldest first
+  }
+  held_bytes() { return this.pieces_made * piece_size + this.tail_bytes; }
+  // Returns a piece to fill, turning the oldest pieces held into Blobs
+  // when no more may be made.
+  piece_take() {
+    while (this.free.length === 0 && this.held_bytes() + piece_size > report_memory_most &&
+           this.oldest_spill()) { /* until a piece is free */ }
+    if (this.free.length > 0) return this.free.pop();
+    this.pieces_made++;
+    return new Uint8Array(piece_size);
+  }
+  // Gives `part` (a piece or a tail) back.
+  part_release(part) {
+    if (part.length === piece_size) this.free.push(part);
+    else this.tail_bytes -= part.length;
+  }
+  // Makes a Blob of the parts of the oldest report that holds any, whole
+  // or so far; returns false when none does.
+  oldest_spill() {
+    for (const report of this.reports.values())
+      if (report.parts.some((part) => !(part instanceof Blob))) {
+        report_spill(this, report);
+        return true;
+      }
+    return false;
+  }
+  // Adds report `key` of `type`, its parts to come; returns it.
+  report_add(key, type) {
+    const report = { parts: [], size: 0, type };
+    this.reports.set(key, report);
+    return report;
+  }
+  // Returns report `key` as one Blob, now kept as that.
+  blob_get(key) {
+    const report = this.reports.get(key);
+    report_spill(this, report);
+    if (report.parts.length !== 1 || !(report.parts[0] instanceof Blob)) {
+      const blob = new Blob(report.parts, { type: report.type });
+      report.parts = [blob];
+    }
+    return report.parts[0];
+  }
+  // Returns the parts of report `key` (pieces and Blobs).
+  parts_get(key) { return this.reports.get(key).parts; }
+  // Writes report `key` again with each mark byte in it replaced by its
+  // text (`texts`, bytes by mark byte), letting go of its parts as it goes.
+  marks_fill(key, texts) {
+    const old = this.reports.get(key);
+    this.reports.delete(key);
+    const writer = new report_writer(this, key, old.type);
+    const fill = (bytes) => {
+      // Where the next mark of each kind is, -1 for none left.
+      const next = new Map([...texts.keys()].map((mark) => [mark, bytes.indexOf(mark)]));
+      let from = 0;
+      for (;;) {
+        let at = -1;
+        for (const place of next.values()) if (place >= 0 && (at < 0 || place < at)) at = place;
+        if (at < 0) break;
+        writer.take(bytes.subarray(from, at));
+        writer.take(texts.get(bytes[at]));
+        from = at + 1;
+        next.set(bytes[at], bytes.indexOf(bytes[at], from));
+      }
+      writer.take(bytes.subarray(from));
+    };
+    const reader = new FileReaderSync();
+    for (const part of old.parts) {
+      if (!(part instanceof Blob)) {
+        fill(part);
+        this.part_release(part);
+        continue;
+      }
+      for (let at = 0; at < part.size; at += 8 << 20)
+        fill(new Uint8Array(reader.readAsArrayBuffer(part.slice(at, at + (8 << 20)))));
+    }
+    writer.finish();
+    return writer.report.size;
+  }
+  // Lets go of report `key`.
+  report_free(key) {
+    const report = this.reports.get(key);
+    if (!report) return;
+    for (const part of report.parts) if (!(part instanceof Blob)) this.part_release(part);
+    this.reports.delete(key);
+  }
+}
+
+// Turns the pieces of `report` into one Blob, its parts then that.
+function report_spill(store, report) {
+  const pieces = report.parts.filter((part) => !(part instanceof Blob));
+  if (pieces.length === 0) return;
+  const blob = new Blob(report.parts, { type: report.type });
+  for (const piece of pieces) store.part_release(piece);
+  report.parts = [blob];
+}
+
+// Writes one report into `store` as the core hands its bytes over.
+class report_writer {
+  constructor(store, key, type) {
+    this.store = store;
+    this.report = store.report_add(key, type);
+    this.piece = null;
+    this.used = 0;
+    this.head = null;  // the first bytes, for the first lines shown
+  }
+  take(bytes) {
+    if (this.head === null) this.head = bytes.slice(0, 2048);
+    let from = 0;
+    while (from < bytes.length) {
+      if (this.piece === null) {
+        this.piece = this.store.piece_take();
+        this.used = 0;
+      }
+      const count = Math.min(bytes.length - from, piece_size - this.used);
+      this.piece.set(bytes.subarray(from, from + count), this.used);
+      this.used += count;
+      from += count;
+      this.report.size += count;
+      if (this.used === piece_size) {
+        this.report.parts.push(this.piece);
+        this.piece = null;
+      }
+    }
+  }
+  // Ends the report: its last bytes are copied out of the piece, which
+  // goes back to the store. Returns its first bytes.
+  finish() {
+    if (this.piece !== null) {
+      if (this.used > 0) {
+        this.report.parts.push(this.piece.slice(0, this.used));
+        this.store.tail_bytes += this.used;
+      }
+      this.store.free.push(this.piece);
+      this.piece = null;
+    }
+    return this.head ?? new Uint8Array(0);
+  }
+}
+
+// The key of report `output` of run `run` in a report_store.
+function report_key(run, output) {
+  return `${run}:${output}`;
+}
+
 // Instantiates the core from `wasm_bytes`; `progress(bytes_read)` is called
-// every few thousand lines of a run. Returns { convert, output_blob,
-// output_bytes, free }.
-async function core_open(wasm_bytes, progress) {
+// every few thousand lines of a run, and the reports go into `store`.
+// Returns { convert }.
+async function core_open(wasm_bytes, progress, store) {
   let memory = null;
   // Fills a view of the core's memory with the next bytes of the running
   // conversion's input; returns how many (0 at the end), or a promise of
   // that when the core can wait.
   let input_read = () => 0;
   const input_import = (at, room) => input_read(new Uint8Array(memory.buffer, at >>> 0, room >>> 0));
+  let writers = [];  // the running conversion's, by output number
+  const output_write = (output, at, size) =>
+    writers[output].take(new Uint8Array(memory.buffer, at >>> 0, size >>> 0));
   const wasi_errno_badf = 8;
   const text_decoder = new TextDecoder();
   const text_encoder = new TextEncoder();
@@ -65,6 +240,7 @@ async function core_open(wasm_bytes, progress) {
     lumdat_page: {
       progress_report: progress,
       input_read: core_can_wait ? new WebAssembly.Suspending(input_import) : input_import,
+      output_write,
     },
   });
   const core = instance.exports;
@@ -76,22 +252,20 @@ async function core_open(wasm_bytes, progress) {
     const at = core.page_text_room(field, bytes.length) >>> 0;
     new Uint8Array(memory.buffer, at, bytes.length).set(bytes);
   }
-  // A view of output `output` of run `run` in the core's memory, valid
-  // until the core's next call.
-  function output_view(run, output) {
-    const at = core.page_output_data(run, output) >>> 0;
-    return new Uint8Array(memory.buffer, at, core.page_output_size(run, output) >>> 0);
-  }
-  function output_text(run, output) {
-    return text_decoder.decode(output_view(run, output));
+  function output_text(output) {
+    const at = core.page_output_data(output) >>> 0;
+    return text_decoder.decode(new Uint8Array(memory.buffer, at, core.page_output_size(output) >>> 0));
   }
 
-  // Converts `input` (a Blob, or bytes), which the core reads a block at a
-  // time, never copied whole into its memory, named `file_name` with
-  // `values` (the page's texts and choices) as run `run`. Returns { status,
-  // message } or, once converted, { status, lines, others, names, summary,
-  // views }: the views are valid until the core's next call, the reports
-  // are kept until free(run). Throws when the Blob cannot be read at all.
+  // Converts `input` (a Blob, or bytes), which the core reads a piece at a
+  // time, named `file_name` with `values` (the page's texts and choices),
+  // as run `run`. Returns { status, message }, with status refused
+  // { status, refusals } (each { value, message }, value a run_value
+  // number), with status out_of_memory { status, memory, most, wanted }
+  // (bytes: now, at most, and what it needed more),
+  // or once converted { status, lines, others, names, summary, sizes,
+  // heads }: its reports are in the store (report_key(run, output)), each
+  // head their first bytes.
   async function convert(run, input, file_name, values) {
     const texts = {
       file_name, reference_magnitude: values.reference_magnitude,
@@ -101,55 +275,63 @@ async function core_open(wasm_bytes, progress) {
       aavso_observer_code: values.aavso_observer_code,
       comparison_label: values.comparison_label,
       check_label: values.check_label, chart: values.chart,
+      right_ascension: values.right_ascension, declination: values.declination,
+      utc_offset: values.utc_offset,
     };
     for (const [name, text] of Object.entries(texts))
       text_put(core_fields[name], text_encoder.encode(text));
-    if (input instanceof Blob && !core_can_wait) input = new Uint8Array(await input.arrayBuffer());
-    input_read = input instanceof Blob ? blob_reader(input) : bytes_reader(input);
+    const is_blob = input instanceof Blob;
+    input_read = !is_blob ? bytes_reader(input)
+      : core_can_wait ? blob_stream_reader(input) : blob_slice_reader(input);
+    writers = report_outputs.map((output) => new report_writer(store, report_key(run, output), report_types[output]));
     let status;
     try {
-      status = await page_run(run, values.reference_is_comparison ? 1 : 0,
-                              values.aavso ? 1 : 0, input instanceof Blob ? input.size : input.length);
+      status = await page_run(values.reference_is_comparison ? 1 : 0, values.aavso ? 1 : 0,
+                              values.aavso_date === 'hjd' ? 1 : 0, values.aavso_merr === 'check' ? 1 : 0,
+                              is_blob ? input.size : input.length);
     } finally {
       input_read = () => 0;
+      for (const writer of writers) writer.finish();
+      if (status !== core_status.converted)
+        for (const output of report_outputs) store.report_free(report_key(run, output));
     }
-    if (status !== core_status.converted) {
-      const message = output_text(run, core_outputs.message);
-      core.page_run_free(run);
-      return { status, message };
+    if (status === core_status.refused) {
+      const refusals = output_text(core_outputs.message).split('\n').filter((line) => line)
+        .map((line) => {
+          const tab = line.indexOf('\t');
+          return { value: Number(line.slice(0, tab)), message: line.slice(tab + 1) };
+        });
+      return { status, refusals };
     }
-    const names = {};
-    for (const output of ['std', 'vsnet', 'svg', 'aavso'])
-      names[output] = output_text(run, core_outputs[output + '_name']);
+    if (status === core_status.out_of_memory)
+      return { status, memory: memory.buffer.byteLength, most: core_memory_most, wanted: core.page_memory_wanted() };
+    if (status !== core_status.converted) return { status, message: output_text(core_outputs.message) };
+    const names = {}, sizes = {}, heads = {};
+    for (const output of report_outputs) {
+      const key = report_key(run, output);
+      if (output === 'aavso' && !values.aavso) {
+        store.report_free(key);
+        continue;
+      }
+      names[output] = output_text(core_outputs[output + '_name']);
+      sizes[output] = store.reports.get(key).size;
+      if (output === 'aavso' && values.aavso_merr === 'check') {
+        const texts = new Map();
+        for (const [decimals, mark] of Object.entries(error_marks))
+          texts.set(mark, text_encoder.encode(output_text(core_outputs[`error_${decimals}`])));
+        sizes[output] = store.marks_fill(key, texts);
+      }
+      heads[output] = writers[core_outputs[output]].head ?? new Uint8Array(0);
+    }
+    writers = [];
     return {
-      status,
-      lines: core.page_line_count(run),
-      others: core.page_other_count(run),
-      names,
-      summary: output_text(run, core_outputs.summary),
-      views: {
-        std: output_view(run, core_outputs.std),
-        vsnet: output_view(run, core_outputs.vsnet),
-        svg: output_view(run, core_outputs.svg),
-        aavso: values.aavso ? output_view(run, core_outputs.aavso) : null,
-      },
+      status, names, sizes, heads,
+      lines: core.page_line_count(),
+      others: core.page_other_count(),
+      summary: output_text(core_outputs.summary),
     };
   }
-  // Returns report `output` ('std', 'vsnet', 'svg' or 'aavso') of run `run`
-  // as a Blob of `type`: a copy, made when the page asks for it.
-  function output_blob(run, output, type) {
-    return new Blob([output_view(run, core_outputs[output])], { type });
-  }
-  // Returns a view of report `output` of run `run`, valid until the core's
-  // next call.
-  function output_bytes(run, output) {
-    return output_view(run, core_outputs[output]);
-  }
-  // Lets go of run `run`'s reports.
-  function free(run) {
-    core.page_run_free(run);
-  }
-  return { convert, output_blob, output_bytes, free };
+  return { convert };
 }
 
 // Returns a reader of `bytes` for the core: each call fills `into` with the
@@ -172,7 +354,7 @@ const input_unreadable = 0xffffffff;
 // `into` with the next bytes and returns how many, or a promise of it when
 // the next block has to come from the browser. The blocks land in the same
 // buffer each time, so reading a long file needs no fresh memory.
-function blob_reader(blob) {
+function blob_stream_reader(blob) {
   const stream_reader = blob.stream().getReader({ mode: 'byob' });
   let buffer = new ArrayBuffer(1 << 20);
   let block = new Uint8Array(0);
@@ -200,5 +382,34 @@ function blob_reader(blob) {
       // The core waits meanwhile, so its memory has not moved.
       return serve(into);
     }, () => input_unreadable);
+  };
+}
+
+// Returns a reader of `blob` for a core that cannot wait: each call fills
+// `into` with the next bytes and returns how many, read in pieces of 1 MiB
+// with FileReaderSync, which only a worker has.
+function blob_slice_reader(blob) {
+  const file_reader = new FileReaderSync();
+  const piece_size = 1 << 20;
+  let at = 0;
+  let piece = new Uint8Array(0);
+  let used = 0;
+  return (into) => {
+    if (used === piece.length) {
+      if (at >= blob.size) return 0;
+      try {
+        piece = new Uint8Array(file_reader.readAsArrayBuffer(blob.slice(at, at + piece_size)));
+      } catch {
+        return input_unreadable;
+      }
+      // A file that shrank since it was picked.
+      if (piece.length === 0) return input_unreadable;
+      at += piece.length;
+      used = 0;
+    }
+    const count = Math.min(into.length, piece.length - used);
+    into.set(piece.subarray(used, used + count));
+    used += count;
+    return count;
   };
 }

@@ -4,19 +4,21 @@
 
 const { language, texts } = page_texts_choose(navigator.languages || [navigator.language || 'en']);
 const values_key = 'lumdat2std.values';
+const positions_key = 'lumdat2std.positions';
 const value_names = ['reference_magnitude', 'star_name', 'colour_code', 'observer_code',
+                     'utc_offset', 'right_ascension', 'declination',
                      'aavso_observer_code', 'aavso_star_name', 'comparison_label',
                      'check_label', 'chart'];
 
 const form = document.getElementById('values_form');
-const reference_edit = document.getElementById('reference_magnitude_edit');
-const reference_message = document.getElementById('reference_magnitude_message');
-const aavso_message = document.getElementById('aavso_message');
 const input_files = document.getElementById('input_files');
 const drop_zone = document.getElementById('drop_zone');
 const result_list = document.getElementById('result_list');
 const again_button = document.getElementById('again_button');
 const zip_link = document.getElementById('zip_link');
+const zip_status = document.getElementById('zip_status');
+const zip_progress = document.getElementById('zip_progress');
+const count_format = new Intl.NumberFormat(language);
 
 function texts_apply() {
   document.documentElement.lang = language;
@@ -24,6 +26,8 @@ function texts_apply() {
     element.textContent = texts[element.dataset.text];
   for (const element of document.querySelectorAll('[data-placeholder]'))
     element.placeholder = texts[element.dataset.placeholder];
+  for (const element of document.querySelectorAll('[data-label]'))
+    element.setAttribute('aria-label', texts[element.dataset.label]);
 }
 
 // The values as the form holds them.
@@ -31,6 +35,8 @@ function values_read() {
   const values = {
     reference_is_comparison: document.getElementById('comparison_radio').checked,
     aavso: document.getElementById('aavso_check').checked,
+    aavso_date: document.getElementById('aavso_hjd_radio').checked ? 'hjd' : 'jd',
+    aavso_merr: document.getElementById('aavso_merr_check_radio').checked ? 'check' : 'na',
   };
   for (const name of value_names) values[name] = form.elements[name].value;
   return values;
@@ -39,19 +45,47 @@ function values_read() {
 function values_show(values) {
   document.getElementById(values.reference_is_comparison === false ? 'check_radio' : 'comparison_radio').checked = true;
   document.getElementById('aavso_check').checked = values.aavso === true;
+  document.getElementById(values.aavso_date === 'hjd' ? 'aavso_hjd_radio' : 'aavso_jd_radio').checked = true;
+  document.getElementById(values.aavso_merr === 'check' ? 'aavso_merr_check_radio' : 'aavso_merr_na_radio').checked = true;
   for (const name of value_names)
     if (typeof values[name] === 'string') form.elements[name].value = values[name];
 }
 
+function stored_read(key) {
+  try { return JSON.parse(localStorage.getItem(key)) ?? {}; } catch { return {}; }
+}
+
+function stored_write(key, value) {
+  try { localStorage.setItem(key, JSON.stringify(value)); } catch { /* private mode */ }
+}
+
+// The star's position is remembered for its star name: another name shows
+// its own position, or none, never the last star's.
+function position_remember() {
+  const values = values_read();
+  const positions = stored_read(positions_key);
+  if (values.right_ascension === '' && values.declination === '') delete positions[values.star_name];
+  else positions[values.star_name] = { right_ascension: values.right_ascension, declination: values.declination };
+  stored_write(positions_key, positions);
+}
+
+function position_recall() {
+  const position = stored_read(positions_key)[form.elements.star_name.value];
+  form.elements.right_ascension.value = position?.right_ascension ?? '';
+  form.elements.declination.value = position?.declination ?? '';
+}
+
 function values_remember() {
-  try { localStorage.setItem(values_key, JSON.stringify(values_read())); } catch { /* private mode */ }
+  const values = values_read();
+  // The position is kept with its star, not with the other values.
+  delete values.right_ascension;
+  delete values.declination;
+  stored_write(values_key, values);
 }
 
 function values_recall() {
-  try {
-    const stored = localStorage.getItem(values_key);
-    if (stored) values_show(JSON.parse(stored));
-  } catch { /* nothing remembered */ }
+  values_show(stored_read(values_key));
+  position_recall();
 }
 
 // The worker, started from its source inlined in the page.
@@ -67,7 +101,6 @@ worker.onmessage = (event) => {
     result_list.before(element('p', { class: 'error', role: 'alert', text: `${texts.cannot_start} ${message.message}` }));
     throw new Error(`the converter cannot start: ${message.message}`);
   }
-  if (message.lost) reports_lost();
   const handler = waiting.get(message.id);
   if (!handler) return;
   if (message.kind !== 'progress') waiting.delete(message.id);
@@ -79,24 +112,37 @@ function worker_ask(message, handler) {
   worker.postMessage({ ...message, id });
 }
 
-// Marks the reference magnitude box, or the AAVSO section, with the core's
-// refusal, or clears both.
-function refusals_show(status, message) {
-  const reference_refused = status === core_status.reference_refused;
-  reference_edit.setAttribute('aria-invalid', String(reference_refused));
-  reference_message.hidden = !reference_refused;
-  reference_message.textContent = reference_refused ? message : '';
-  const aavso_refused = status === core_status.aavso_refused;
-  aavso_message.hidden = !aavso_refused;
-  aavso_message.textContent = aavso_refused ? message : '';
+// Where each refused value is told: its box's message, or the AAVSO
+// section's for the AAVSO report's values.
+const refusal_places = {
+  [core_values.reference_magnitude]: 'reference_magnitude',
+  [core_values.right_ascension]: 'right_ascension',
+  [core_values.declination]: 'declination',
+  [core_values.utc_offset]: 'utc_offset',
+};
+
+// Marks every box the core refused with its words, and clears the others.
+function refusals_show(refusals) {
+  const messages = new Map();
+  for (const { value, message } of refusals) {
+    const place = refusal_places[value] ?? 'aavso';
+    messages.set(place, [...(messages.get(place) ?? []), message]);
+  }
+  for (const place of ['reference_magnitude', 'right_ascension', 'declination', 'utc_offset', 'aavso']) {
+    const shown = document.getElementById(`${place}_message`);
+    const words = messages.get(place);
+    shown.hidden = !words;
+    shown.textContent = words ? words.join('\n') : '';
+    const edit = document.getElementById(`${place}_edit`);
+    if (edit) edit.setAttribute('aria-invalid', String(Boolean(words)));
+  }
 }
 
 // Has the worker check the values as they are now, and marks their boxes
 // with its answer. The worker answers in the order it was asked, so the
 // last answer shown is that for the values last typed.
 function values_check() {
-  worker_ask({ kind: 'check', values: values_read() },
-             (answer) => refusals_show(answer.status, answer.message));
+  worker_ask({ kind: 'check', values: values_read() }, (answer) => refusals_show(answer.refusals));
 }
 
 function element(tag, attributes = {}, children = []) {
@@ -109,33 +155,49 @@ function element(tag, attributes = {}, children = []) {
   return made;
 }
 
-// The largest picture shown at once, in bytes of SVG (some 8,000 points).
-const curve_shown_size = 400_000;
+// Space presses a link shown as a button, as it presses a button.
+function space_presses(link) {
+  link.addEventListener('keydown', (event) => {
+    if (event.key !== ' ') return;
+    event.preventDefault();
+    link.click();
+  });
+}
 
 const inputs = [];       // the files picked or dropped, in order
 let downloads = [];      // { input, run, output, name } of every report offered
 const object_urls = [];  // the Blob URLs of the results shown
 
+function object_url(blob) {
+  const url = URL.createObjectURL(blob);
+  object_urls.push(url);
+  return url;
+}
+
 // Makes `link` fetch its Blob from the worker with `ask` when first
-// clicked, then download it: a long night's reports are copied out of the
-// core only for the downloads asked for.
-function download_on_click(link, ask) {
+// clicked, then download it: the reports leave the worker only for the
+// downloads asked for. `busy(true)` and `busy(false)` are told while it
+// waits, `progress(fraction)` how far the worker is.
+function download_on_click(link, ask, busy = () => {}, progress = () => {}) {
   link.href = '#';
   link.addEventListener('click', (event) => {
     if (link.dataset.ready === 'true') return;  // the browser downloads it
     event.preventDefault();
     if (link.getAttribute('aria-busy') === 'true') return;
     link.setAttribute('aria-busy', 'true');
+    busy(true);
+    const asked_in = batch;
     worker_ask(ask(), (answer) => {
+      if (answer.kind === 'progress') { progress(answer.fraction); return; }
       link.removeAttribute('aria-busy');
-      if (!answer.blob) return;  // the worker started afresh: the reports are gone
-      const url = URL.createObjectURL(answer.blob);
-      object_urls.push(url);
-      link.href = url;
+      busy(false);
+      if (asked_in !== batch || !answer.blob) return;
+      link.href = object_url(answer.blob);
       link.dataset.ready = 'true';
       link.click();
     });
   });
+  space_presses(link);
 }
 
 // Offers every report of every input as one zip once there are several
@@ -144,21 +206,29 @@ function zip_offer() {
   const inputs_converted = new Set(downloads.map((d) => d.input)).size;
   zip_link.hidden = inputs_converted < 2;
   zip_link.download = 'lumdat2std-reports.zip';
+  zip_link.href = '#';
   zip_link.dataset.ready = 'false';
+  zip_link.removeAttribute('aria-busy');
+  zip_status.hidden = true;
 }
+
 download_on_click(zip_link, () => ({
   kind: 'zip', entries: downloads.map(({ run, output, name }) => ({ run, output, name })),
-}));
+}), (busy) => {
+  zip_progress.value = 0;
+  zip_status.hidden = !busy;
+}, (fraction) => { zip_progress.value = fraction; });
 
 function download_link(name, run, output) {
-  const link = element('a', { class: 'button', download: name,
+  const link = element('a', { class: 'button', role: 'button', download: name,
                               'aria-label': texts.download(name), text: name });
   download_on_click(link, () => ({ kind: 'blob', run, output }));
   return link;
 }
 
 function converted_show(item, answer, input_number) {
-  const body = [element('p', { class: 'lines', text: texts.lines_converted(answer.lines, answer.others) })];
+  const body = [element('p', { class: 'lines',
+                               text: texts.lines_converted(answer.lines, answer.others, count_format) })];
   const reports = element('div', { class: 'reports' }, [
     element('section', {}, [element('h4', { text: texts.std_first }),
                              element('pre', { class: 'std_first', text: answer.first.std })]),
@@ -167,26 +237,28 @@ function converted_show(item, answer, input_number) {
   ]);
   body.push(reports);
   body.push(element('h4', { text: texts.summary }), element('pre', { class: 'summary', text: answer.summary }));
-  const svg_url = URL.createObjectURL(answer.svg);
-  object_urls.push(svg_url);
-  const curve = () => element('img', { class: 'curve', src: svg_url, width: '800', height: '500',
-                                       alt: texts.light_curve_of(item.dataset.name) });
+  const curve = (svg) => element('img', { class: 'curve', src: object_url(svg), width: '800', height: '500',
+                                          alt: texts.light_curve_of(item.dataset.name) });
   body.push(element('h4', { text: texts.light_curve }));
-  if (answer.svg.size <= curve_shown_size) {
-    body.push(curve());
+  if (answer.svg) {
+    body.push(curve(answer.svg));
   } else {
     // Drawing tens of thousands of points takes the page's thread for a
     // second: only when asked.
     const show = element('button', { type: 'button', class: 'curve_show',
-                                      text: texts.curve_show(Math.round(answer.svg.size / 1000)) });
-    show.addEventListener('click', () => show.replaceWith(curve()));
+                                      text: texts.curve_show(count_format.format(Math.round(answer.sizes.svg / 1000))) });
+    show.addEventListener('click', () => {
+      show.disabled = true;
+      worker_ask({ kind: 'blob', run: answer.id, output: 'svg' }, (reply) => {
+        if (reply.blob) show.replaceWith(curve(reply.blob));
+      });
+    });
     body.push(show);
   }
-  const files = [['std', answer.names.std], ['vsnet', answer.names.vsnet],
-                 ['svg', answer.names.svg], ['aavso', answer.names.aavso]];
   const links = element('div', { class: 'buttons downloads' });
-  for (const [output, name] of files) {
+  for (const output of ['std', 'vsnet', 'svg', 'aavso']) {
     if (answer.sizes[output] === undefined) continue;
+    const name = answer.names[output];
     links.append(download_link(name, answer.id, output));
     downloads.push({ input: input_number, run: answer.id, output, name });
   }
@@ -196,9 +268,12 @@ function converted_show(item, answer, input_number) {
 
 function failed_show(item, answer) {
   let message = answer.message;
-  if (answer.status === core_status.reference_refused) message = texts.reference_refused;
-  if (answer.status === core_status.aavso_refused) message = texts.aavso_refused;
-  if (answer.status !== core_status.failed) refusals_show(answer.status, answer.message);
+  if (answer.status === core_status.refused) {
+    message = texts.values_refused;
+    refusals_show(answer.refusals);
+  }
+  if (answer.status === core_status.out_of_memory)
+    message = texts.out_of_memory(item.dataset.name, answer, count_format);
   item.querySelector('.status').replaceWith(
     element('p', { class: 'error', role: 'alert' }, [texts.not_converted + ' ', element('span', { class: 'message', text: message })]));
 }
@@ -243,15 +318,6 @@ function inputs_add(files) {
   inputs_convert(added);
 }
 
-// The worker started afresh after a fault and holds no report: nothing
-// converted before is offered any more.
-function reports_lost() {
-  for (const links of result_list.querySelectorAll('.downloads'))
-    links.replaceWith(element('p', { class: 'error', role: 'alert', text: texts.reports_lost }));
-  downloads = [];
-  zip_offer();
-}
-
 function results_clear() {
   batch++;
   for (const url of object_urls) URL.revokeObjectURL(url);
@@ -265,7 +331,13 @@ function results_clear() {
 texts_apply();
 values_recall();
 values_check();
-form.addEventListener('input', () => { values_remember(); values_check(); });
+form.addEventListener('input', (event) => {
+  if (event.target === form.elements.star_name) position_recall();
+  else if (event.target === form.elements.right_ascension || event.target === form.elements.declination)
+    position_remember();
+  values_remember();
+  values_check();
+});
 form.addEventListener('submit', (event) => event.preventDefault());
 input_files.addEventListener('change', () => { inputs_add(input_files.files); input_files.value = ''; });
 again_button.addEventListener('click', () => { results_clear(); inputs_convert(inputs); });

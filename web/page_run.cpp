@@ -1,11 +1,12 @@
 // The page's C interface to the conversion core: one input, handed over by
-// the page a block at a time, to its reports, kept in memory until the page
-// lets them go, with the values typed on the page. Every use of the core's
+// the page a block at a time, to its reports, handed back to the page as
+// they are written, with the values typed on the page. The core keeps only
+// the last run's summary, names and messages. Every use of the core's
 // interface in the WebAssembly build is in this file.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <new>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -15,13 +16,11 @@
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
 #include "night_exposures.hpp"
+#include "page_memory.hpp"
 #include "reference_magnitude.hpp"
 #include "report_paths.hpp"
-#include "text_buffers.hpp"
-
-#ifndef LUMDAT_VERSION
-#define LUMDAT_VERSION "unknown"
-#endif
+#include "sky_dates.hpp"
+#include "utc_offset.hpp"
 
 #define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -36,6 +35,12 @@ progress_report(double bytes_read);
 extern "C" __attribute__((import_module("lumdat_page"),
                           import_name("input_read"))) std::size_t
 input_read(char* at, std::size_t room);
+
+// Takes the next `size` bytes of report `output` (a page_output) at `at`:
+// the page copies them out before the core goes on.
+extern "C" __attribute__((import_module("lumdat_page"),
+                          import_name("output_write"))) void
+output_write(int output, const char* at, std::size_t size);
 
 namespace lumdat {
 namespace {
@@ -56,30 +61,36 @@ enum page_field : int {
     field_comparison_label,
     field_check_label,
     field_chart,
+    field_right_ascension,      // empty with the declination: no position
+    field_declination,
+    field_utc_offset,
     field_count
 };
 
-// What a run gives back, each by its number.
+// What a run gives back, each by its number: the reports go to the page as
+// they are written (output_write), the rest stays until the next run.
 enum page_output : int {
     output_std,
     output_vsnet,
-    output_summary,
     output_svg,
     output_aavso,
-    output_message,  // the error: "night1.txt, line 4: ..."
+    output_summary,
+    output_message,  // the error, or each refusal as "value\tmessage\n"
     output_std_name,
     output_vsnet_name,
     output_svg_name,
     output_aavso_name,
+    output_error_2,  // with MERR from the check star: what its marks stand
+    output_error_3,  // for, in lines of two and three decimals; empty: none
     output_count
 };
 
 // How a run ended.
 enum page_status : int {
     status_converted = 0,
-    status_failed = 1,             // the input could not be converted
-    status_reference_refused = 2,  // the reference magnitude was refused
-    status_aavso_refused = 3,      // an AAVSO text or the colour code was refused
+    status_failed = 1,         // the input could not be converted
+    status_refused = 2,        // values were refused, each told at its box
+    status_out_of_memory = 3,  // the converter's memory could not grow
 };
 
 // The input as the page hands it over, straight into the reader's blocks:
@@ -118,27 +129,61 @@ private:
     char byte_ = 0;
 };
 
-// What one run gave back, kept until the page frees it: a long night's
-// reports are only copied out of memory when the page asks for a download.
-struct run_outputs {
-    std::string texts[output_count];
-    std::uint64_t converted_lines = 0;
-    std::uint64_t other_lines = 0;
+// A report as it is written, handed to the page in pieces of up to 256 KiB:
+// the core's memory holds no report whole.
+class page_sink : public std::streambuf {
+public:
+    explicit page_sink(page_output output) : output_(output) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+    page_sink(const page_sink&) = delete;
+    page_sink& operator=(const page_sink&) = delete;
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        const auto size = static_cast<std::size_t>(count);
+        if (size <= static_cast<std::size_t>(epptr() - pptr())) {
+            traits_type::copy(pptr(), data, size);
+            pbump(static_cast<int>(size));
+            return count;
+        }
+        sync();
+        output_write(output_, data, size);
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        if (pptr() != pbase()) output_write(output_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return 0;
+    }
+
+private:
+    page_output output_;
+    std::vector<char> buffer_ = std::vector<char>(256 << 10);
 };
 
-std::vector<char> fields[field_count];
-std::map<int, run_outputs> runs;
+std::string fields[field_count];
+// The last run's outputs that stay in the core (the summary, the message
+// and the names), and its counts.
+std::string outputs[output_count];
+std::uint64_t converted_lines = 0;
+std::uint64_t other_lines = 0;
 
-// The outputs of run `run`; a run the core does not hold (freed, or lost
-// when the core started afresh) has none, and is not made by asking.
-const run_outputs& run_find(int run) {
-    static const run_outputs none;
-    const auto found = runs.find(run);
-    return found == runs.end() ? none : found->second;
-}
-
-std::string field_text(page_field field) {
-    return std::string(fields[field].begin(), fields[field].end());
+// Adds a refusal of `value` in the page's words to the message.
+void refusal_add(run_value value, const std::string& words) {
+    std::string& message = outputs[output_message];
+    message += std::to_string(static_cast<int>(value));
+    message += '\t';
+    message += words;
+    message += '\n';
 }
 
 // A refused value in the page's words: its boxes by their labels.
@@ -150,6 +195,8 @@ std::string refusal_words(const failure& why) {
     case run_value::comparison_label: label = "comparison star label"; break;
     case run_value::check_label: label = "check star label"; break;
     case run_value::chart: label = "chart"; break;
+    case run_value::star_position:
+        return "the AAVSO report's HJD date needs the star's right ascension and declination";
     default: return failure_words(why);
     }
     if (why.kind == failure_kind::value_missing)
@@ -157,77 +204,95 @@ std::string refusal_words(const failure& why) {
     return failure_words(why, label);
 }
 
-int page_convert(run_outputs& run, bool reference_is_comparison,
-                 bool aavso_wanted, double input_size) {
-    std::string (&outputs)[output_count] = run.texts;
+// Reads every value typed on the page into `request` and `night`; returns
+// false after telling each refusal.
+bool values_read(run_request& request, night_request& night, bool aavso_wanted,
+                 bool aavso_heliocentric, bool aavso_error_from_check) {
+    request.star_name = fields[field_star_name];
+    request.colour_code = fields[field_colour_code];
+    request.observer_code = fields[field_observer_code];
 
+    std::vector<failure> refusals;
+    const std::string& ra = fields[field_right_ascension];
+    const std::string& dec = fields[field_declination];
+    const bool position_given = !ra.empty() || !dec.empty();
+    if (ra.empty() != dec.empty()) {
+        // One half of a position: the other box is what is missing.
+        refusal_add(ra.empty() ? run_value::right_ascension : run_value::declination,
+                    ra.empty() ? "the star's right ascension is needed with its declination"
+                               : "the star's declination is needed with its right ascension");
+    } else if (position_given) {
+        night.star = sky_position_read(ra, dec, refusals);
+    }
+    if (aavso_wanted) {
+        const auto given = [](page_field field) {
+            return fields[field].empty() ? std::nullopt : std::optional(fields[field]);
+        };
+        aavso_given texts;
+        texts.observer_code = given(field_aavso_observer_code);
+        texts.star_name = given(field_aavso_star_name);
+        texts.comparison_label = fields[field_comparison_label];
+        texts.check_label = fields[field_check_label];
+        texts.chart = fields[field_chart];
+        texts.heliocentric_date = aavso_heliocentric;
+        texts.error_from_check = aavso_error_from_check;
+        night.aavso = aavso_settings_make(texts, request.colour_code, position_given, refusals);
+        // The report goes to the page as it is written, MERR as marks the
+        // page fills: it is never held whole in the core's memory.
+        if (night.aavso) night.aavso->error_marked = true;
+    }
+    if (const std::optional<int> offset = utc_offset_read(fields[field_utc_offset], refusals))
+        request.utc_offset_minutes = *offset;
+    if (std::optional<reference_magnitude> read =
+            reference_magnitude_read(fields[field_reference_magnitude], refusals))
+        request.reference = *read;
+    for (const failure& why : refusals) refusal_add(why.value, refusal_words(why));
+    return outputs[output_message].empty();
+}
+
+int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_heliocentric,
+                 bool aavso_error_from_check, double input_size) {
     run_request request;
     request.reference_is_comparison = reference_is_comparison;
-    request.star_name = field_text(field_star_name);
-    request.colour_code = field_text(field_colour_code);
-    request.observer_code = field_text(field_observer_code);
-    const std::string file_name = field_text(field_file_name);
-
     // The night's outputs as the command line makes them with --summary
     // --plot (and --aavso).
     night_request night;
     night.summary = true;
     night.plot = true;
+    if (!values_read(request, night, aavso_wanted, aavso_heliocentric, aavso_error_from_check))
+        return status_refused;
 
-    // Every refused value, told at its box: the AAVSO texts (an empty box
-    // is a text not given, for which nothing stands in), then the
-    // reference magnitude.
-    std::vector<failure> refusals;
-    if (aavso_wanted) {
-        const auto given = [](page_field field) {
-            return fields[field].empty() ? std::nullopt : std::optional(field_text(field));
-        };
-        aavso_given texts;
-        texts.observer_code = given(field_aavso_observer_code);
-        texts.star_name = given(field_aavso_star_name);
-        texts.comparison_label = field_text(field_comparison_label);
-        texts.check_label = field_text(field_check_label);
-        texts.chart = field_text(field_chart);
-        night.aavso = aavso_settings_make(texts, request.colour_code, false, refusals);
-    }
-    const bool aavso_refused = !refusals.empty();
-    if (std::optional<reference_magnitude> read =
-            reference_magnitude_read(field_text(field_reference_magnitude), refusals))
-        request.reference = *read;
-    if (!refusals.empty()) {
-        // The first refused box's words, each of its refusals a line.
-        const bool aavso_first = aavso_refused;
-        std::string& message = outputs[output_message];
-        for (const failure& why : refusals) {
-            if ((why.value == run_value::reference_magnitude) == aavso_first) continue;
-            if (!message.empty()) message += "\n";
-            message += refusal_words(why);
-        }
-        return aavso_first ? status_aavso_refused : status_reference_refused;
-    }
-
-    night_exposures exposures(request, std::move(night));
-    exposures.input_size_take(static_cast<std::uint64_t>(input_size));
-    // Room for the reports at once (each is smaller than the input).
-    text_sink std_sink(static_cast<std::size_t>(input_size)),
-        vsnet_sink(static_cast<std::size_t>(input_size));
-    text_sink svg_sink, aavso_sink;
-    // The picture first, then the AAVSO report when asked.
-    text_sink* const further_sinks[] = {&svg_sink, &aavso_sink};
-    std::size_t further_count = 0;
-    for (further_report* further : exposures.further_reports())
-        further->out = further_sinks[further_count++];
-
-    page_source source;
-    const run_progress progress = [&source](std::uint64_t) {
-        progress_report(source.consumed());
-        return true;
-    };
-    run_result result;
+    const std::string& file_name = fields[field_file_name];
     try {
-        result = lines_convert(source, std_sink, vsnet_sink, request, progress, &exposures);
+        night_exposures exposures(request, std::move(night));
+        exposures.input_size_take(static_cast<std::uint64_t>(input_size));
+        page_sink std_sink(output_std), vsnet_sink(output_vsnet), svg_sink(output_svg),
+            aavso_sink(output_aavso);
+        // The picture first, then the AAVSO report when asked.
+        page_sink* const further_sinks[] = {&svg_sink, &aavso_sink};
+        std::size_t further_count = 0;
+        for (further_report* further : exposures.further_reports())
+            further->out = further_sinks[further_count++];
+
+        page_source source;
+        const run_progress progress = [&source](std::uint64_t) {
+            progress_report(source.consumed());
+            return true;
+        };
+        const run_result result =
+            lines_convert(source, std_sink, vsnet_sink, request, progress, &exposures);
         exposures.run_close();
-        run.converted_lines = result.lines;
+        for (page_sink* sink : {&std_sink, &vsnet_sink, &svg_sink, &aavso_sink})
+            sink->pubsync();
+        converted_lines = result.lines;
+        other_lines = result.other_lines;
+        outputs[output_summary] = exposures.summary_text(result);
+        if (const aavso_report* aavso = exposures.aavso_report_get()) {
+            outputs[output_error_2] = aavso->error_texts().decimals_2.value_or("");
+            outputs[output_error_3] = aavso->error_texts().decimals_3.value_or("");
+        }
+    } catch (const std::bad_alloc&) {
+        return status_out_of_memory;
     } catch (const conversion_error& e) {
         outputs[output_message] = located_text(e, file_name);
         return status_failed;
@@ -235,12 +300,6 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
         outputs[output_message] = file_name + ": " + e.what();
         return status_failed;
     }
-    run.other_lines = result.other_lines;
-    outputs[output_std] = std::move(std_sink.text);
-    outputs[output_vsnet] = std::move(vsnet_sink.text);
-    outputs[output_summary] = exposures.summary_text(result);
-    outputs[output_svg] = std::move(svg_sink.text);
-    outputs[output_aavso] = std::move(aavso_sink.text);
     const report_paths names = report_paths_derive(file_name);
     outputs[output_std_name] = names.std_path;
     outputs[output_vsnet_name] = names.vsnet_path;
@@ -255,44 +314,48 @@ int page_convert(run_outputs& run, bool reference_is_comparison,
 // Returns room for `size` bytes of text `field` (a page_field), which the
 // page fills before page_run; the text is replaced.
 PAGE_EXPORT(page_text_room) char* page_text_room(int field, std::size_t size) {
-    std::vector<char>& text = lumdat::fields[field];
+    std::string& text = lumdat::fields[field];
     text.resize(size);
     return text.data();
 }
 
 // Converts the input (`input_size` bytes, read by input_read) with the
-// texts as run `run`; returns a page_status. The run's reports and names,
-// or its message, are then page_output_data's until page_run_free(run).
+// texts; its reports go to output_write as they are written. Returns a
+// page_status; the summary, the names or the message are then
+// page_output_data's until the next run.
 PAGE_EXPORT(page_run)
-int page_run(int run, int reference_is_comparison, int aavso_wanted, double input_size) {
-    lumdat::run_outputs& outputs = lumdat::runs[run];
-    outputs = {};
-    return lumdat::page_convert(outputs, reference_is_comparison != 0,
-                                aavso_wanted != 0, input_size);
+int page_run(int reference_is_comparison, int aavso_wanted, int aavso_heliocentric,
+             int aavso_error_from_check, double input_size) {
+    for (std::string& output : lumdat::outputs) std::string().swap(output);
+    lumdat::converted_lines = lumdat::other_lines = 0;
+    return lumdat::page_convert(reference_is_comparison != 0, aavso_wanted != 0,
+                                aavso_heliocentric != 0, aavso_error_from_check != 0,
+                                input_size);
 }
 
-// Returns where output `output` (a page_output) of run `run` starts.
-PAGE_EXPORT(page_output_data) const char* page_output_data(int run, int output) {
-    return lumdat::run_find(run).texts[output].data();
+// Returns where output `output` (a page_output kept in the core) starts.
+PAGE_EXPORT(page_output_data) const char* page_output_data(int output) {
+    return lumdat::outputs[output].data();
 }
 
-// Returns the size of output `output` of run `run`, in bytes.
-PAGE_EXPORT(page_output_size) std::size_t page_output_size(int run, int output) {
-    return lumdat::run_find(run).texts[output].size();
+// Returns the size of output `output`, in bytes.
+PAGE_EXPORT(page_output_size) std::size_t page_output_size(int output) {
+    return lumdat::outputs[output].size();
 }
 
-// Returns the number of lines run `run` converted.
-PAGE_EXPORT(page_line_count) double page_line_count(int run) {
-    return static_cast<double>(lumdat::run_find(run).converted_lines);
+// Returns the number of lines the last run converted.
+PAGE_EXPORT(page_line_count) double page_line_count() {
+    return static_cast<double>(lumdat::converted_lines);
 }
 
 // Returns how many of them were not exposures (left out of the summary's
 // exposures, the picture and the AAVSO report).
-PAGE_EXPORT(page_other_count) double page_other_count(int run) {
-    return static_cast<double>(lumdat::run_find(run).other_lines);
+PAGE_EXPORT(page_other_count) double page_other_count() {
+    return static_cast<double>(lumdat::other_lines);
 }
 
-// Frees the outputs of run `run` once the page needs them no more.
-PAGE_EXPORT(page_run_free) void page_run_free(int run) {
-    lumdat::runs.erase(run);
+// Returns the size of the allocation that found the memory full in the last
+// run that ran out of it, in bytes.
+PAGE_EXPORT(page_memory_wanted) double page_memory_wanted() {
+    return static_cast<double>(lumdat::memory_wanted_last());
 }

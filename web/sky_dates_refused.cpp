@@ -1,6 +1,6 @@
-// Heliocentric and barycentric dates on the page: the command line alone
-// makes them (with ERFA, which the page is built without), and the page
-// never asks for them, having no box for the star's position.
+// Heliocentric and barycentric dates in a build without ERFA (LUMDAT_ERFA
+// off): none. The page is built with ERFA from its source (the web preset's
+// LUMDAT_ERFA_SOURCE), as it reads the star's position.
 #include "sky_dates.hpp"
 
 namespace lumdat {

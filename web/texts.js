@@ -1,5 +1,10 @@
 // The page's own texts in English and Japanese. Reports and the core's
 // messages are never translated.
+
+// Returns `bytes` in MiB, as the page words a memory's size.
+function mebibytes(bytes, format) {
+  return format.format(Math.ceil(bytes / (1 << 20)));
+}
 'use strict';
 
 const page_texts = {
@@ -28,10 +33,28 @@ const page_texts = {
     convert_again: 'Convert again with these values',
     download_all: 'Download all (.zip)',
     offline: 'Works offline from this one file: nothing is uploaded.',
+    utc_offset: 'UTC offset of the input',
+    utc_offset_note: 'Times in the input files are local time at this offset from UT (+09:00 is Japan\'s).',
+    star_position: 'Star\'s position (J2000)',
+    star_position_note: 'For BJD_TDB and HJD in the summary and an HJD date in the AAVSO report; remembered for each star name. Hours:minutes:seconds and degrees:minutes:seconds, or decimal degrees.',
+    right_ascension: 'Right ascension',
+    declination: 'Declination',
+    aavso_date: 'Date',
+    aavso_jd: 'JD',
+    aavso_hjd: 'HJD (needs the star\'s position)',
+    aavso_merr: 'MERR',
+    aavso_merr_na: 'na',
+    aavso_merr_check: 'The night\'s standard deviation of check − comparison',
+    zip_preparing: 'Preparing the zip…',
+    about: 'About',
+    about_erfa: 'The heliocentric and barycentric dates are computed with ERFA (Essential Routines for Fundamental Astronomy), derived from the IAU\'s SOFA library, under this licence:',
+    values_refused: 'a value was refused (told at its box)',
+    out_of_memory: (name, { memory, most, wanted }, format) =>
+      `${name}: not enough memory: the converter needed ${mebibytes(wanted, format)} MiB more, and its memory (${mebibytes(memory, format)} MiB now) grows to ${mebibytes(most, format)} MiB at most. The other files are not affected.`,
     converting: 'Converting…',
-    lines_converted: (lines, others) =>
-      `${lines} ${lines === 1 ? 'line' : 'lines'} converted` +
-      (others ? `; ${others} ${others === 1 ? 'line is' : 'lines are'} not an exposure (left out of the summary's exposures, the light curve and the AAVSO report)` : ''),
+    lines_converted: (lines, others, format) =>
+      `${format.format(lines)} ${lines === 1 ? 'line' : 'lines'} converted` +
+      (others ? `; ${format.format(others)} ${others === 1 ? 'line is' : 'lines are'} not an exposure (left out of the summary's exposures, the light curve and the AAVSO report)` : ''),
     std_first: 'std report, first lines',
     vsnet_first: 'vsnet report, first lines',
     summary: 'Summary',
@@ -40,10 +63,7 @@ const page_texts = {
     curve_show: (kilobytes) => `Show the light curve (${kilobytes} kB, slow to draw)`,
     download: (name) => `Download ${name}`,
     not_converted: 'Not converted:',
-    reference_refused: 'the reference magnitude was refused',
-    aavso_refused: 'an AAVSO report text was refused',
     cannot_start: 'This browser cannot run the converter:',
-    reports_lost: 'The converter started afresh after a fault: convert again to download these reports.',
   },
   ja: {
     title: 'lumdat to std',
@@ -70,10 +90,28 @@ const page_texts = {
     convert_again: 'この設定値でもう一度変換',
     download_all: 'すべてをダウンロード (.zip)',
     offline: 'この一つのファイルだけでオフラインで動きます。何もアップロードしません。',
+    utc_offset: '入力の UTC オフセット',
+    utc_offset_note: '入力ファイルの時刻は、UT からこのオフセットの地方時です (+09:00 は日本時間)。',
+    star_position: '星の位置 (J2000)',
+    star_position_note: '要約の BJD_TDB と HJD、AAVSO 報告の HJD の日付に使います。星名ごとに覚えます。時:分:秒と度:分:秒、または十進の度。',
+    right_ascension: '赤経',
+    declination: '赤緯',
+    aavso_date: '日付',
+    aavso_jd: 'JD',
+    aavso_hjd: 'HJD (星の位置が必要)',
+    aavso_merr: 'MERR',
+    aavso_merr_na: 'na',
+    aavso_merr_check: 'その夜のチェック星 − 比較星の標準偏差',
+    zip_preparing: 'zip を準備しています…',
+    about: 'このページについて',
+    about_erfa: '日心と太陽系重心の日付は、IAU の SOFA ライブラリーに基づく ERFA (Essential Routines for Fundamental Astronomy) で計算します。その使用許諾:',
+    values_refused: '受け付けられない値があります (各欄に表示)',
+    out_of_memory: (name, { memory, most, wanted }, format) =>
+      `${name}: メモリーが足りません: 変換器はさらに ${mebibytes(wanted, format)} MiB 必要でしたが、そのメモリー (現在 ${mebibytes(memory, format)} MiB) は最大 ${mebibytes(most, format)} MiB までです。他のファイルには影響しません。`,
     converting: '変換中…',
-    lines_converted: (lines, others) =>
-      `${lines} 行を変換しました` +
-      (others ? `。そのうち ${others} 行は露出ではありません (要約の露出、光度曲線、AAVSO 報告から除きました)` : ''),
+    lines_converted: (lines, others, format) =>
+      `${format.format(lines)} 行を変換しました` +
+      (others ? `。そのうち ${format.format(others)} 行は露出ではありません (要約の露出、光度曲線、AAVSO 報告から除きました)` : ''),
     std_first: 'std 報告 (最初の行)',
     vsnet_first: 'vsnet 報告 (最初の行)',
     summary: '要約',
@@ -82,10 +120,7 @@ const page_texts = {
     curve_show: (kilobytes) => `光度曲線を表示 (${kilobytes} kB、描画に時間がかかります)`,
     download: (name) => `${name} をダウンロード`,
     not_converted: '変換できませんでした:',
-    reference_refused: '基準星の等級が受け付けられませんでした',
-    aavso_refused: 'AAVSO 報告の文字列が受け付けられませんでした',
     cannot_start: 'このブラウザーでは変換器を動かせません:',
-    reports_lost: '不具合のため変換器が再起動しました。これらの報告をダウンロードするには、もう一度変換してください。',
   },
 };
 

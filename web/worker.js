@@ -1,8 +1,10 @@
 // The page's worker: converts each input with the core, off the page's
-// thread, keeps its reports in the core's memory, and hands one over as a
-// Blob, or all of them as a zip, when the page asks for a download.
+// thread, keeps its reports out of the core's memory (a report_store, which
+// outlives a core started afresh) and hands one over as a Blob, or all of
+// them as a zip, when the page asks for a download.
 'use strict';
 
+const store = new report_store();
 let core = null;
 let core_base64 = '';  // kept to start the core afresh after a fault
 let progress_note = null;  // where the running conversion's progress goes
@@ -22,7 +24,7 @@ async function core_start(wasm_base64) {
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
   core = await core_open(bytes, (bytes_read) => {
     if (progress_note) progress_note(bytes_read);
-  });
+  }, store);
   await warm_up();
 }
 
@@ -42,16 +44,23 @@ async function warm_up() {
   const input = new TextEncoder().encode(lines.join('\r\n') + '\r\n');
   const values = { reference_is_comparison: true, aavso: true, reference_magnitude: '10.0',
                    star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc', aavso_star_name: 'RZ CAS',
-                   aavso_observer_code: 'XYZ', comparison_label: 'na', check_label: 'na', chart: 'na' };
+                   aavso_observer_code: 'XYZ', comparison_label: 'na', check_label: 'na', chart: 'na',
+                   right_ascension: '00:44:18.3', declination: '+69:38:07', aavso_date: 'hjd',
+                   utc_offset: '+09:00' };
   const run = await core.convert(0, input, 'warm_up.txt', values);
-  if (run.status !== core_status.converted) throw new Error('the warm-up night was refused: ' + run.message);
-  core.free(0);
+  if (run.status !== core_status.converted)
+    throw new Error('the warm-up night was refused: ' + (run.message ?? JSON.stringify(run.refusals)));
+  reports_free(0);
+}
+
+function reports_free(run) {
+  for (const output of report_outputs) store.report_free(report_key(run, output));
 }
 
 const blank_input = new Uint8Array(0);
-const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain' };
 
-// Converts `file` as run `id`; its reports stay in the core until 'free'.
+// Converts `file` as run `id`, and answers with what it shows (the picture
+// as a Blob); its reports stay in the store until 'free'.
 async function input_convert(id, file, values) {
   let last_percent = -1;
   progress_note = (bytes_read) => {
@@ -72,38 +81,81 @@ async function input_convert(id, file, values) {
     progress_note = null;
   }
   if (run.status !== core_status.converted) {
-    postMessage({ kind: 'failed', id, status: run.status, message: run.message });
+    postMessage({ ...run, kind: 'failed', id });
     return;
   }
-  const sizes = {};
-  for (const [output, view] of Object.entries(run.views)) if (view) sizes[output] = view.length;
   postMessage({
     kind: 'converted', id, lines: run.lines, others: run.others,
-    names: run.names, summary: run.summary, sizes,
-    first: { std: first_lines(run.views.std, 5), vsnet: first_lines(run.views.vsnet, 5) },
-    // The picture is shown at once; the reports wait for a download.
-    svg: core.output_blob(id, 'svg', report_types.svg),
+    names: run.names, summary: run.summary, sizes: run.sizes,
+    first: { std: first_lines(run.heads.std, 5), vsnet: first_lines(run.heads.vsnet, 5) },
+    // A small picture is shown at once; a larger one, and the reports,
+    // wait until asked for.
+    svg: run.sizes.svg <= curve_shown_size ? store.blob_get(report_key(id, 'svg')) : null,
   });
 }
 
-// Answers with a zip of `entries`, each { run, output, name }.
-function zip_answer(id, entries) {
-  // Inputs of one stem ("a.txt", "a.dat") give reports of one name: the
-  // later ones are numbered, so that unzipping keeps them all.
+// Returns the CRC-32 of `parts` (pieces, and Blobs read 8 MiB at a time);
+// `done(bytes)` is told how far it has read.
+function parts_crc32(parts, done) {
+  const reader = new FileReaderSync();
+  const step = 8 << 20;
+  let crc = 0;
+  let read = 0;
+  for (const part of parts) {
+    if (!(part instanceof Blob)) {
+      crc = crc32_update(crc, part);
+      done(read += part.length);
+      continue;
+    }
+    for (let at = 0; at < part.size; at += step) {
+      const bytes = new Uint8Array(reader.readAsArrayBuffer(part.slice(at, at + step)));
+      crc = crc32_update(crc, bytes);
+      done(read += bytes.length);
+    }
+  }
+  return crc;
+}
+
+// The end of each report's name after its input's stem.
+const report_suffixes = { std: '.std', vsnet: '.vst', svg: '.svg', aavso: '.aavso.txt' };
+
+// Returns the names of `entries` ({ output, name }) in one zip: inputs of
+// one stem ("a.txt", "a.dat") give reports of one name, and the later ones
+// are numbered after the stem ("a (2).aavso.txt"), so that unzipping keeps
+// them all.
+function zip_names(entries) {
   const used = new Set();
-  const unique = (name) => {
-    const dot = name.lastIndexOf('.');
+  return entries.map(({ output, name }) => {
+    const suffix = report_suffixes[output];
+    const stem = name.endsWith(suffix) ? name.slice(0, -suffix.length) : name;
+    const rest = name.slice(stem.length);
     let candidate = name;
-    for (let n = 2; used.has(candidate); n++)
-      candidate = dot > 0 ? `${name.slice(0, dot)} (${n})${name.slice(dot)}` : `${name} (${n})`;
+    for (let n = 2; used.has(candidate); n++) candidate = `${stem} (${n})${rest}`;
     used.add(candidate);
     return candidate;
-  };
-  const files = entries.map(({ run, output, name }) => ({
-    name: unique(name),
-    crc: crc32_update(0, core.output_bytes(run, output)),
-    blob: core.output_blob(run, output, report_types[output]),
-  }));
+  });
+}
+
+// Answers with a zip of `entries`, each { run, output, name }, telling how
+// far it has read them meanwhile.
+function zip_answer(id, entries) {
+  const names = zip_names(entries);
+  const keys = entries.map(({ run, output }) => report_key(run, output));
+  const total = keys.reduce((sum, key) => sum + store.reports.get(key).size, 0);
+  let before = 0;
+  let last_percent = -1;
+  const files = keys.map((key, i) => {
+    const crc = parts_crc32(store.parts_get(key), (read) => {
+      const percent = Math.floor(100 * (before + read) / Math.max(1, total));
+      if (percent !== last_percent) {
+        last_percent = percent;
+        postMessage({ kind: 'progress', id, fraction: (before + read) / total });
+      }
+    });
+    const blob = store.blob_get(key);
+    before += blob.size;
+    return { name: names[i], blob, crc };
+  });
   postMessage({ kind: 'zip', id, blob: zip_make(files, new Date()) });
 }
 
@@ -132,19 +184,18 @@ onmessage = (event) => {
       if (message.kind === 'convert') await input_convert(message.id, message.file, message.values);
       else if (message.kind === 'check') {
         const run = await core.convert(0, blank_input, '', message.values);
-        if (run.status === core_status.converted) core.free(0);
-        postMessage({ kind: 'checked', id: message.id, status: run.status, message: run.message || '' });
+        reports_free(0);
+        postMessage({ kind: 'checked', id: message.id, status: run.status, refusals: run.refusals ?? [] });
       } else if (message.kind === 'blob') {
-        postMessage({ kind: 'blob', id: message.id,
-                      blob: core.output_blob(message.run, message.output, report_types[message.output]) });
+        postMessage({ kind: 'blob', id: message.id, blob: store.blob_get(report_key(message.run, message.output)) });
       } else if (message.kind === 'zip') zip_answer(message.id, message.entries);
-      else if (message.kind === 'free') for (const run of message.runs) core.free(run);
+      else if (message.kind === 'free') for (const run of message.runs) reports_free(run);
     } catch (error) {
       // A fault inside the core may have left its memory half-changed: it
-      // starts afresh, and the reports it held are gone.
+      // starts afresh. The reports converted before stay in the store.
       progress_note = null;
       await core_start(core_base64);
-      postMessage({ kind: 'failed', id: message.id, status: core_status.failed, lost: true,
+      postMessage({ kind: 'failed', id: message.id, status: core_status.failed,
                     message: (message.file ? message.file.name + ': ' : '') + String(error.message || error) });
     }
   }).catch((error) => {

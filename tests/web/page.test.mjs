@@ -1,16 +1,19 @@
-// The lumdat2std page in a real Chromium: its reports and messages against
-// the command line's on the same inputs, drop, zip, remembered values,
-// Japanese texts, a main thread that never stalls, and no network at all.
-// Environment: LUMDAT_PAGE (the built page), LUMDAT_PROGRAM (the command
-// line), LUMDAT_SOURCE_DIR (the project), LUMDAT_SCREENSHOT (optional: where
-// the sample night's screenshot goes).
-import { test, before, after } from 'node:test';
+// The lumdat2std page in real browsers, Chromium and Firefox: its reports
+// and messages against the command line's on the same inputs, drop, zip,
+// remembered values, Japanese texts, a main thread that never stalls, more
+// than the converter's memory holds, and no network at all.
+// Environment: LUMDAT_PAGE (the built page), LUMDAT_CAPPED_PAGE (the same
+// with its memory capped), LUMDAT_PROGRAM (the command line),
+// LUMDAT_SOURCE_DIR (the project), LUMDAT_SCREENSHOT (optional: where the
+// sample night's screenshot goes).
+import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync, copyFileSync, openSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { runInNewContext } from 'node:vm';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -19,9 +22,11 @@ const source_dir = resolve(process.env.LUMDAT_SOURCE_DIR ??
 const page_path = resolve(process.env.LUMDAT_PAGE ?? join(source_dir, 'build/web/lumdat2std.html'));
 const program = resolve(process.env.LUMDAT_PROGRAM ?? join(source_dir, 'build/ci/cli/lumdat2std'));
 const page_url = pathToFileURL(page_path).href;
+const capped_page_path = resolve(process.env.LUMDAT_CAPPED_PAGE ?? join(dirname(page_path), 'lumdat2std_capped.html'));
 const sample_path = join(source_dir, 'examples/lumdat.txt');
 
 let browser;
+let firefox;
 let work;
 const foreign_requests = [];  // every request not to file:, data: or blob:
 
@@ -38,16 +43,27 @@ async function browser_launch(language) {
   return launched;
 }
 
+// Debian's Firefox ESR, driven over WebDriver BiDi.
+function firefox_launch() {
+  return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                            extraPrefsFirefox: { 'intl.accept_languages': 'en-US' } });
+}
+
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'lumdat-page-'));
   browser = await browser_launch('en-US');
+  firefox = await firefox_launch();
 });
 
 after(async () => {
   await browser?.close();
+  await firefox?.close();
   rmSync(work, { recursive: true, force: true });
   assert.deepEqual(foreign_requests, [], 'the page asked the network');
 });
+
+// The browsers every byte comparison runs in, by name.
+const browsers = { chromium: () => browser, firefox: () => firefox };
 
 // Opens the page in `in_browser`, watching every request it makes.
 async function page_open(in_browser = browser, width = 1200, url = page_url) {
@@ -62,7 +78,7 @@ async function page_open(in_browser = browser, width = 1200, url = page_url) {
 }
 
 // The page as a browser without JavaScript Promise Integration runs it: its
-// core reads each file whole before converting it.
+// worker reads each file in pieces with FileReaderSync.
 function page_without_waiting() {
   const html = readFileSync(page_path, 'utf8');
   const test = "const core_can_wait = typeof WebAssembly.Suspending === 'function' &&";
@@ -81,6 +97,8 @@ async function values_set(page, values) {
       if (name === 'reference_is_comparison')
         document.getElementById(value ? 'comparison_radio' : 'check_radio').checked = true;
       else if (name === 'aavso') document.getElementById('aavso_check').checked = value;
+      else if (name === 'aavso_date') document.getElementById(`aavso_${value}_radio`).checked = true;
+      else if (name === 'aavso_merr') document.getElementById(`aavso_merr_${value}_radio`).checked = true;
       else form.elements[name].value = value;
     }
     form.dispatchEvent(new Event('input', { bubbles: true }));
@@ -139,10 +157,16 @@ function cli_options(values) {
   const named = { reference_magnitude: '--ref-mag', star_name: '--star', colour_code: '--color',
                   observer_code: '--observer', aavso_star_name: '--aavso-name',
                   aavso_observer_code: '--aavso-observer', comparison_label: '--comp-label',
-                  check_label: '--check-label', chart: '--chart' };
+                  check_label: '--check-label', chart: '--chart', right_ascension: '--ra',
+                  declination: '--dec', utc_offset: '--utc-offset', aavso_date: '--aavso-date',
+                  aavso_merr: '--aavso-merr' };
   for (const [name, value] of Object.entries(values)) {
     if (name === 'reference_is_comparison') { if (!value) options.push('--check-star'); }
     else if (name === 'aavso') { if (value) options.push('--aavso'); }
+    // The page's JD date is the command line's without --aavso-date, and an
+    // empty position is none.
+    else if (value === '' && (name === 'right_ascension' || name === 'declination')) continue;
+    else if ((name === 'aavso_date' && value === 'jd') || (name === 'aavso_merr' && value === 'na')) continue;
     // An empty AAVSO name or observer box on the page means "not given".
     else if (!(value === '' && (name === 'aavso_star_name' || name === 'aavso_observer_code')))
       options.push(`${named[name]}=${value}`);
@@ -156,7 +180,7 @@ function cli_options(values) {
 function cli_run(folder, file_name, values) {
   const run = spawnSync(program, [...cli_options(values), '--summary', '--plot', file_name],
                         { cwd: folder, encoding: 'utf8' });
-  const result = { status: run.status, message: null, summary: null, files: {} };
+  const result = { status: run.status, message: null, summary: null, files: {}, stderr: run.stderr };
   if (run.status !== 0) {
     result.message = run.stderr.split('\n')[0].replace(/^lumdat2std: /, '');
     return result;
@@ -228,22 +252,45 @@ const comparison_cases = [
     message: 'month_14.txt, line 4: month 14 is not a month (01 to 12)' },
   { name: 'night.with.dots.txt', text: sample, values: { reference_magnitude: ' +11. ', star_name: 'RZCAS', observer_code: 'Xyz', colour_code: 'V' } },
   { name: 'no_extension', text: sample, values: { aavso: true, chart: 'X27145AB', comparison_label: '110', check_label: '117', aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ' } },
-  { name: 'ref_not_a_number.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1O.0' } },
-  { name: 'ref_out_of_range.txt', refused: 'reference', text: sample, values: { reference_magnitude: '1e9' } },
-  { name: 'ref_empty.txt', refused: 'reference', text: sample, values: { reference_magnitude: '' } },
-  { name: 'aavso_colour.txt', refused: 'aavso', text: sample, values: { aavso: true, colour_code: 'Hα', ...aavso_identity },
-    message: 'colour code "H\\xCE\\xB1" has no AAVSO filter (accepted: U, B, V, Rc, Ic, CV, CR, TG)' },
-  { name: 'aavso_comma.txt', refused: 'aavso', text: sample, values: { aavso: true, chart: 'X1,2', ...aavso_identity },
-    message: 'chart "X1,2" contains the delimiter ","' },
-  { name: 'aavso_no_observer.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: 'RZ CAS', aavso_observer_code: '' },
-    message: 'the AAVSO report needs the AAVSO observer code' },
-  { name: 'aavso_no_name.txt', refused: 'aavso', text: sample, values: { aavso: true, aavso_star_name: '', aavso_observer_code: 'XYZ' },
-    message: 'the AAVSO report needs the AAVSO star name' },
+  // The star's position: the summary's BJD_TDB and HJD, the AAVSO report's HJD.
+  { name: 'random_night_position.txt', text: random_night(4242, 3000),
+    values: { right_ascension: '02:48:55.5', declination: '+69:38:07', aavso: true, aavso_date: 'hjd', ...aavso_identity } },
+  { name: 'position_in_degrees.txt', text: sample,
+    values: { right_ascension: '42.23125', declination: '69.6353', aavso: true, aavso_date: 'hjd', ...aavso_identity } },
+  // MERR from the check star, in lines of two and of three decimals.
+  { name: 'merr_check.txt', text: random_night(77, 3000),
+    values: { aavso: true, aavso_merr: 'check', ...aavso_identity } },
+  { name: 'merr_check_sample.txt', text: sample, values: { aavso: true, aavso_merr: 'check', ...aavso_identity } },
+  { name: 'utc_offset.txt', text: sample, values: { utc_offset: '-5', aavso: true, ...aavso_identity } },
+  { name: 'ref_not_a_number.txt', refused: ['reference_magnitude'], text: sample, values: { reference_magnitude: '1O.0' } },
+  { name: 'ref_out_of_range.txt', refused: ['reference_magnitude'], text: sample, values: { reference_magnitude: '1e9' } },
+  { name: 'ref_empty.txt', refused: ['reference_magnitude'], text: sample, values: { reference_magnitude: '' } },
+  { name: 'ra_out_of_range.txt', refused: ['right_ascension'], text: sample,
+    values: { right_ascension: '25:00:00', declination: '+69:38:07' } },
+  { name: 'dec_alone.txt', refused: ['right_ascension'], text: sample, values: { declination: '+69:38:07' },
+    messages: { right_ascension: "the star's right ascension is needed with its declination" } },
+  { name: 'utc_offset_far.txt', refused: ['utc_offset'], text: sample, values: { utc_offset: '+15:00' } },
+  // Every refusal at once, each at its box.
+  { name: 'all_refused.txt', refused: ['right_ascension', 'declination', 'utc_offset', 'reference_magnitude'],
+    text: sample, values: { right_ascension: 'north', declination: '+91', utc_offset: '+14:30', reference_magnitude: 'x' } },
+  { name: 'aavso_colour.txt', refused: ['aavso'], text: sample, values: { aavso: true, colour_code: 'Hα', ...aavso_identity },
+    messages: { aavso: 'colour code "H\\xCE\\xB1" has no AAVSO filter (accepted: U, B, V, Rc, Ic, CV, CR, TG)' } },
+  { name: 'aavso_comma.txt', refused: ['aavso'], text: sample, values: { aavso: true, chart: 'X1,2', ...aavso_identity },
+    messages: { aavso: 'chart "X1,2" contains the delimiter ","' } },
+  { name: 'aavso_no_observer.txt', refused: ['aavso'], text: sample, values: { aavso: true, aavso_star_name: 'RZ CAS', aavso_observer_code: '' },
+    messages: { aavso: 'the AAVSO report needs the AAVSO observer code' } },
+  { name: 'aavso_no_name.txt', refused: ['aavso'], text: sample, values: { aavso: true, aavso_star_name: '', aavso_observer_code: 'XYZ' },
+    messages: { aavso: 'the AAVSO report needs the AAVSO star name' } },
+  { name: 'aavso_hjd_without_position.txt', refused: ['aavso'], text: sample, values: { aavso: true, aavso_date: 'hjd', ...aavso_identity },
+    messages: { aavso: "the AAVSO report's HJD date needs the star's right ascension and declination" } },
 ];
+
+// RZ Cas, the sample night's star.
+const sample_star = { right_ascension: '02:48:55.5', declination: '+69:38:07' };
 
 test('the sample night gives the reports, summary, picture and AAVSO report the command line writes', async () => {
   const page = await page_open();
-  await values_set(page, { aavso: true, ...aavso_identity });
+  await values_set(page, { aavso: true, aavso_date: 'hjd', ...sample_star, ...aavso_identity });
   await files_pick(page, [sample_path]);
   // The first click on a report has the worker hand it over, then it
   // lands on disk with the same bytes.
@@ -264,7 +311,8 @@ test('the sample night gives the reports, summary, picture and AAVSO report the 
   assert.deepEqual(result.downloads['lumdat.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
   assert.deepEqual(result.downloads['lumdat.vst'], readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
   copyFileSync(sample_path, join(work, 'lumdat.txt'));
-  const cli = cli_run(work, 'lumdat.txt', { aavso: true, ...aavso_identity });
+  const cli = cli_run(work, 'lumdat.txt', { aavso: true, aavso_date: 'hjd', ...sample_star, ...aavso_identity });
+  assert.match(cli.summary, /BJD_TDB/);
   assert.equal(cli.status, 0);
   assert.equal(result.summary, cli.summary);
   assert.deepEqual(result.downloads['lumdat.svg'], cli.files['lumdat.svg']);
@@ -279,8 +327,8 @@ test('the sample night gives the reports, summary, picture and AAVSO report the 
 });
 
 // Converts every comparison case on the page at `url` and the command line.
-async function comparison_check(url) {
-  const page = await page_open(browser, 1200, url);
+async function comparison_check(in_browser, url) {
+  const page = await page_open(in_browser, 1200, url);
   for (const row of comparison_cases) {
     const folder = mkdtempSync(join(work, 'case-'));
     writeFileSync(join(folder, row.name), row.text, 'latin1');
@@ -289,7 +337,8 @@ async function comparison_check(url) {
     await values_set(page, { reference_is_comparison: true, aavso: false, reference_magnitude: '10.0',
                              star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc',
                              aavso_star_name: '', aavso_observer_code: '', comparison_label: 'na',
-                             check_label: 'na', chart: 'na', ...row.values });
+                             check_label: 'na', chart: 'na', right_ascension: '', declination: '',
+                             utc_offset: '+09:00', aavso_date: 'jd', aavso_merr: 'na', ...row.values });
     await files_pick(page, [join(folder, row.name)]);
     const [result] = await results_read(page, 1);
     if (cli.status === 0) {
@@ -302,32 +351,41 @@ async function comparison_check(url) {
     }
     // Refused or failed: nothing offered, and the command line's words.
     assert.deepEqual(result.downloads, {}, row.name);
-    if (row.refused === 'reference') {
-      const box = await page.$eval('#reference_magnitude_edit', (edit) => ({
-        invalid: edit.getAttribute('aria-invalid'),
-        message: document.getElementById(edit.getAttribute('aria-describedby')).textContent,
-      }));
-      assert.deepEqual(box, { invalid: 'true', message: cli.message }, row.name);
-    } else if (row.refused === 'aavso') {
-      assert.equal(cli.status, 2, row.name);
-      // In the page's own words: its boxes, not the command line's options.
-      const message = await page.$eval('#aavso_message', (p) => (p.hidden ? null : p.textContent));
-      assert.equal(message, row.message, row.name);
+    if (row.refused) {
+      // Each refusal at its box, in the command line's words (where it has
+      // the same value; its own options elsewhere), all at once.
+      const told = cli.stderr.split('\n').filter((line) => line && !line.startsWith('Try '))
+        .map((line) => line.replace(/^lumdat2std: /, ''));
+      const expected = {};
+      row.refused.forEach((box, i) => { expected[box] = row.messages?.[box] ?? told[i]; });
+      const shown = await page.evaluate(() => Object.fromEntries(
+        [...document.querySelectorAll('.field_message')].filter((p) => !p.hidden)
+          .map((p) => [p.id.replace(/_message$/, ''), p.textContent])));
+      assert.deepEqual(shown, expected, row.name);
+      const marked = await page.evaluate(() => [...document.querySelectorAll('input[aria-invalid=true]')]
+        .map((edit) => edit.id.replace(/_edit$/, '')));
+      assert.deepEqual(marked.sort(), row.refused.filter((box) => box !== 'aavso').sort(), row.name);
     } else {
       assert.equal(result.message, page_wording(row.name, cli.message), row.name);
       if (row.message) assert.equal(result.message, row.message);
     }
   }
-  // A value the core takes clears the mark.
-  await values_set(page, { reference_magnitude: '10.0', aavso: false });
-  await page.waitForFunction(() => document.getElementById('reference_magnitude_edit').getAttribute('aria-invalid') === 'false');
+  // Values the core takes clear the marks.
+  await values_set(page, { reference_magnitude: '10.0', aavso: false, aavso_date: 'jd', aavso_merr: 'na', right_ascension: '',
+                           declination: '', utc_offset: '+09:00' });
+  await page.waitForFunction(() => document.querySelectorAll('input[aria-invalid=true]').length === 0);
   await page.close();
 }
 
-test('every input gives the bytes or the message the command line gives', () => comparison_check(page_url));
+for (const [name, in_browser] of Object.entries(browsers)) {
+  describe(name, () => {
+    test('every input gives the bytes or the message the command line gives', () =>
+      comparison_check(in_browser(), page_url));
 
-test('so it does where the file is read whole first (no Promise Integration)', () =>
-  comparison_check(page_without_waiting()));
+    test('so it does where the file is read in pieces by FileReaderSync (no Promise Integration)', () =>
+      comparison_check(in_browser(), page_without_waiting()));
+  });
+}
 
 // The CRC-32 of `data`, from the trailer of its gzip (RFC 1952): Node 18,
 // Debian 12's, has no zlib.crc32.
@@ -364,8 +422,10 @@ function zip_read(bytes) {
 
 test('dropped files convert, and the zip holds every report of each, one name each', async () => {
   const page = await page_open();
-  const second = random_night(7, 500);
-  const third = random_night(8, 300);
+  await values_set(page, { aavso: true, aavso_date: 'jd', ...aavso_identity });
+  // Three nights the AAVSO report takes: the sample with three line ends.
+  const second = sample_lines.join('\n') + '\n';
+  const third = sample_lines.join('\r') + '\r';
   await page.evaluate((first, second, third) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([first], 'night1.txt'));
@@ -378,6 +438,13 @@ test('dropped files convert, and the zip holds every report of each, one name ea
   const results = await results_read(page, 3);
   assert.deepEqual(results.map((r) => r.name), ['night1.txt', 'night2.dat', 'night2.txt']);
   await page.waitForSelector('#zip_link:not([hidden])');
+  // While the zip is made, the page says so.
+  await page.evaluate(() => {
+    window.zip_busy_seen = false;
+    new MutationObserver(() => {
+      if (!document.getElementById('zip_status').hidden) window.zip_busy_seen = true;
+    }).observe(document.getElementById('zip_status'), { attributes: true });
+  });
   await page.click('#zip_link');
   await page.waitForFunction(() => document.getElementById('zip_link').dataset.ready === 'true');
   const zip = await page.$eval('#zip_link', async (a) => {
@@ -387,14 +454,17 @@ test('dropped files convert, and the zip holds every report of each, one name ea
     return { name: a.download, bytes: btoa(text) };
   });
   assert.equal(zip.name, 'lumdat2std-reports.zip');
+  assert.ok(await page.evaluate(() => window.zip_busy_seen && document.getElementById('zip_status').hidden),
+            'no busy cue while the zip was made, or one left after');
   const entries = zip_read(Buffer.from(zip.bytes, 'base64'));
   // The third input's reports have the second's names: numbered in the zip.
   const offered = Object.assign({}, results[0].downloads, results[1].downloads);
   for (const [name, bytes] of Object.entries(results[2].downloads))
-    offered[name.replace(/\.(std|svg|vst)$/, ' (2).$1')] = bytes;
+    offered[name.replace(/^night2/, 'night2 (2)')] = bytes;
   assert.deepEqual(Object.keys(entries).sort(),
-                   ['night1.std', 'night1.svg', 'night1.vst', 'night2 (2).std', 'night2 (2).svg',
-                    'night2 (2).vst', 'night2.std', 'night2.svg', 'night2.vst']);
+                   ['night1.aavso.txt', 'night1.std', 'night1.svg', 'night1.vst',
+                    'night2 (2).aavso.txt', 'night2 (2).std', 'night2 (2).svg', 'night2 (2).vst',
+                    'night2.aavso.txt', 'night2.std', 'night2.svg', 'night2.vst']);
   for (const [name, bytes] of Object.entries(entries)) assert.ok(bytes.equals(offered[name]), name);
   assert.deepEqual(entries['night1.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
   // Converted again, the earlier runs' reports are let go and the new ones
@@ -452,21 +522,34 @@ test('a browser set to Japanese shows Japanese texts and the same reports', asyn
 
 test('the page works from 360 pixels wide without scrolling sideways, by keyboard', async () => {
   const page = await page_open(browser, 360);
-  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-  assert.ok(overflow <= 0, `${overflow} px wider than the window`);
+  const overflow = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  assert.ok(await overflow() <= 0, `${await overflow()} px wider than the window`);
   // Every control has a name a screen reader reads.
   const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, button, a')]
     .filter((control) => !control.hidden && control.type !== 'radio' && control.type !== 'checkbox' &&
       !control.labels?.length && !control.getAttribute('aria-label') && !control.textContent.trim())
     .map((control) => control.id || control.outerHTML));
   assert.deepEqual(unnamed, []);
-  // Tab reaches the file picker.
+  // Tab reaches the file picker, whose button then shows a focus ring.
   let reached = false;
-  for (let i = 0; i < 20 && !reached; i++) {
+  for (let i = 0; i < 40 && !reached; i++) {
     await page.keyboard.press('Tab');
     reached = await page.evaluate(() => document.activeElement?.id === 'input_files');
   }
   assert.ok(reached, 'Tab never reaches the file picker');
+  const ring = await page.$eval('label[for=input_files]', (label) => getComputedStyle(label).outlineStyle);
+  assert.notEqual(ring, 'none', 'no focus ring on "Choose files…"');
+  // A long file name converted: its download buttons wrap.
+  const long_name = join(work, `${'a_very_long_night_file_name_'.repeat(4)}.txt`);
+  copyFileSync(sample_path, long_name);
+  await files_pick(page, [long_name]);
+  await page.waitForSelector('#result_list .downloads');
+  assert.ok(await overflow() <= 0, `${await overflow()} px wider than the window after a long name`);
+  // Space on a download button asks for it, as Enter or a click does.
+  await page.focus('#result_list .downloads a');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.querySelector('#result_list .downloads a').dataset.ready === 'true',
+                             { timeout: 10_000 });
   await page.close();
 });
 
@@ -487,7 +570,7 @@ test('a 1,000,000-line file converts without a long task on the page', async () 
   await page.goto(page_url);
   await new Promise((done) => setTimeout(done, 500));  // the page's own start
   await page.evaluate(() => { window.long_tasks.length = 0; window.progress_seen = 0;
-    new MutationObserver(() => { const p = document.querySelector('progress');
+    new MutationObserver(() => { const p = document.querySelector('#result_list progress');
       if (p && p.value > 0 && p.value < 1) window.progress_seen++; })
       .observe(document.body, { subtree: true, attributes: true, childList: true }); });
   await files_pick(page, [input]);
@@ -495,8 +578,114 @@ test('a 1,000,000-line file converts without a long task on the page', async () 
   await new Promise((done) => setTimeout(done, 300));
   const seen = await page.evaluate(() => ({ long_tasks: window.long_tasks, progress: window.progress_seen > 0,
     lines: document.querySelector('#result_list .lines').textContent }));
-  assert.equal(seen.lines, '1000000 lines converted');
+  assert.equal(seen.lines, '1,000,000 lines converted');
   assert.ok(seen.progress, 'no progress shown');
   assert.deepEqual(seen.long_tasks, [], 'long tasks on the main thread (ms)');
+  await page.close();
+});
+
+test('a zip past 32 bits is written in zip64, which a zip reader reads', () => {
+  // zip_make as the worker runs it, with the zip64 threshold lowered so
+  // that the later entries, and the directory's end, need it.
+  const context = { Blob, TextEncoder, BigInt, Uint32Array, Uint8Array, DataView, ArrayBuffer };
+  runInNewContext(readFileSync(join(source_dir, 'web/zip_write.js'), 'utf8') +
+                  '\nthis.zip_make = zip_make; this.crc32_update = crc32_update;', context);
+  const contents = { 'a.std': 'first\r\n'.repeat(20), 'b (2).aavso.txt': 'second\r\n'.repeat(30), 'c.svg': '' };
+  const entries = Object.entries(contents).map(([name, text]) => {
+    const bytes = Buffer.from(text);
+    return { name, blob: new Blob([bytes]), crc: context.crc32_update(0, bytes) };
+  });
+  return context.zip_make(entries, new Date(2026, 0, 2, 3, 4, 6), 150).arrayBuffer().then((buffer) => {
+    const path = join(work, 'zip64.zip');
+    writeFileSync(path, Buffer.from(buffer));
+    const read = spawnSync('/usr/bin/python3', ['-c', `
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    print(json.dumps({i.filename: [z.read(i).decode(), i.date_time[:5], i.extract_version] for i in z.infolist()}))
+`, path], { encoding: 'utf8' });
+    assert.equal(read.status, 0, read.stderr);
+    const listed = JSON.parse(read.stdout);
+    assert.deepEqual(Object.keys(listed), Object.keys(contents));
+    for (const [name, text] of Object.entries(contents)) assert.equal(listed[name][0], text, name);
+    assert.deepEqual(listed['a.std'][1], [2026, 1, 2, 3, 4]);
+    // The first entry fits in 32 bits; the later ones start past 150 bytes.
+    assert.deepEqual(Object.values(listed).map((entry) => entry[2] >= 45), [false, true, true]);
+  });
+});
+
+test('files that hold more than the converter\'s memory all convert; one too large says so', async () => {
+  // The capped page: 32 MiB of WebAssembly memory, 12 MiB of reports in
+  // pieces. Twelve nights of 60,000 lines are some 43 MB of input and 55 MB
+  // of reports, the AAVSO reports among them.
+  const folder = mkdtempSync(join(work, 'capped-'));
+  const names = [];
+  for (let i = 0; i < 12; i++) {
+    const name = `night${String(i).padStart(2, '0')}.txt`;
+    execFileSync('awk', ['-v', 'n=60000', '-f', join(source_dir, 'bench/long_night.awk')],
+                 { stdio: ['ignore', openSync(join(folder, name), 'w'), 'inherit'] });
+    names.push(name);
+  }
+  // Its points alone (24 bytes an exposure) do not fit in 32 MiB.
+  execFileSync('awk', ['-v', 'n=1500000', '-f', join(source_dir, 'bench/long_night.awk')],
+               { stdio: ['ignore', openSync(join(folder, 'too_large.txt'), 'w'), 'inherit'] });
+  const page = await page_open(browser, 1200, pathToFileURL(capped_page_path).href);
+  const values = { aavso: true, ...aavso_identity };
+  await values_set(page, values);
+  await files_pick(page, [...names.slice(0, 6), 'too_large.txt', ...names.slice(6)].map((name) => join(folder, name)));
+  const results = await results_read(page, 13);
+  const too_large = results.find((result) => result.name === 'too_large.txt');
+  assert.match(too_large.message, /^too_large\.txt: not enough memory: the converter needed \d+ MiB more, and its memory \(\d+ MiB now\) grows to 32 MiB at most\. The other files are not affected\.$/);
+  const cli = cli_run(folder, names[0], values);
+  for (const name of names) {
+    const result = results.find((r) => r.name === name);
+    assert.equal(result.message, null, name);
+    assert.equal(result.lines, '60,000 lines converted', name);
+    const stem = name.replace(/\.txt$/, '');
+    assert.deepEqual(Object.keys(result.downloads).sort(),
+                     ['aavso.txt', 'std', 'svg', 'vst'].map((extension) => `${stem}.${extension}`), name);
+    // Every night is the same night: the first's reports are everyone's.
+    for (const [cli_name, bytes] of Object.entries(cli.files))
+      assert.ok(result.downloads[cli_name.replace(/^night00/, stem)].equals(bytes), `${name}: ${cli_name}`);
+  }
+  await page.close();
+});
+
+test('a position typed is remembered for its star name and never shown for another', async () => {
+  const page = await page_open();
+  const type_into = async (id, text) => {
+    await page.click(`#${id}`, { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    if (text) await page.keyboard.type(text);
+  };
+  const position = () => page.evaluate(() => [document.getElementById('right_ascension_edit').value,
+                                             document.getElementById('declination_edit').value]);
+  await type_into('star_name_edit', 'RZCAS');
+  await type_into('right_ascension_edit', '02:48:55.5');
+  await type_into('declination_edit', '+69:38:07');
+  await type_into('star_name_edit', 'TVCAS');
+  assert.deepEqual(await position(), ['', '']);
+  await type_into('right_ascension_edit', '00:19:18.7');
+  await type_into('declination_edit', '+59:08:20');
+  await type_into('star_name_edit', 'RZCAS');
+  assert.deepEqual(await position(), ['02:48:55.5', '+69:38:07']);
+  await page.reload();
+  assert.deepEqual(await position(), ['02:48:55.5', '+69:38:07']);
+  await type_into('star_name_edit', 'TVCAS');
+  assert.deepEqual(await position(), ['00:19:18.7', '+59:08:20']);
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+});
+
+test('the footer shows the command line\'s version, and the about part ERFA\'s licence', async () => {
+  const page = await page_open();
+  const version = execFileSync(program, ['--version'], { encoding: 'utf8' });
+  const shown = await page.evaluate(() => ({
+    version: document.getElementById('version').textContent,
+    licence: document.getElementById('erfa_licence').textContent,
+  }));
+  assert.ok(version.includes(` ${shown.version}`), `${shown.version} is not in "${version.trim()}"`);
+  assert.match(shown.licence, /^Copyright \(C\) 2013-2014, NumFOCUS Foundation\./);
+  assert.match(shown.licence, /derived, with permission, from the International\nAstronomical Union's "Standards of Fundamental Astronomy" library/);
   await page.close();
 });

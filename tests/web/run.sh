@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the page (the web preset), tests its exception runtime and runs its
-# browser suite against the command line.
+# browser suite, in Chromium and Firefox, against the command line.
 # Usage: tests/web/run.sh [PROGRAM] [--screenshot]
 #   PROGRAM       the built lumdat2std command line to compare with; without
 #                 it, the default preset's is built (that target alone)
@@ -25,6 +25,7 @@ cmake --preset web >/dev/null
 cmake --build --preset web
 ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-export LUMDAT_PROGRAM=$program LUMDAT_PAGE=$PWD/build/web/lumdat2std.html LUMDAT_SOURCE_DIR=$PWD
+export LUMDAT_PROGRAM=$program LUMDAT_PAGE=$PWD/build/web/lumdat2std.html \
+  LUMDAT_CAPPED_PAGE=$PWD/build/web/lumdat2std_capped.html LUMDAT_SOURCE_DIR=$PWD
 [ -z "$screenshot" ] || export LUMDAT_SCREENSHOT=$PWD/docs/web.png
 cd tests/web && node --test page.test.mjs

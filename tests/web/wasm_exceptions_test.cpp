@@ -1,10 +1,13 @@
-// The page's exception runtime (web/wasm_exceptions.cpp) on its own: each
-// kind of throw and catch the compiler emits, as a WASI program. Prints
-// each case that fails and exits with 1 if any did.
+// The page's exception runtime (web/wasm_exceptions.cpp) and operator new
+// (web/page_memory.cpp) on their own: each kind of throw and catch the
+// compiler emits, and an allocation the memory cannot hold, as a WASI
+// program. Prints each case that fails and exits with 1 if any did.
 #include <cstdio>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,23 @@ bool every_caught_object_is_destroyed() {
     return destroyed == 500;
 }
 
+// The page's operator new (web/page_memory.cpp): an allocation the memory
+// cannot hold throws std::bad_alloc, which is caught, and the memory taken
+// before it can be given back.
+bool allocation_past_the_memory_is_caught() {
+    std::vector<char*> taken;
+    bool caught = false;
+    try {
+        // 256 MiB at a time, never touched: wasm32 addresses 4 GiB at most.
+        for (int i = 0; i < 20; ++i) taken.push_back(new char[std::size_t{256} << 20]);
+    } catch (const std::bad_alloc&) {
+        caught = true;
+    }
+    const bool some_taken = !taken.empty();
+    for (char* memory : taken) delete[] memory;
+    return caught && some_taken;
+}
+
 }  // namespace
 
 int main() {
@@ -114,6 +134,7 @@ int main() {
         {"thrown from a handler, lets the first go",
          thrown_from_a_handler_lets_the_first_go},
         {"every caught object is destroyed", every_caught_object_is_destroyed},
+        {"an allocation past the memory is caught", allocation_past_the_memory_is_caught},
     };
     int failed = 0;
     for (const auto& c : cases) {
