@@ -99,7 +99,7 @@ constexpr std::string_view usage_text =
     "                        BJD_TDB (default) or HJD; each minimum then gets\n"
     "                        its cycle E and O-C (needs --ra and --dec)\n"
     "  --minima-table FILE   add each minimum found to the table of minima FILE,\n"
-    "                        made when missing (needs --ra and --dec)\n"
+    "                        made when missing (needs --minimum, --ra, --dec)\n"
     "  --oc-plot FILE.svg    draw the O-C diagram of the table of minima, with\n"
     "                        new elements fitted (needs --minima-table and\n"
     "                        --elements; no INPUT needed)\n"
