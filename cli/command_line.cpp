@@ -356,6 +356,31 @@ private:
     std::vector<char*> pointers_;
 };
 
+// The options whose value is kept as typed, to be read once parsing is
+// done, and where each is kept.
+constexpr std::pair<int, std::string options::*> typed_options[] = {
+    {ref_mag_id, &options::reference},
+    {utc_offset_id, &options::utc_offset},
+    {ra_id, &options::ra},
+    {dec_id, &options::dec},
+    {minimum_from_id, &options::minimum_from},
+    {minimum_to_id, &options::minimum_to},
+    {minimum_noise_id, &options::minimum_noise},
+    {minimum_type_id, &options::minimum_type},
+    {elements_id, &options::elements},
+    {oc_plot_id, &options::oc_plot},
+    {site_id, &options::site},
+    {aavso_merr_id, &options::aavso_merr},
+    {aavso_date_id, &options::aavso_date},
+};
+
+// Where the value of option `id` is kept as typed, or null.
+std::string options::* typed_option_of(int id) {
+    for (const auto& [option, member] : typed_options)
+        if (option == id) return member;
+    return nullptr;
+}
+
 // Reads the options of `argv` into `o`, with the inputs, in one pass;
 // prints the help or the version when asked. Callable again in the same
 // process.
@@ -374,6 +399,10 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         if (id != input_id && is_unknown_long(argument)) id = '?';  // an abbreviation
         if (id >= ref_mag_id && id < long_id_end) o.given.set(id - ref_mag_id);
         const char* const value = optarg;
+        if (std::string options::* const typed = typed_option_of(id)) {
+            o.*typed = value;
+            continue;
+        }
         switch (id) {
         case input_id: o.inputs.emplace_back(value); break;
         case help_id: out << usage_text; return {false, 0};
@@ -397,20 +426,7 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         case comp_label_id: a.comparison_label = value; break;
         case check_label_id: a.check_label = value; break;
         case chart_id: a.chart = value; break;
-        case ref_mag_id: o.reference = value; break;
-        case utc_offset_id: o.utc_offset = value; break;
-        case ra_id: o.ra = value; break;
-        case dec_id: o.dec = value; break;
-        case minimum_from_id: o.minimum_from = value; break;
-        case minimum_to_id: o.minimum_to = value; break;
-        case minimum_noise_id: o.minimum_noise = value; break;
-        case minimum_type_id: o.minimum_type = value; break;
-        case elements_id: o.elements = value; break;
         case minima_table_id: n.minima_table = true; n.minima_table_path = value; break;
-        case oc_plot_id: o.oc_plot = value; break;
-        case site_id: o.site = value; break;
-        case aavso_merr_id: o.aavso_merr = value; break;
-        case aavso_date_id: o.aavso_date = value; break;
         case ':':
             return usage_error(err, "option '" + long_name_make(optopt) + "' requires an argument");
         default: return usage_error(err, option_refusal(argument, optopt));

@@ -346,7 +346,7 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(short_help.out, help.out);
     const cli_result version = cli_run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "lumdat2std 1.10\n");
+    EXPECT_EQ(version.out, "lumdat2std " LUMDAT_VERSION "\n");
 }
 
 TEST(CommandLine, DoubleDashEndsTheOptions) {
@@ -524,7 +524,7 @@ TEST(CommandLine, AavsoReportTakesItsOptions) {
          {"--comp-label", "91", "--check-label=103", "--chart", "X27145AB", "-q"}}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(file_read(folder / "out.csv"),
-              "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=lumdat2std 1.10\r\n"
+              "#TYPE=EXTENDED\r\n#OBSCODE=XYZ\r\n#SOFTWARE=lumdat2std " LUMDAT_VERSION "\r\n"
               "#DELIM=,\r\n#DATE=JD\r\n#OBSTYPE=CCD\r\n"
               "#NAME,DATE,MAG,MERR,FILT,TRANS,MTYPE,CNAME,CMAG,KNAME,KMAG,"
               "AMASS,GROUP,CHART,NOTES\r\n"
@@ -601,7 +601,7 @@ TEST(CommandLine, AavsoReportOfARandomNightReadsBack) {
     EXPECT_EQ(file.parameters, (std::map<std::string, std::string>{
                                    {"TYPE", "EXTENDED"},
                                    {"OBSCODE", "XYZ"},
-                                   {"SOFTWARE", "lumdat2std 1.10"},
+                                   {"SOFTWARE", "lumdat2std " LUMDAT_VERSION},
                                    {"DELIM", ","},
                                    {"DATE", "HJD"},
                                    {"OBSTYPE", "CCD"}}));
@@ -1276,7 +1276,7 @@ TEST(CommandLineProgram, WritesEveryOutputOfTheSampleNight) {
     const auto std_lines = report_lines(file_read(folder / "lumdat.std"));
     ASSERT_EQ(aavso.rows.size(), vsnet.size()) << aavso.fault;
     EXPECT_EQ(aavso.parameters.at("TYPE"), "EXTENDED");
-    EXPECT_EQ(aavso.parameters.at("SOFTWARE"), "lumdat2std 1.10");
+    EXPECT_EQ(aavso.parameters.at("SOFTWARE"), "lumdat2std " LUMDAT_VERSION);
     for (std::size_t i = 0; i < vsnet.size(); ++i) {
         const std::string day_fraction = vsnet[i].substr(17, 5);  // 20041115.ddddd
         ASSERT_EQ(vsnet[i].substr(8, 9), "20041115.");

@@ -161,7 +161,7 @@ night_made night_make(const std::string& input, const report_values& settings,
 }
 
 const std::string aavso_header =
-    "#TYPE=EXTENDED\r\n#OBSCODE=Abc\r\n#SOFTWARE=lumdat2std 1.10\r\n#DELIM=,\r\n"
+    "#TYPE=EXTENDED\r\n#OBSCODE=Abc\r\n#SOFTWARE=lumdat2std " LUMDAT_VERSION "\r\n#DELIM=,\r\n"
     "#DATE=JD\r\n#OBSTYPE=CCD\r\n"
     "#NAME,DATE,MAG,MERR,FILT,TRANS,MTYPE,CNAME,CMAG,KNAME,KMAG,AMASS,GROUP,"
     "CHART,NOTES\r\n";
