@@ -395,6 +395,7 @@ function oc_draw() {
     link.download = answer.name;
     link.textContent = answer.name;
     link.setAttribute('aria-label', texts.download(answer.name));
+    link.hidden = false;
     section.hidden = false;
   });
 }
