@@ -654,7 +654,9 @@ test('the values typed are there again after a reload', async () => {
   const typed = { reference_is_comparison: false, aavso: true, reference_magnitude: '11.25',
                   star_name: 'RZCAS', colour_code: 'V', observer_code: 'Xyz',
                   aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ',
-                  comparison_label: '110', check_label: '117', chart: 'X27145AB' };
+                  comparison_label: '110', check_label: '117', chart: 'X27145AB',
+                  minimum: true, minima_table: true, minimum_from: '21:30', minimum_to: '15:30 UT',
+                  minimum_noise: '0.008', minimum_type: 'secondary' };
   // Typed as a person would, then the rest set.
   await page.click('#star_name_edit', { clickCount: 3 });
   await page.keyboard.type('RZCAS');
@@ -663,9 +665,12 @@ test('the values typed are there again after a reload', async () => {
   const shown = await page.evaluate(() => {
     const form = document.getElementById('values_form');
     const values = { reference_is_comparison: document.getElementById('comparison_radio').checked,
-                     aavso: document.getElementById('aavso_check').checked };
+                     aavso: document.getElementById('aavso_check').checked,
+                     minimum: document.getElementById('minimum_check').checked,
+                     minima_table: document.getElementById('minima_table_check').checked };
     for (const name of ['reference_magnitude', 'star_name', 'colour_code', 'observer_code',
-                        'aavso_star_name', 'aavso_observer_code', 'comparison_label', 'check_label', 'chart'])
+                        'aavso_star_name', 'aavso_observer_code', 'comparison_label', 'check_label', 'chart',
+                        'minimum_from', 'minimum_to', 'minimum_noise', 'minimum_type'])
       values[name] = form.elements[name].value;
     return values;
   });
@@ -848,28 +853,31 @@ test('files that hold more than the converter\'s memory all convert; one too lar
   await page.close();
 });
 
-test('a position typed is remembered for its star name and never shown for another', async () => {
+test('a position, light elements and site typed are remembered for their star name and never shown for another', async () => {
   const page = await page_open();
   const type_into = async (id, text) => {
     await page.click(`#${id}`, { clickCount: 3 });
     await page.keyboard.press('Backspace');
     if (text) await page.keyboard.type(text);
   };
-  const position = () => page.evaluate(() => [document.getElementById('right_ascension_edit').value,
-                                             document.getElementById('declination_edit').value]);
+  const boxes = ['right_ascension', 'declination', 'light_elements', 'site'];
+  const position = () => page.evaluate((boxes) => boxes.map((box) => document.getElementById(`${box}_edit`).value), boxes);
+  const typed = async (values) => {
+    for (const [i, box] of boxes.entries()) if (values[i]) await type_into(`${box}_edit`, values[i]);
+  };
+  const rz_cas_typed = ['02:48:55.5', '+69:38:07', '2443200.30641,1.19524781', '35.6,139.7,40'];
+  const tv_cas_typed = ['00:19:18.7', '+59:08:20', '', ''];
   await type_into('star_name_edit', 'RZCAS');
-  await type_into('right_ascension_edit', '02:48:55.5');
-  await type_into('declination_edit', '+69:38:07');
+  await typed(rz_cas_typed);
   await type_into('star_name_edit', 'TVCAS');
-  assert.deepEqual(await position(), ['', '']);
-  await type_into('right_ascension_edit', '00:19:18.7');
-  await type_into('declination_edit', '+59:08:20');
+  assert.deepEqual(await position(), ['', '', '', '']);
+  await typed(tv_cas_typed);
   await type_into('star_name_edit', 'RZCAS');
-  assert.deepEqual(await position(), ['02:48:55.5', '+69:38:07']);
+  assert.deepEqual(await position(), rz_cas_typed);
   await page.reload();
-  assert.deepEqual(await position(), ['02:48:55.5', '+69:38:07']);
+  assert.deepEqual(await position(), rz_cas_typed);
   await type_into('star_name_edit', 'TVCAS');
-  assert.deepEqual(await position(), ['00:19:18.7', '+59:08:20']);
+  assert.deepEqual(await position(), tv_cas_typed);
   await page.evaluate(() => localStorage.clear());
   await page.close();
 });
