@@ -521,7 +521,6 @@ async function table_check(in_browser, screenshot) {
                                              name: document.getElementById('oc_link').download,
                                              drawn: document.getElementById('oc_picture').naturalWidth }));
   assert.deepEqual(shown, { fit: oc.stdout.split('\n').slice(1).join('\n'), name: 'kept.oc.svg', drawn: 800 });
-  if (screenshot) await (await page.$('#oc_section')).screenshot({ path: join(dirname(screenshot), 'web_oc.png') });
 
   // A table with a line the table cannot hold: told at once, and the night
   // is not converted, as the command line refuses it.
@@ -545,6 +544,30 @@ async function table_check(in_browser, screenshot) {
   assert.equal(refused.message, 'the table of minima was refused (told at its control)');
   assert.deepEqual(refused.downloads, {});
   assert.equal(await table_message(), told);
+
+  // A table kept elsewhere, drawn without a night: the picture and the
+  // fitted elements the command line's.
+  copyFileSync(join(source_dir, 'tests/data/minima_table.txt'), join(folder, 'rzcas.txt'));
+  const elements = { light_elements: '2443200.3063,1.1952478' };
+  const kept_oc = spawnSync(program, [...cli_options({ ...rz_cas, ...elements }), '--minima-table=rzcas.txt',
+                                      '--oc-plot=rzcas.oc.svg'], { cwd: folder, encoding: 'utf8' });
+  assert.equal(kept_oc.status, 0, kept_oc.stderr);
+  await values_set(page, elements);
+  await table_pick(page, join(folder, 'rzcas.txt'));
+  await page.evaluate(() => { document.getElementById('oc_section').hidden = true; });
+  await page.click('#oc_button');
+  const drawn = await link_bytes(page, '#oc_link');
+  assert.ok(drawn.equals(readFileSync(join(folder, 'rzcas.oc.svg'))), 'the O-C diagram of a kept table differs');
+  assert.equal(await page.$eval('#oc_fit', (pre) => pre.textContent), kept_oc.stdout.split('\n').slice(1).join('\n'));
+  if (screenshot) {
+    await page.waitForFunction(() => document.getElementById('oc_picture').complete);
+    const clip = await page.evaluate(() => {
+      const top = document.getElementById('minimum_fields').getBoundingClientRect().top + window.scrollY - 8;
+      const bottom = document.getElementById('oc_section').getBoundingClientRect().bottom + window.scrollY + 8;
+      return { x: 0, y: top, width: document.documentElement.clientWidth, height: bottom - top };
+    });
+    await page.screenshot({ path: join(dirname(screenshot), 'web_oc.png'), clip, captureBeyondViewport: true });
+  }
   await page.close();
 }
 
