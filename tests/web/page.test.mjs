@@ -447,6 +447,7 @@ async function comparison_check(in_browser, url) {
                            declination: '', utc_offset: '+09:00', light_elements: '', site: '', minimum: false,
                            minima_table: false });
   await page.waitForFunction(() => document.querySelectorAll('input[aria-invalid=true]').length === 0);
+  await page.evaluate(() => localStorage.clear());
   await page.close();
 }
 
@@ -568,6 +569,8 @@ async function table_check(in_browser, screenshot) {
     });
     await page.screenshot({ path: join(dirname(screenshot), 'web_oc.png'), clip, captureBeyondViewport: true });
   }
+  // The values typed are the browser's: the next test starts afresh.
+  await page.evaluate(() => localStorage.clear());
   await page.close();
 }
 
