@@ -8,17 +8,22 @@ const core_fields = {
   file_name: 0, reference_magnitude: 1, star_name: 2, colour_code: 3,
   observer_code: 4, aavso_star_name: 5, aavso_observer_code: 6,
   comparison_label: 7, check_label: 8, chart: 9, right_ascension: 10,
-  declination: 11, utc_offset: 12,
+  declination: 11, utc_offset: 12, minimum_from: 13, minimum_to: 14,
+  minimum_noise: 15, minimum_type: 16, light_elements: 17, site: 18,
+  minima_table_name: 19, minima_table: 20,
 };
 const core_outputs = {
   std: 0, vsnet: 1, svg: 2, aavso: 3, summary: 4, message: 5,
   std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9, error_2: 10, error_3: 11,
+  minima_table: 12, minimum: 13, minimum_refusals: 14, oc_svg: 15, oc_fit: 16,
+  oc_refusal: 17, oc_svg_name: 18,
 };
 // The marks MERR is written as, from the check star (aavso_error_mark_2
 // and _3 in night/aavso_report.hpp), by the decimals of their lines.
 const error_marks = { 2: 0x02, 3: 0x03 };
-const report_outputs = ['std', 'vsnet', 'svg', 'aavso'];
-const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain' };
+const report_outputs = ['std', 'vsnet', 'svg', 'aavso', 'minima_table'];
+const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain',
+                       minima_table: 'text/plain' };
 
 // The most the core's memory grows to, as it was linked: all that wasm32
 // addresses, unless a test page says less. A browser may give less.
@@ -252,21 +257,16 @@ async function core_open(wasm_bytes, progress, store) {
     const at = core.page_text_room(field, bytes.length) >>> 0;
     new Uint8Array(memory.buffer, at, bytes.length).set(bytes);
   }
-  function output_text(output) {
+  function output_bytes(output) {
     const at = core.page_output_data(output) >>> 0;
-    return text_decoder.decode(new Uint8Array(memory.buffer, at, core.page_output_size(output) >>> 0));
+    return new Uint8Array(memory.buffer, at, core.page_output_size(output) >>> 0);
   }
-
-  // Converts `input` (a Blob, or bytes), which the core reads a piece at a
-  // time, named `file_name` with `values` (the page's texts and choices),
-  // as run `run`. Returns { status, message }, with status refused
-  // { status, refusals } (each { value, message }, value a run_value
-  // number), with status out_of_memory { status, memory, most, wanted }
-  // (bytes: now, at most, and what it needed more),
-  // or once converted { status, lines, others, names, summary, sizes,
-  // heads }: its reports are in the store (report_key(run, output)), each
-  // head their first bytes.
-  async function convert(run, input, file_name, values) {
+  function output_text(output) {
+    return text_decoder.decode(output_bytes(output));
+  }
+  // Hands the core `values`' texts, and the table of minima `table`
+  // ({ name, bytes }, bytes null for a new table) when given.
+  function texts_put(file_name, values, table) {
     const texts = {
       file_name, reference_magnitude: values.reference_magnitude,
       star_name: values.star_name, colour_code: values.colour_code,
@@ -276,44 +276,72 @@ async function core_open(wasm_bytes, progress, store) {
       comparison_label: values.comparison_label,
       check_label: values.check_label, chart: values.chart,
       right_ascension: values.right_ascension, declination: values.declination,
-      utc_offset: values.utc_offset,
+      utc_offset: values.utc_offset, minimum_from: values.minimum_from ?? '',
+      minimum_to: values.minimum_to ?? '', minimum_noise: values.minimum_noise ?? '',
+      minimum_type: values.minimum_type ?? '', light_elements: values.light_elements ?? '',
+      site: values.site ?? '', minima_table_name: table?.name ?? '',
     };
     for (const [name, text] of Object.entries(texts))
       text_put(core_fields[name], text_encoder.encode(text));
+    text_put(core_fields.minima_table, table?.bytes ?? new Uint8Array(0));
+  }
+  // The refusals of a run refused: each { value, message }, value a
+  // run_value number; a table of minima refused is told as its value.
+  function refusals_read(status) {
+    if (status === core_status.table_refused)
+      return [{ value: core_values.minima_table, message: output_text(core_outputs.message) }];
+    return output_text(core_outputs.message).split('\n').filter((line) => line)
+      .map((line) => {
+        const tab = line.indexOf('\t');
+        return { value: Number(line.slice(0, tab)), message: line.slice(tab + 1) };
+      });
+  }
+
+  // Converts `input` (a Blob, or bytes), which the core reads a piece at a
+  // time, named `file_name` with `values` (the page's texts and choices),
+  // as run `run`, adding its minima to the table of minima `table` ({ name,
+  // bytes }, bytes null for a new one) when values.minima_table. Returns
+  // { status, message }, with status refused or table_refused { status,
+  // refusals } (each { value, message }, value a run_value number), with
+  // status out_of_memory { status, memory, most, wanted } (bytes: now, at
+  // most, and what it needed more), or once converted { status, lines,
+  // others, names, summary, minimum, minimum_refusals, sizes, heads }: its
+  // reports are in the store (report_key(run, output)), each head their
+  // first bytes.
+  async function convert(run, input, file_name, values, table = null) {
+    const table_wanted = Boolean(values.minimum && values.minima_table && table);
+    texts_put(file_name, values, table_wanted ? table : null);
     const is_blob = input instanceof Blob;
     input_read = !is_blob ? bytes_reader(input)
       : core_can_wait ? blob_stream_reader(input) : blob_slice_reader(input);
-    writers = report_outputs.map((output) => new report_writer(store, report_key(run, output), report_types[output]));
+    writers = [];
+    for (const output of report_outputs)
+      writers[core_outputs[output]] = new report_writer(store, report_key(run, output), report_types[output]);
     let status;
     try {
       status = await page_run(values.reference_is_comparison ? 1 : 0, values.aavso ? 1 : 0,
                               values.aavso_date === 'hjd' ? 1 : 0, values.aavso_merr === 'check' ? 1 : 0,
-                              is_blob ? input.size : input.length);
+                              values.minimum ? 1 : 0, values.minima_table ? 1 : 0,
+                              table_wanted && table.bytes ? 1 : 0, is_blob ? input.size : input.length);
     } finally {
       input_read = () => 0;
-      for (const writer of writers) writer.finish();
+      for (const writer of writers) writer?.finish();
       if (status !== core_status.converted)
         for (const output of report_outputs) store.report_free(report_key(run, output));
     }
-    if (status === core_status.refused) {
-      const refusals = output_text(core_outputs.message).split('\n').filter((line) => line)
-        .map((line) => {
-          const tab = line.indexOf('\t');
-          return { value: Number(line.slice(0, tab)), message: line.slice(tab + 1) };
-        });
-      return { status, refusals };
-    }
+    if (status === core_status.refused || status === core_status.table_refused)
+      return { status, refusals: refusals_read(status) };
     if (status === core_status.out_of_memory)
       return { status, memory: memory.buffer.byteLength, most: core_memory_most, wanted: core.page_memory_wanted() };
     if (status !== core_status.converted) return { status, message: output_text(core_outputs.message) };
     const names = {}, sizes = {}, heads = {};
     for (const output of report_outputs) {
       const key = report_key(run, output);
-      if (output === 'aavso' && !values.aavso) {
+      if ((output === 'aavso' && !values.aavso) || (output === 'minima_table' && !table_wanted)) {
         store.report_free(key);
         continue;
       }
-      names[output] = output_text(core_outputs[output + '_name']);
+      names[output] = output === 'minima_table' ? table.name : output_text(core_outputs[output + '_name']);
       sizes[output] = store.reports.get(key).size;
       if (output === 'aavso' && values.aavso_merr === 'check') {
         const texts = new Map();
@@ -329,9 +357,32 @@ async function core_open(wasm_bytes, progress, store) {
       lines: core.page_line_count(),
       others: core.page_other_count(),
       summary: output_text(core_outputs.summary),
+      minimum: output_text(core_outputs.minimum),
+      minimum_refusals: output_text(core_outputs.minimum_refusals),
     };
   }
-  return { convert };
+
+  // Draws the O-C diagram of the table of minima `table` ({ name, bytes })
+  // against `values`' light elements and star's position. Returns { status,
+  // refusals } or { status, message } as convert does, or when drawn
+  // { status, svg, name, fit, refusal }: the picture as a Blob, its name,
+  // the fitted elements' lines and why none were fitted (each empty when
+  // not).
+  function oc_draw(values, table) {
+    texts_put('', values, table);
+    const status = core.page_oc_run();
+    if (status === core_status.refused || status === core_status.table_refused)
+      return { status, refusals: refusals_read(status) };
+    if (status !== core_status.converted) return { status, message: output_text(core_outputs.message) };
+    return {
+      status,
+      svg: new Blob([output_bytes(core_outputs.oc_svg)], { type: 'image/svg+xml' }),
+      name: output_text(core_outputs.oc_svg_name),
+      fit: output_text(core_outputs.oc_fit),
+      refusal: output_text(core_outputs.oc_refusal),
+    };
+  }
+  return { convert, oc_draw };
 }
 
 // Returns a reader of `bytes` for the core: each call fills `into` with the

@@ -6,9 +6,12 @@ const { language, texts } = page_texts_choose(navigator.languages || [navigator.
 const values_key = 'lumdat2std.values';
 const positions_key = 'lumdat2std.positions';
 const value_names = ['reference_magnitude', 'star_name', 'colour_code', 'observer_code',
-                     'utc_offset', 'right_ascension', 'declination',
+                     'utc_offset', 'right_ascension', 'declination', 'light_elements', 'site',
                      'aavso_observer_code', 'aavso_star_name', 'comparison_label',
-                     'check_label', 'chart'];
+                     'check_label', 'chart', 'minimum_from', 'minimum_to', 'minimum_noise',
+                     'minimum_type'];
+// The values kept with their star name, not with the others.
+const star_value_names = ['right_ascension', 'declination', 'light_elements', 'site'];
 
 const form = document.getElementById('values_form');
 const input_files = document.getElementById('input_files');
@@ -19,6 +22,10 @@ const zip_link = document.getElementById('zip_link');
 const zip_status = document.getElementById('zip_status');
 const zip_progress = document.getElementById('zip_progress');
 const count_format = new Intl.NumberFormat(language);
+const minima_table_file = document.getElementById('minima_table_file');
+const minima_table_shown = document.getElementById('minima_table_shown');
+const minima_table_link = document.getElementById('minima_table_link');
+const oc_button = document.getElementById('oc_button');
 
 function texts_apply() {
   document.documentElement.lang = language;
@@ -37,6 +44,8 @@ function values_read() {
     aavso: document.getElementById('aavso_check').checked,
     aavso_date: document.getElementById('aavso_hjd_radio').checked ? 'hjd' : 'jd',
     aavso_merr: document.getElementById('aavso_merr_check_radio').checked ? 'check' : 'na',
+    minimum: document.getElementById('minimum_check').checked,
+    minima_table: document.getElementById('minima_table_check').checked,
   };
   for (const name of value_names) values[name] = form.elements[name].value;
   return values;
@@ -47,6 +56,8 @@ function values_show(values) {
   document.getElementById('aavso_check').checked = values.aavso === true;
   document.getElementById(values.aavso_date === 'hjd' ? 'aavso_hjd_radio' : 'aavso_jd_radio').checked = true;
   document.getElementById(values.aavso_merr === 'check' ? 'aavso_merr_check_radio' : 'aavso_merr_na_radio').checked = true;
+  document.getElementById('minimum_check').checked = values.minimum === true;
+  document.getElementById('minima_table_check').checked = values.minima_table === true;
   for (const name of value_names)
     if (typeof values[name] === 'string') form.elements[name].value = values[name];
 }
@@ -59,33 +70,30 @@ function stored_write(key, value) {
   try { localStorage.setItem(key, JSON.stringify(value)); } catch { /* private mode */ }
 }
 
-// The star's position is remembered for its star name: another name shows
-// its own position, or none, never the last star's.
-function position_remember() {
+// The star's position, light elements and site are remembered for its
+// star name: another name shows its own, or none, never the last star's.
+function star_values_remember() {
   const values = values_read();
   const positions = stored_read(positions_key);
-  if (values.right_ascension === '' && values.declination === '') delete positions[values.star_name];
-  else positions[values.star_name] = { right_ascension: values.right_ascension, declination: values.declination };
+  if (star_value_names.every((name) => values[name] === '')) delete positions[values.star_name];
+  else positions[values.star_name] = Object.fromEntries(star_value_names.map((name) => [name, values[name]]));
   stored_write(positions_key, positions);
 }
 
-function position_recall() {
-  const position = stored_read(positions_key)[form.elements.star_name.value];
-  form.elements.right_ascension.value = position?.right_ascension ?? '';
-  form.elements.declination.value = position?.declination ?? '';
+function star_values_recall() {
+  const kept = stored_read(positions_key)[form.elements.star_name.value];
+  for (const name of star_value_names) form.elements[name].value = kept?.[name] ?? '';
 }
 
 function values_remember() {
   const values = values_read();
-  // The position is kept with its star, not with the other values.
-  delete values.right_ascension;
-  delete values.declination;
+  for (const name of star_value_names) delete values[name];
   stored_write(values_key, values);
 }
 
 function values_recall() {
   values_show(stored_read(values_key));
-  position_recall();
+  star_values_recall();
 }
 
 // The worker, started from its source inlined in the page.
@@ -119,6 +127,13 @@ const refusal_places = {
   [core_values.right_ascension]: 'right_ascension',
   [core_values.declination]: 'declination',
   [core_values.utc_offset]: 'utc_offset',
+  [core_values.light_elements]: 'light_elements',
+  [core_values.site]: 'site',
+  [core_values.minimum_from]: 'minimum_from',
+  [core_values.minimum_to]: 'minimum_to',
+  [core_values.minimum_noise]: 'minimum_noise',
+  [core_values.minimum_type]: 'minimum_type',
+  [core_values.minima_table]: 'minima_table',
 };
 
 // Marks every box the core refused with its words, and clears the others.
@@ -128,7 +143,7 @@ function refusals_show(refusals) {
     const place = refusal_places[value] ?? 'aavso';
     messages.set(place, [...(messages.get(place) ?? []), message]);
   }
-  for (const place of ['reference_magnitude', 'right_ascension', 'declination', 'utc_offset', 'aavso']) {
+  for (const place of [...new Set(Object.values(refusal_places)), 'aavso']) {
     const shown = document.getElementById(`${place}_message`);
     const words = messages.get(place);
     shown.hidden = !words;
@@ -237,6 +252,12 @@ function converted_show(item, answer, input_number) {
   ]);
   body.push(reports);
   body.push(element('h4', { text: texts.summary }), element('pre', { class: 'summary', text: answer.summary }));
+  if (answer.minimum)
+    body.push(element('h4', { text: texts.minimum_found }), element('pre', { class: 'minimum', text: answer.minimum }));
+  // A dip that gives no minimum is told; the reports stand.
+  for (const line of answer.minimum_refusals.split('\n').filter((line) => line))
+    body.push(element('p', { class: 'note minimum_refusal', text: line }));
+  if (answer.table) minima_table_offer(answer.table);
   const curve = (svg) => element('img', { class: 'curve', src: object_url(svg), width: '800', height: '500',
                                           alt: texts.light_curve_of(item.dataset.name) });
   body.push(element('h4', { text: texts.light_curve }));
@@ -268,8 +289,8 @@ function converted_show(item, answer, input_number) {
 
 function failed_show(item, answer) {
   let message = answer.message;
-  if (answer.status === core_status.refused) {
-    message = texts.values_refused;
+  if (answer.status === core_status.refused || answer.status === core_status.table_refused) {
+    message = answer.status === core_status.refused ? texts.values_refused : texts.table_refused;
     refusals_show(answer.refusals);
   }
   if (answer.status === core_status.out_of_memory)
@@ -318,6 +339,67 @@ function inputs_add(files) {
   inputs_convert(added);
 }
 
+// The table of minima picked ({ name, bytes }), or a new one (bytes null);
+// whether the worker's table has a text, from the pick or a night added.
+let minima_table_picked = { name: 'minima.txt', bytes: null };
+let minima_table_has_text = false;
+
+// Has the worker start again from the table picked, and says which.
+function minima_table_start() {
+  worker.postMessage({ kind: 'table', table: minima_table_picked });
+  minima_table_has_text = minima_table_picked.bytes !== null;
+  minima_table_shown.textContent = minima_table_picked.bytes === null
+    ? texts.minima_table_made(minima_table_picked.name) : texts.minima_table_picked(minima_table_picked.name);
+  minima_table_link.hidden = true;
+  oc_button.disabled = !minima_table_has_text;
+  values_check();
+}
+
+// Offers the table as the last night converted left it.
+function minima_table_offer({ name, blob }) {
+  minima_table_has_text = true;
+  oc_button.disabled = false;
+  minima_table_shown.textContent = texts.minima_table_added(name);
+  minima_table_link.href = object_url(blob);
+  minima_table_link.download = name;
+  minima_table_link.textContent = name;
+  minima_table_link.setAttribute('aria-label', texts.download(name));
+  minima_table_link.hidden = false;
+}
+
+async function minima_table_pick(file) {
+  minima_table_picked = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+  minima_table_start();
+}
+
+function oc_draw() {
+  const section = document.getElementById('oc_section');
+  worker_ask({ kind: 'oc', values: values_read() }, (answer) => {
+    if (answer.status !== core_status.converted) {
+      section.hidden = true;
+      refusals_show(answer.refusals ??
+                    [{ value: core_values.minima_table, message: answer.message }]);
+      return;
+    }
+    refusals_show([]);
+    const url = object_url(answer.svg);
+    const picture = document.getElementById('oc_picture');
+    picture.src = url;
+    picture.alt = texts.oc_diagram_of(minima_table_picked.name);
+    document.getElementById('oc_fit').textContent = answer.fit;
+    document.getElementById('oc_fit').hidden = !answer.fit;
+    document.getElementById('oc_refusal').textContent = answer.refusal;
+    document.getElementById('oc_refusal').hidden = !answer.refusal;
+    const link = document.getElementById('oc_link');
+    link.href = url;
+    link.download = answer.name;
+    link.textContent = answer.name;
+    link.setAttribute('aria-label', texts.download(answer.name));
+    link.hidden = false;
+    section.hidden = false;
+  });
+}
+
 function results_clear() {
   batch++;
   for (const url of object_urls) URL.revokeObjectURL(url);
@@ -330,17 +412,29 @@ function results_clear() {
 
 texts_apply();
 values_recall();
-values_check();
+minima_table_start();
 form.addEventListener('input', (event) => {
-  if (event.target === form.elements.star_name) position_recall();
-  else if (event.target === form.elements.right_ascension || event.target === form.elements.declination)
-    position_remember();
+  if (event.target === minima_table_file) return;
+  if (event.target === form.elements.star_name) star_values_recall();
+  else if (star_value_names.includes(event.target.name)) star_values_remember();
   values_remember();
   values_check();
 });
 form.addEventListener('submit', (event) => event.preventDefault());
 input_files.addEventListener('change', () => { inputs_add(input_files.files); input_files.value = ''; });
-again_button.addEventListener('click', () => { results_clear(); inputs_convert(inputs); });
+// Converted again, the nights add to the table as it was picked.
+again_button.addEventListener('click', () => { results_clear(); minima_table_start(); inputs_convert(inputs); });
+minima_table_file.addEventListener('change', () => {
+  const [file] = minima_table_file.files;
+  minima_table_file.value = '';
+  if (file) minima_table_pick(file);
+});
+document.getElementById('minima_table_new_button').addEventListener('click', () => {
+  minima_table_picked = { name: 'minima.txt', bytes: null };
+  minima_table_start();
+});
+oc_button.addEventListener('click', oc_draw);
+space_presses(minima_table_link);
 for (const name of ['dragenter', 'dragover'])
   document.addEventListener(name, (event) => { event.preventDefault(); drop_zone.classList.add('dragging'); });
 document.addEventListener('dragleave', (event) => {

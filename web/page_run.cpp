@@ -1,8 +1,9 @@
 // The page's C interface to the conversion core: one input, handed over by
 // the page a block at a time, to its reports, handed back to the page as
-// they are written, with the values typed on the page. The core keeps only
-// the last run's summary, names and messages. Every use of the core's
-// interface in the WebAssembly build is in this file.
+// they are written, with the values typed on the page; and the O-C diagram
+// of a table of minima. The core keeps only the last run's summary, names
+// and messages. Every use of the core's interface in the WebAssembly build
+// is in this file.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +11,15 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "aavso_report.hpp"
 #include "conversion_error.hpp"
 #include "conversion_run.hpp"
+#include "figure_lines.hpp"
 #include "night_exposures.hpp"
+#include "oc_plot.hpp"
 #include "page_memory.hpp"
 #include "reference_magnitude.hpp"
 #include "report_paths.hpp"
@@ -64,6 +68,14 @@ enum page_field : int {
     field_right_ascension,      // empty with the declination: no position
     field_declination,
     field_utc_offset,
+    field_minimum_from,         // empty: the first exposure
+    field_minimum_to,           // empty: the last
+    field_minimum_noise,        // empty: estimated
+    field_minimum_type,         // empty: not given
+    field_light_elements,       // empty: none
+    field_site,                 // empty: none
+    field_minima_table_name,    // the table of minima's name, for messages
+    field_minima_table,         // its text, when one is given
     field_count
 };
 
@@ -82,6 +94,13 @@ enum page_output : int {
     output_aavso_name,
     output_error_2,  // with MERR from the check star: what its marks stand
     output_error_3,  // for, in lines of two and three decimals; empty: none
+    output_minima_table,     // the table of minima with the night's minima
+    output_minimum,          // the minimum's lines, as minimum_text()
+    output_minimum_refusals, // each dip that gives none, a line each
+    output_oc_svg,           // the O-C diagram
+    output_oc_fit,           // the fitted elements' lines
+    output_oc_refusal,       // why no elements were fitted; empty: fitted
+    output_oc_svg_name,
     output_count
 };
 
@@ -91,6 +110,7 @@ enum page_status : int {
     status_failed = 1,         // the input could not be converted
     status_refused = 2,        // values were refused, each told at its box
     status_out_of_memory = 3,  // the converter's memory could not grow
+    status_table_refused = 4,  // the table of minima was refused: the message
 };
 
 // The input as the page hands it over, straight into the reader's blocks:
@@ -204,15 +224,10 @@ std::string refusal_words(const failure& why) {
     return failure_words(why, label);
 }
 
-// Reads every value typed on the page into `request` and `night`; returns
-// false after telling each refusal.
-bool values_read(run_request& request, night_request& night, bool aavso_wanted,
-                 bool aavso_heliocentric, bool aavso_error_from_check) {
-    request.star_name = fields[field_star_name];
-    request.colour_code = fields[field_colour_code];
-    request.observer_code = fields[field_observer_code];
-
-    std::vector<failure> refusals;
+// Reads the star's position, its light elements and the observer's site
+// into `night`, adding to `refusals` or telling a missing companion;
+// returns whether a position is given.
+bool sky_values_read(night_request& night, std::vector<failure>& refusals) {
     const std::string& ra = fields[field_right_ascension];
     const std::string& dec = fields[field_declination];
     const bool position_given = !ra.empty() || !dec.empty();
@@ -224,7 +239,72 @@ bool values_read(run_request& request, night_request& night, bool aavso_wanted,
     } else if (position_given) {
         night.star = sky_position_read(ra, dec, refusals);
     }
-    if (aavso_wanted) {
+    // As on the command line, the elements and the site need the position.
+    if (const std::string& elements = fields[field_light_elements]; !elements.empty()) {
+        night.elements = light_elements_read(elements, refusals);
+        if (night.elements && !position_given)
+            refusal_add(run_value::light_elements,
+                        "the light elements need the star's right ascension and declination");
+    }
+    if (const std::string& site = fields[field_site]; !site.empty()) {
+        night.site = observer_site_read(site, refusals);
+        if (night.site && !position_given)
+            refusal_add(run_value::site,
+                        "the observer's site needs the star's right ascension and declination");
+    }
+    return position_given;
+}
+
+// What the page asks of a run besides its texts.
+struct page_choices {
+    bool reference_is_comparison = true;
+    bool aavso_wanted = false;
+    bool aavso_heliocentric = false;
+    bool aavso_error_from_check = false;
+    bool minimum_wanted = false;
+    bool minima_table_wanted = false;  // add the night's minima to a table
+    bool minima_table_given = false;   // its text is given; else a new table
+};
+
+// Reads the time of minimum's values and the table of minima into `night`.
+void minimum_values_read(const page_choices& choices, bool position_given,
+                         night_request& night, std::vector<failure>& refusals) {
+    if (choices.minimum_wanted) {
+        minimum_request& minimum = night.minimum;
+        minimum.wanted = true;
+        if (const std::string& from = fields[field_minimum_from]; !from.empty())
+            if (const auto bound = minimum_bound_read(from, run_value::minimum_from, refusals))
+                minimum.from = *bound;
+        if (const std::string& to = fields[field_minimum_to]; !to.empty())
+            if (const auto bound = minimum_bound_read(to, run_value::minimum_to, refusals))
+                minimum.to = *bound;
+        if (const std::string& noise = fields[field_minimum_noise]; !noise.empty())
+            minimum.settings.noise = minimum_noise_read(noise, refusals);
+        if (const std::string& type = fields[field_minimum_type]; !type.empty())
+            night.type = minimum_type_read(type, refusals);
+    }
+    if (!choices.minima_table_wanted) return;
+    if (!choices.minimum_wanted)
+        refusal_add(run_value::minima_table, "the table of minima needs the time of minimum");
+    else if (!position_given)
+        refusal_add(run_value::minima_table,
+                    "the table of minima needs the star's right ascension and declination");
+    night.minima_table = true;
+    night.minima_table_path = fields[field_minima_table_name];
+    if (choices.minima_table_given) night.minima_table_text = fields[field_minima_table];
+}
+
+// Reads every value typed on the page into `request` and `night`; returns
+// false after telling each refusal.
+bool values_read(run_request& request, night_request& night, const page_choices& choices) {
+    request.star_name = fields[field_star_name];
+    request.colour_code = fields[field_colour_code];
+    request.observer_code = fields[field_observer_code];
+
+    std::vector<failure> refusals;
+    const bool position_given = sky_values_read(night, refusals);
+    minimum_values_read(choices, position_given, night, refusals);
+    if (choices.aavso_wanted) {
         const auto given = [](page_field field) {
             return fields[field].empty() ? std::nullopt : std::optional(fields[field]);
         };
@@ -234,8 +314,8 @@ bool values_read(run_request& request, night_request& night, bool aavso_wanted,
         texts.comparison_label = fields[field_comparison_label];
         texts.check_label = fields[field_check_label];
         texts.chart = fields[field_chart];
-        texts.heliocentric_date = aavso_heliocentric;
-        texts.error_from_check = aavso_error_from_check;
+        texts.heliocentric_date = choices.aavso_heliocentric;
+        texts.error_from_check = choices.aavso_error_from_check;
         night.aavso = aavso_settings_make(texts, request.colour_code, position_given, refusals);
         // The report goes to the page as it is written, MERR as marks the
         // page fills: it is never held whole in the core's memory.
@@ -250,29 +330,26 @@ bool values_read(run_request& request, night_request& night, bool aavso_wanted,
     return outputs[output_message].empty();
 }
 
-int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_heliocentric,
-                 bool aavso_error_from_check, double input_size) {
+int page_convert(const page_choices& choices, double input_size) {
     run_request request;
-    request.reference_is_comparison = reference_is_comparison;
+    request.reference_is_comparison = choices.reference_is_comparison;
     // The night's outputs as the command line makes them with --summary
     // --plot (and --aavso).
     night_request night;
     night.summary = true;
     night.plot = true;
-    if (!values_read(request, night, aavso_wanted, aavso_heliocentric, aavso_error_from_check))
-        return status_refused;
+    if (!values_read(request, night, choices)) return status_refused;
 
     const std::string& file_name = fields[field_file_name];
     try {
         night_exposures exposures(request, std::move(night));
         exposures.input_size_take(static_cast<std::uint64_t>(input_size));
         page_sink std_sink(output_std), vsnet_sink(output_vsnet), svg_sink(output_svg),
-            aavso_sink(output_aavso);
-        // The picture first, then the AAVSO report when asked.
-        page_sink* const further_sinks[] = {&svg_sink, &aavso_sink};
-        std::size_t further_count = 0;
+            aavso_sink(output_aavso), table_sink(output_minima_table);
         for (further_report* further : exposures.further_reports())
-            further->out = further_sinks[further_count++];
+            further->out = further->role == output_role::plot           ? &svg_sink
+                           : further->role == output_role::aavso_report ? &aavso_sink
+                                                                        : &table_sink;
 
         page_source source;
         const run_progress progress = [&source](std::uint64_t) {
@@ -281,12 +358,23 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_hel
         };
         const run_result result =
             lines_convert(source, std_sink, vsnet_sink, request, progress, &exposures);
-        exposures.run_close();
-        for (page_sink* sink : {&std_sink, &vsnet_sink, &svg_sink, &aavso_sink})
+        try {
+            exposures.run_close();
+        } catch (const conversion_error& e) {
+            // Only the table of minima refuses the night here: told at its
+            // control, with its line at fault.
+            if (!choices.minima_table_wanted) throw e;
+            outputs[output_message] = located_text(e);
+            return status_table_refused;
+        }
+        for (page_sink* sink : {&std_sink, &vsnet_sink, &svg_sink, &aavso_sink, &table_sink})
             sink->pubsync();
         converted_lines = result.lines;
         other_lines = result.other_lines;
         outputs[output_summary] = exposures.summary_text(result);
+        outputs[output_minimum] = exposures.minimum_text();
+        for (const std::string& words : exposures.minimum_refusals())
+            outputs[output_minimum_refusals] += "no time of minimum" + words + "\n";
         if (const aavso_report* aavso = exposures.aavso_report_get()) {
             outputs[output_error_2] = aavso->error_texts().decimals_2.value_or("");
             outputs[output_error_3] = aavso->error_texts().decimals_3.value_or("");
@@ -308,6 +396,42 @@ int page_convert(bool reference_is_comparison, bool aavso_wanted, bool aavso_hel
     return status_converted;
 }
 
+// Draws the O-C diagram of the table of minima given against the light
+// elements typed, as the command line's --oc-plot does.
+int page_oc_draw() {
+    night_request night;
+    std::vector<failure> refusals;
+    sky_values_read(night, refusals);
+    for (const failure& why : refusals) refusal_add(why.value, refusal_words(why));
+    if (fields[field_light_elements].empty())
+        refusal_add(run_value::light_elements, "the O-C diagram needs the star's light elements");
+    if (!outputs[output_message].empty()) return status_refused;
+
+    const std::string& table_name = fields[field_minima_table_name];
+    try {
+        std::variant<oc_diagram, conversion_error> made =
+            oc_diagram_make(fields[field_minima_table], *night.elements, night.star);
+        if (const auto* why = std::get_if<conversion_error>(&made)) {
+            outputs[output_message] = located_text(*why, table_name);
+            return status_table_refused;
+        }
+        oc_diagram& diagram = std::get<oc_diagram>(made);
+        outputs[output_oc_svg] = std::move(diagram.svg);
+        if (const auto* fit = std::get_if<elements_fit>(&diagram.fit))
+            outputs[output_oc_fit] = figures_english(elements_fit_figures(*fit));
+        else
+            outputs[output_oc_refusal] =
+                "no elements fitted: " + failure_words(std::get<failure>(diagram.fit));
+    } catch (const std::bad_alloc&) {
+        return status_out_of_memory;
+    } catch (const std::exception& e) {
+        outputs[output_message] = table_name + ": " + e.what();
+        return status_failed;
+    }
+    outputs[output_oc_svg_name] = report_path_derive(table_name, "oc.svg");
+    return status_converted;
+}
+
 }  // namespace
 }  // namespace lumdat
 
@@ -320,17 +444,29 @@ PAGE_EXPORT(page_text_room) char* page_text_room(int field, std::size_t size) {
 }
 
 // Converts the input (`input_size` bytes, read by input_read) with the
-// texts; its reports go to output_write as they are written. Returns a
-// page_status; the summary, the names or the message are then
-// page_output_data's until the next run.
+// texts and the choices; its reports go to output_write as they are
+// written. Returns a page_status; the summary, the minimum's lines, the
+// names or the message are then page_output_data's until the next run.
 PAGE_EXPORT(page_run)
 int page_run(int reference_is_comparison, int aavso_wanted, int aavso_heliocentric,
-             int aavso_error_from_check, double input_size) {
+             int aavso_error_from_check, int minimum_wanted, int minima_table_wanted,
+             int minima_table_given, double input_size) {
     for (std::string& output : lumdat::outputs) std::string().swap(output);
     lumdat::converted_lines = lumdat::other_lines = 0;
-    return lumdat::page_convert(reference_is_comparison != 0, aavso_wanted != 0,
-                                aavso_heliocentric != 0, aavso_error_from_check != 0,
+    return lumdat::page_convert({reference_is_comparison != 0, aavso_wanted != 0,
+                                 aavso_heliocentric != 0, aavso_error_from_check != 0,
+                                 minimum_wanted != 0, minima_table_wanted != 0,
+                                 minima_table_given != 0},
                                 input_size);
+}
+
+// Draws the O-C diagram of the table of minima (its text and name given)
+// against the light elements and the star's position given. Returns a
+// page_status; the picture, its name and the fitted elements' lines, or
+// the message, are then page_output_data's.
+PAGE_EXPORT(page_oc_run) int page_oc_run() {
+    for (std::string& output : lumdat::outputs) std::string().swap(output);
+    return lumdat::page_oc_draw();
 }
 
 // Returns where output `output` (a page_output kept in the core) starts.

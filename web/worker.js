@@ -1,13 +1,18 @@
 // The page's worker: converts each input with the core, off the page's
 // thread, keeps its reports out of the core's memory (a report_store, which
 // outlives a core started afresh) and hands one over as a Blob, or all of
-// them as a zip, when the page asks for a download.
+// them as a zip, when the page asks for a download. It keeps the table of
+// minima as the last night converted left it, and draws its O-C diagram.
 'use strict';
 
 const store = new report_store();
 let core = null;
 let core_base64 = '';  // kept to start the core afresh after a fault
 let progress_note = null;  // where the running conversion's progress goes
+// The table of minima each night converted adds to, { name, bytes }: as
+// the page picked it (bytes null for a new table), then as the last night
+// left it, so that the nights of one pick add to it in turn.
+let minima_table = { name: 'minima.txt', bytes: null };
 
 // The first `count` lines of report bytes, as text.
 function first_lines(bytes, count) {
@@ -72,7 +77,7 @@ async function input_convert(id, file, values) {
   };
   let run;
   try {
-    run = await core.convert(id, file, file.name, values);
+    run = await core.convert(id, file, file.name, values, minima_table);
   } catch (error) {
     if (!(error instanceof DOMException)) throw error;
     // Changed or gone since it was picked: the core never saw it.
@@ -84,9 +89,23 @@ async function input_convert(id, file, values) {
     postMessage({ ...run, kind: 'failed', id });
     return;
   }
+  // The table as this night left it: the next night adds to it. It stays
+  // out of the store's downloads, offered at the table's control.
+  let table = null;
+  if (run.sizes.minima_table !== undefined) {
+    const key = report_key(id, 'minima_table');
+    const blob = store.blob_get(key);
+    minima_table = { name: run.names.minima_table,
+                     bytes: new Uint8Array(new FileReaderSync().readAsArrayBuffer(blob)) };
+    table = { name: minima_table.name, blob };
+    store.report_free(key);
+    delete run.sizes.minima_table;
+    delete run.names.minima_table;
+  }
   postMessage({
     kind: 'converted', id, lines: run.lines, others: run.others,
-    names: run.names, summary: run.summary, sizes: run.sizes,
+    names: run.names, summary: run.summary, sizes: run.sizes, table,
+    minimum: run.minimum, minimum_refusals: run.minimum_refusals,
     first: { std: first_lines(run.heads.std, 5), vsnet: first_lines(run.heads.vsnet, 5) },
     // A small picture is shown at once; a larger one, and the reports,
     // wait until asked for.
@@ -183,9 +202,12 @@ onmessage = (event) => {
     try {
       if (message.kind === 'convert') await input_convert(message.id, message.file, message.values);
       else if (message.kind === 'check') {
-        const run = await core.convert(0, blank_input, '', message.values);
+        const run = await core.convert(0, blank_input, '', message.values, minima_table);
         reports_free(0);
         postMessage({ kind: 'checked', id: message.id, status: run.status, refusals: run.refusals ?? [] });
+      } else if (message.kind === 'table') minima_table = message.table;
+      else if (message.kind === 'oc') {
+        postMessage({ ...core.oc_draw(message.values, minima_table), kind: 'oc', id: message.id });
       } else if (message.kind === 'blob') {
         postMessage({ kind: 'blob', id: message.id, blob: store.blob_get(report_key(message.run, message.output)) });
       } else if (message.kind === 'zip') zip_answer(message.id, message.entries);

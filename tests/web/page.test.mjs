@@ -1,11 +1,14 @@
 // The lumdat2std page in real browsers, Chromium and Firefox: its reports
-// and messages against the command line's on the same inputs, drop, zip,
-// remembered values, Japanese texts, a main thread that never stalls, more
-// than the converter's memory holds, and no network at all.
+// and messages against the command line's on the same inputs, the eclipse
+// timer's minimum, table of minima and O-C diagram, drop, zip, remembered
+// values, Japanese texts, a main thread that never stalls, more than the
+// converter's memory holds, and no network at all.
 // Environment: LUMDAT_PAGE (the built page), LUMDAT_CAPPED_PAGE (the same
 // with its memory capped), LUMDAT_PROGRAM (the command line),
 // LUMDAT_SOURCE_DIR (the project), LUMDAT_SCREENSHOT (optional: where the
-// sample night's screenshot goes).
+// sample night's screenshot goes; the eclipse night's, in English and in
+// Japanese, and the O-C diagram's go beside it as web_eclipse.png,
+// web_eclipse_ja.png and web_oc.png).
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -97,6 +100,8 @@ async function values_set(page, values) {
       if (name === 'reference_is_comparison')
         document.getElementById(value ? 'comparison_radio' : 'check_radio').checked = true;
       else if (name === 'aavso') document.getElementById('aavso_check').checked = value;
+      else if (name === 'minimum') document.getElementById('minimum_check').checked = value;
+      else if (name === 'minima_table') document.getElementById('minima_table_check').checked = value;
       else if (name === 'aavso_date') document.getElementById(`aavso_${value}_radio`).checked = true;
       else if (name === 'aavso_merr') document.getElementById(`aavso_merr_${value}_radio`).checked = true;
       else form.elements[name].value = value;
@@ -134,6 +139,8 @@ async function results_read(page, count) {
         message: li.querySelector('.error .message')?.textContent ?? null,
         lines: li.querySelector('.lines')?.textContent ?? null,
         summary: li.querySelector('.summary')?.textContent ?? null,
+        minimum: li.querySelector('.minimum')?.textContent ?? '',
+        minimum_refusals: [...li.querySelectorAll('.minimum_refusal')].map((p) => p.textContent),
         std_first: li.querySelector('.std_first')?.textContent ?? null,
         downloads,
       });
@@ -159,10 +166,18 @@ function cli_options(values) {
                   aavso_observer_code: '--aavso-observer', comparison_label: '--comp-label',
                   check_label: '--check-label', chart: '--chart', right_ascension: '--ra',
                   declination: '--dec', utc_offset: '--utc-offset', aavso_date: '--aavso-date',
-                  aavso_merr: '--aavso-merr' };
+                  aavso_merr: '--aavso-merr', light_elements: '--elements', site: '--site',
+                  minimum_from: '--minimum-from', minimum_to: '--minimum-to',
+                  minimum_noise: '--minimum-noise', minimum_type: '--minimum-type' };
+  // The eclipse timer's boxes left empty are options not given.
+  const optional = ['light_elements', 'site', 'minimum_from', 'minimum_to', 'minimum_noise', 'minimum_type'];
   for (const [name, value] of Object.entries(values)) {
     if (name === 'reference_is_comparison') { if (!value) options.push('--check-star'); }
     else if (name === 'aavso') { if (value) options.push('--aavso'); }
+    else if (name === 'minimum') { if (value) options.push('--minimum'); }
+    // The page's new table is the command line's table missing.
+    else if (name === 'minima_table') { if (value) options.push('--minima-table=minima.txt'); }
+    else if (value === '' && optional.includes(name)) continue;
     // The page's JD date is the command line's without --aavso-date, and an
     // empty position is none.
     else if (value === '' && (name === 'right_ascension' || name === 'declination')) continue;
@@ -176,12 +191,19 @@ function cli_options(values) {
 
 // Runs the command line on `file_name` (in `folder`) with the page's
 // `values` and --summary --plot: returns { status, message, summary,
-// files } where files holds the reports it wrote.
+// minimum_refusals, files } where files holds the reports it wrote and
+// summary the summary and the minimum's lines; a night without a minimum
+// is told, its reports written, as the page tells it.
 function cli_run(folder, file_name, values) {
   const run = spawnSync(program, [...cli_options(values), '--summary', '--plot', file_name],
                         { cwd: folder, encoding: 'utf8' });
-  const result = { status: run.status, message: null, summary: null, files: {}, stderr: run.stderr };
-  if (run.status !== 0) {
+  const result = { status: run.status, message: null, summary: null, files: {}, stderr: run.stderr,
+                   minimum_refusals: [] };
+  const no_minimum = `lumdat2std: ${file_name}: no time of minimum`;
+  if (run.status === 1 && values.minimum && run.stderr.startsWith(no_minimum)) {
+    result.minimum_refusals = run.stderr.split('\n').filter((line) => line)
+      .map((line) => line.replace(`lumdat2std: ${file_name}: `, ''));
+  } else if (run.status !== 0) {
     result.message = run.stderr.split('\n')[0].replace(/^lumdat2std: /, '');
     return result;
   }
@@ -242,6 +264,18 @@ const sample_lines = sample.split(/\r\n|\n|\r/).filter((l) => l !== '');
 // The AAVSO observer code and star name the AAVSO report needs.
 const aavso_identity = { aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ' };
 
+// The example eclipse night, and the same moved `days` later (0 to 9):
+// each line's day of the month written anew.
+const eclipse = readFileSync(join(source_dir, 'examples/eclipse.txt'), 'latin1');
+function eclipse_night_moved(days) {
+  return eclipse.split('\n').filter((line) => line)
+    .map((line) => String(Number(line.slice(0, 2)) + days) + line.slice(2) + '\n').join('');
+}
+// RZ Cas with light elements near the example's made-up eclipse, seen from
+// Tokyo, its minimum asked for.
+const rz_cas = { star_name: 'RZ Cas', right_ascension: '02:48:55.5', declination: '+69:38:07' };
+const eclipse_values = { ...rz_cas, light_elements: '2443200.30641,1.19524781', site: '35.6,139.7,40', minimum: true };
+
 const comparison_cases = [
   { name: 'random_night.txt', text: random_night(20041115, 3000), values: {} },
   { name: 'cr_ends.txt', text: sample_lines.join('\r') + '\r', values: {} },
@@ -283,6 +317,38 @@ const comparison_cases = [
     messages: { aavso: 'the AAVSO report needs the AAVSO star name' } },
   { name: 'aavso_hjd_without_position.txt', refused: ['aavso'], text: sample, values: { aavso: true, aavso_date: 'hjd', ...aavso_identity },
     messages: { aavso: "the AAVSO report's HJD date needs the star's right ascension and declination" } },
+  // The time of minimum, with the light elements and the site, and with
+  // each of its bounds, noise and type given.
+  { name: 'eclipse.txt', text: eclipse, values: eclipse_values },
+  { name: 'eclipse_moved_3.txt', text: eclipse_night_moved(3),
+    values: { ...rz_cas, site: '35.6,139.7,40', minimum: true, minimum_from: '21:30', minimum_to: '15:30 UT',
+              minimum_noise: '0.008', minimum_type: 'secondary' } },
+  { name: 'eclipse_moved_6.txt', text: eclipse_night_moved(6),
+    values: { ...eclipse_values, minimum_from: '2459966.0', minimum_type: 'primary', aavso: true, ...aavso_identity } },
+  // A night without a dip: told beside its reports, which stand.
+  { name: 'no_dip.txt', text: sample, values: { minimum: true } },
+  { name: 'eclipse_refused.txt', text: eclipse,
+    refused: ['minimum_from', 'minimum_to', 'minimum_noise', 'light_elements', 'site'],
+    values: { ...eclipse_values, minimum_from: 'noon', minimum_to: '25:99', minimum_noise: '-1',
+              light_elements: '2443200.3', site: '91,0' },
+    messages: {
+      minimum_from: 'start of the minimum\'s points "noon" is neither hh:mm (local time), hh:mm UT nor a Julian Date',
+      minimum_to: 'end of the minimum\'s points "25:99" is neither hh:mm (local time), hh:mm UT nor a Julian Date',
+      minimum_noise: 'noise of one point "-1" is not a magnitude above zero',
+      light_elements: 'light elements "2443200.3" are not M0,P or M0,P,SCALE',
+      site: 'site "91,0": the latitude "91" is not degrees from -90 to +90',
+    } },
+  // What the elements, the site and the table need, as on the command line.
+  { name: 'eclipse_without_position.txt', text: eclipse, refused: ['light_elements', 'site', 'minima_table'],
+    values: { ...eclipse_values, right_ascension: '', declination: '', minima_table: true },
+    messages: {
+      light_elements: "the light elements need the star's right ascension and declination",
+      site: "the observer's site needs the star's right ascension and declination",
+      minima_table: "the table of minima needs the star's right ascension and declination",
+    } },
+  { name: 'table_without_minimum.txt', text: eclipse, refused: ['minima_table'],
+    values: { ...eclipse_values, minimum: false, minima_table: true },
+    messages: { minima_table: 'the table of minima needs the time of minimum' } },
 ];
 
 // RZ Cas, the sample night's star.
@@ -338,15 +404,19 @@ async function comparison_check(in_browser, url) {
                              star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc',
                              aavso_star_name: '', aavso_observer_code: '', comparison_label: 'na',
                              check_label: 'na', chart: 'na', right_ascension: '', declination: '',
-                             utc_offset: '+09:00', aavso_date: 'jd', aavso_merr: 'na', ...row.values });
+                             utc_offset: '+09:00', aavso_date: 'jd', aavso_merr: 'na', light_elements: '',
+                             site: '', minimum: false, minimum_from: '', minimum_to: '', minimum_noise: '',
+                             minimum_type: '', minima_table: false, ...row.values });
     await files_pick(page, [join(folder, row.name)]);
     const [result] = await results_read(page, 1);
-    if (cli.status === 0) {
+    if (cli.message === null) {
       assert.equal(result.message, null, `${row.name}: ${result.message}`);
       assert.deepEqual(Object.keys(result.downloads).sort(), Object.keys(cli.files).sort(), row.name);
       for (const [name, bytes] of Object.entries(cli.files))
         assert.ok(result.downloads[name].equals(bytes), `${row.name}: ${name} differs`);
-      assert.equal(result.summary, cli.summary, row.name);
+      assert.equal(result.summary + result.minimum, cli.summary, row.name);
+      assert.deepEqual(result.minimum_refusals, cli.minimum_refusals, row.name);
+      if (row.values.minimum && !result.minimum_refusals.length) assert.match(result.minimum, /minima list/, row.name);
       continue;
     }
     // Refused or failed: nothing offered, and the command line's words.
@@ -362,9 +432,11 @@ async function comparison_check(in_browser, url) {
         [...document.querySelectorAll('.field_message')].filter((p) => !p.hidden)
           .map((p) => [p.id.replace(/_message$/, ''), p.textContent])));
       assert.deepEqual(shown, expected, row.name);
-      const marked = await page.evaluate(() => [...document.querySelectorAll('input[aria-invalid=true]')]
-        .map((edit) => edit.id.replace(/_edit$/, '')));
-      assert.deepEqual(marked.sort(), row.refused.filter((box) => box !== 'aavso').sort(), row.name);
+      const marked = await page.evaluate((refused) => ({
+        marked: [...document.querySelectorAll('input[aria-invalid=true]')].map((edit) => edit.id.replace(/_edit$/, '')),
+        boxes: refused.filter((box) => document.querySelector(`input#${box}_edit`)),
+      }), row.refused);
+      assert.deepEqual(marked.marked.sort(), marked.boxes.sort(), row.name);
     } else {
       assert.equal(result.message, page_wording(row.name, cli.message), row.name);
       if (row.message) assert.equal(result.message, row.message);
@@ -372,13 +444,141 @@ async function comparison_check(in_browser, url) {
   }
   // Values the core takes clear the marks.
   await values_set(page, { reference_magnitude: '10.0', aavso: false, aavso_date: 'jd', aavso_merr: 'na', right_ascension: '',
-                           declination: '', utc_offset: '+09:00' });
+                           declination: '', utc_offset: '+09:00', light_elements: '', site: '', minimum: false,
+                           minima_table: false });
   await page.waitForFunction(() => document.querySelectorAll('input[aria-invalid=true]').length === 0);
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+}
+
+// The bytes `link` (a selector) downloads, once it offers them.
+async function link_bytes(page, link) {
+  await page.waitForSelector(`${link}:not([hidden])`);
+  const base64 = await page.$eval(link, async (a) => {
+    const buffer = await (await fetch(a.href)).arrayBuffer();
+    let text = '';
+    for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+// Picks the table of minima at `path` and waits until the page shows it.
+async function table_pick(page, path) {
+  await (await page.$('#minima_table_file')).uploadFile(path);
+  const name = path.replace(/^.*\//, '');
+  await page.waitForFunction((name) => document.getElementById('minima_table_shown').textContent.includes(name),
+                             {}, name);
+}
+
+// A table of minima round trip, as the command line keeps it: a night
+// converted into a new table, that table downloaded and picked again, two
+// more nights in one pick added in turn, then its O-C diagram; a table
+// that is not one is told at its control with its line.
+async function table_check(in_browser, screenshot) {
+  const folder = mkdtempSync(join(work, 'table-'));
+  const nights = [0, 2, 4].map((days) => {
+    writeFileSync(join(folder, `night${days}.txt`), eclipse_night_moved(days), 'latin1');
+    return `night${days}.txt`;
+  });
+  // The command line, night after night, into table.txt.
+  const cli_table = [];
+  for (const night of nights) {
+    const run = spawnSync(program, [...cli_options({ ...eclipse_values, minima_table: false }), '--minima-table=table.txt',
+                                    night], { cwd: folder, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    cli_table.push(readFileSync(join(folder, 'table.txt')));
+  }
+  const oc = spawnSync(program, [...cli_options({ ...rz_cas, light_elements: eclipse_values.light_elements }),
+                                 '--minima-table=table.txt', '--oc-plot=oc.svg'], { cwd: folder, encoding: 'utf8' });
+  assert.equal(oc.status, 0, oc.stderr);
+
+  const page = await page_open(in_browser);
+  await values_set(page, { ...eclipse_values, minima_table: true });
+  await page.click('#minima_table_new_button');
+  await files_pick(page, [join(folder, nights[0])]);
+  const [first] = await results_read(page, 1);
+  assert.equal(first.message, null);
+  assert.match(first.minimum, /minima list/);
+  if (screenshot) await page.screenshot({ path: join(dirname(screenshot), 'web_eclipse.png'), fullPage: true });
+  const made = await link_bytes(page, '#minima_table_link');
+  assert.ok(made.equals(cli_table[0]), `the new table differs:\n${made}`);
+  assert.equal(await page.$eval('#minima_table_link', (a) => a.download), 'minima.txt');
+  // The table downloaded, picked again: the next two nights add to it in turn.
+  writeFileSync(join(folder, 'kept.txt'), made);
+  await table_pick(page, join(folder, 'kept.txt'));
+  await page.evaluate(() => { document.getElementById('minima_table_link').hidden = true; });
+  await files_pick(page, nights.slice(1).map((night) => join(folder, night)));
+  await results_read(page, 3);
+  const kept = await link_bytes(page, '#minima_table_link');
+  assert.equal(await page.$eval('#minima_table_link', (a) => a.download), 'kept.txt');
+  assert.ok(kept.equals(cli_table[2]), `the table kept differs:\n${kept}`);
+  assert.equal(kept.toString().split('\n').filter((line) => line && !line.startsWith('#')).length, 3);
+  // Its O-C diagram, with the elements fitted.
+  await page.click('#oc_button');
+  const picture = await link_bytes(page, '#oc_link');
+  assert.ok(picture.equals(readFileSync(join(folder, 'oc.svg'))), 'the O-C diagram differs');
+  const shown = await page.evaluate(() => ({ fit: document.getElementById('oc_fit').textContent,
+                                             name: document.getElementById('oc_link').download,
+                                             drawn: document.getElementById('oc_picture').naturalWidth }));
+  assert.deepEqual(shown, { fit: oc.stdout.split('\n').slice(1).join('\n'), name: 'kept.oc.svg', drawn: 800 });
+
+  // A table with a line the table cannot hold: told at once, and the night
+  // is not converted, as the command line refuses it.
+  const broken = cli_table[2].toString().replace(/\n(RZ Cas +)2459962\.\d+/, '\n$1245996x.08');
+  writeFileSync(join(folder, 'broken.txt'), broken);
+  const cli = spawnSync(program, [...cli_options(eclipse_values), '--minima-table=broken.txt', nights[0]],
+                        { cwd: folder, encoding: 'utf8' });
+  assert.equal(cli.status, 1);
+  const told = page_wording('broken.txt', cli.stderr.split('\n')[0].replace(/^lumdat2std: /, ''));
+  assert.match(told, /^broken\.txt, line \d+: /);
+  await table_pick(page, join(folder, 'broken.txt'));
+  const table_message = () => page.evaluate(() => {
+    const shown = document.getElementById('minima_table_message');
+    return shown.hidden ? null : shown.textContent;
+  });
+  await page.waitForFunction(() => !document.getElementById('minima_table_message').hidden);
+  assert.equal(await table_message(), told);
+  await page.evaluate(() => document.getElementById('result_list').replaceChildren());
+  await files_pick(page, [join(folder, nights[0])]);
+  const [refused] = await results_read(page, 1);
+  assert.equal(refused.message, 'the table of minima was refused (told at its control)');
+  assert.deepEqual(refused.downloads, {});
+  assert.equal(await table_message(), told);
+
+  // A table kept elsewhere, drawn without a night: the picture and the
+  // fitted elements the command line's.
+  copyFileSync(join(source_dir, 'tests/data/minima_table.txt'), join(folder, 'rzcas.txt'));
+  const elements = { light_elements: '2443200.3063,1.1952478' };
+  const kept_oc = spawnSync(program, [...cli_options({ ...rz_cas, ...elements }), '--minima-table=rzcas.txt',
+                                      '--oc-plot=rzcas.oc.svg'], { cwd: folder, encoding: 'utf8' });
+  assert.equal(kept_oc.status, 0, kept_oc.stderr);
+  await values_set(page, elements);
+  await table_pick(page, join(folder, 'rzcas.txt'));
+  await page.evaluate(() => { document.getElementById('oc_section').hidden = true; });
+  await page.click('#oc_button');
+  const drawn = await link_bytes(page, '#oc_link');
+  assert.ok(drawn.equals(readFileSync(join(folder, 'rzcas.oc.svg'))), 'the O-C diagram of a kept table differs');
+  assert.equal(await page.$eval('#oc_fit', (pre) => pre.textContent), kept_oc.stdout.split('\n').slice(1).join('\n'));
+  if (screenshot) {
+    await page.waitForFunction(() => document.getElementById('oc_picture').complete);
+    const clip = await page.evaluate(() => {
+      const top = document.getElementById('minimum_fields').getBoundingClientRect().top + window.scrollY - 8;
+      const bottom = document.getElementById('oc_section').getBoundingClientRect().bottom + window.scrollY + 8;
+      return { x: 0, y: top, width: document.documentElement.clientWidth, height: bottom - top };
+    });
+    await page.screenshot({ path: join(dirname(screenshot), 'web_oc.png'), clip, captureBeyondViewport: true });
+  }
+  // The values typed are the browser's: the next test starts afresh.
+  await page.evaluate(() => localStorage.clear());
   await page.close();
 }
 
 for (const [name, in_browser] of Object.entries(browsers)) {
   describe(name, () => {
+    test('a table of minima picked, added to night after night and downloaded, and its O-C diagram, are the command line\'s', () =>
+      table_check(in_browser(), name === 'chromium' ? process.env.LUMDAT_SCREENSHOT : null));
+
     test('every input gives the bytes or the message the command line gives', () =>
       comparison_check(in_browser(), page_url));
 
@@ -480,7 +680,9 @@ test('the values typed are there again after a reload', async () => {
   const typed = { reference_is_comparison: false, aavso: true, reference_magnitude: '11.25',
                   star_name: 'RZCAS', colour_code: 'V', observer_code: 'Xyz',
                   aavso_star_name: 'RZ CAS', aavso_observer_code: 'XYZ',
-                  comparison_label: '110', check_label: '117', chart: 'X27145AB' };
+                  comparison_label: '110', check_label: '117', chart: 'X27145AB',
+                  minimum: true, minima_table: true, minimum_from: '21:30', minimum_to: '15:30 UT',
+                  minimum_noise: '0.008', minimum_type: 'secondary' };
   // Typed as a person would, then the rest set.
   await page.click('#star_name_edit', { clickCount: 3 });
   await page.keyboard.type('RZCAS');
@@ -489,9 +691,12 @@ test('the values typed are there again after a reload', async () => {
   const shown = await page.evaluate(() => {
     const form = document.getElementById('values_form');
     const values = { reference_is_comparison: document.getElementById('comparison_radio').checked,
-                     aavso: document.getElementById('aavso_check').checked };
+                     aavso: document.getElementById('aavso_check').checked,
+                     minimum: document.getElementById('minimum_check').checked,
+                     minima_table: document.getElementById('minima_table_check').checked };
     for (const name of ['reference_magnitude', 'star_name', 'colour_code', 'observer_code',
-                        'aavso_star_name', 'aavso_observer_code', 'comparison_label', 'check_label', 'chart'])
+                        'aavso_star_name', 'aavso_observer_code', 'comparison_label', 'check_label', 'chart',
+                        'minimum_from', 'minimum_to', 'minimum_noise', 'minimum_type'])
       values[name] = form.elements[name].value;
     return values;
   });
@@ -515,6 +720,29 @@ test('a browser set to Japanese shows Japanese texts and the same reports', asyn
     assert.equal(result.lines, '12 行を変換しました');
     assert.deepEqual(result.downloads['lumdat.std'], readFileSync(join(source_dir, 'tests/data/lumdat.std')));
     assert.deepEqual(result.downloads['lumdat.vst'], readFileSync(join(source_dir, 'tests/data/lumdat.vst')));
+  } finally {
+    await japanese.close();
+  }
+});
+
+test('in Japanese the eclipse timer\'s boxes are labelled in Japanese and its minimum is the core\'s', async () => {
+  const japanese = await browser_launch('ja');
+  try {
+    const page = await page_open(japanese);
+    await values_set(page, eclipse_values);
+    const labels = await page.evaluate(() => ({
+      elements: document.querySelector('label[for=light_elements_edit]').textContent,
+      legend: document.querySelector('#minimum_fields legend').textContent,
+    }));
+    assert.deepEqual(labels, { elements: '光度要素', legend: '極小時刻' });
+    const folder = mkdtempSync(join(work, 'ja-'));
+    writeFileSync(join(folder, 'eclipse.txt'), eclipse, 'latin1');
+    await files_pick(page, [join(folder, 'eclipse.txt')]);
+    const [result] = await results_read(page, 1);
+    const cli = cli_run(folder, 'eclipse.txt', eclipse_values);
+    assert.equal(result.summary + result.minimum, cli.summary);
+    if (process.env.LUMDAT_SCREENSHOT)
+      await page.screenshot({ path: join(dirname(process.env.LUMDAT_SCREENSHOT), 'web_eclipse_ja.png'), fullPage: true });
   } finally {
     await japanese.close();
   }
@@ -651,28 +879,31 @@ test('files that hold more than the converter\'s memory all convert; one too lar
   await page.close();
 });
 
-test('a position typed is remembered for its star name and never shown for another', async () => {
+test('a position, light elements and site typed are remembered for their star name and never shown for another', async () => {
   const page = await page_open();
   const type_into = async (id, text) => {
     await page.click(`#${id}`, { clickCount: 3 });
     await page.keyboard.press('Backspace');
     if (text) await page.keyboard.type(text);
   };
-  const position = () => page.evaluate(() => [document.getElementById('right_ascension_edit').value,
-                                             document.getElementById('declination_edit').value]);
+  const boxes = ['right_ascension', 'declination', 'light_elements', 'site'];
+  const position = () => page.evaluate((boxes) => boxes.map((box) => document.getElementById(`${box}_edit`).value), boxes);
+  const typed = async (values) => {
+    for (const [i, box] of boxes.entries()) if (values[i]) await type_into(`${box}_edit`, values[i]);
+  };
+  const rz_cas_typed = ['02:48:55.5', '+69:38:07', '2443200.30641,1.19524781', '35.6,139.7,40'];
+  const tv_cas_typed = ['00:19:18.7', '+59:08:20', '', ''];
   await type_into('star_name_edit', 'RZCAS');
-  await type_into('right_ascension_edit', '02:48:55.5');
-  await type_into('declination_edit', '+69:38:07');
+  await typed(rz_cas_typed);
   await type_into('star_name_edit', 'TVCAS');
-  assert.deepEqual(await position(), ['', '']);
-  await type_into('right_ascension_edit', '00:19:18.7');
-  await type_into('declination_edit', '+59:08:20');
+  assert.deepEqual(await position(), ['', '', '', '']);
+  await typed(tv_cas_typed);
   await type_into('star_name_edit', 'RZCAS');
-  assert.deepEqual(await position(), ['02:48:55.5', '+69:38:07']);
+  assert.deepEqual(await position(), rz_cas_typed);
   await page.reload();
-  assert.deepEqual(await position(), ['02:48:55.5', '+69:38:07']);
+  assert.deepEqual(await position(), rz_cas_typed);
   await type_into('star_name_edit', 'TVCAS');
-  assert.deepEqual(await position(), ['00:19:18.7', '+59:08:20']);
+  assert.deepEqual(await position(), tv_cas_typed);
   await page.evaluate(() => localStorage.clear());
   await page.close();
 });
