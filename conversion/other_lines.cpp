@@ -26,7 +26,8 @@ std::string other_lines_words(const run_result& result, words_language language)
                          : both_words<std::string>{", ", "、"}.in(language);
         words += std::to_string(first[i]);
     }
-    if (result.other_lines > first.size()) words += both_words<std::string>{", ...", "、..."}.in(language);
+    if (result.other_lines > first.size())
+        words += both_words<std::string>{", ...", "、..."}.in(language);
     words += both_words<std::string>{"", " 行目"}.in(language);
     return words;
 }

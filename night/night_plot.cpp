@@ -175,7 +175,8 @@ void minimum_lines_write(report_buffer& text, const night_minima& minima,
                     "\" y=\"" + place_text(upper_panel.top + 16) + "\" text-anchor=\"" +
                     (on_left ? "end" : "start") +
                     "\" font-size=\"11\" fill=\"#a0480f\">" +
-                    both_words<const char*>{"minimum ", "極小 "}.in(language) + clock_text(seconds) +
+                    both_words<const char*>{"minimum ", "極小 "}.in(language) +
+                    clock_text(seconds) +
                     " UT \xC2\xB1 " + decimals_text(m.found.error * 86400, 1) +
                     " s</text>\n</g>\n");
     }

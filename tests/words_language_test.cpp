@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion_error.hpp"
 #include "conversion_run.hpp"
 #include "eclipse_minimum.hpp"
 #include "failure.hpp"
@@ -156,6 +157,28 @@ TEST(WordsLanguage, OtherLinesInJapanese) {
     result.other_lines = 12;
     EXPECT_EQ(other_lines_words(result, words_language::japanese),
               "露出の行がありません (12 行)");
+}
+
+TEST(WordsLanguage, ErrorAtItsFileAndLine) {
+    const struct {
+        const char* path;
+        std::uint64_t line;
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"night1.txt", 4, "night1.txt, line 4: month 14 is not a month (01 to 12)",
+         "night1.txt、4 行目: 月 14 は月ではありません (01 から 12)"},
+        {"", 4, "line 4: month 14 is not a month (01 to 12)",
+         "4 行目: 月 14 は月ではありません (01 から 12)"},
+        {"night1.txt", 0, "night1.txt: month 14 is not a month (01 to 12)",
+         "night1.txt: 月 14 は月ではありません (01 から 12)"},
+    };
+    for (const auto& c : cases) {
+        const conversion_error error(c.path, c.line,
+                                     failure_make(failure_kind::month_not_a_month, "14"));
+        EXPECT_EQ(located_text(error), c.english);
+        EXPECT_EQ(located_text(error, {}, words_language::japanese), c.japanese);
+    }
 }
 
 // What a night gives in one language: the summary, the minimum's lines,
