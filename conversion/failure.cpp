@@ -205,7 +205,7 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
         const auto form = column_form(why.part);
         return {"the " + why.part + " \"" + text_escape(why.text) + "\" is not " +
                     std::string(form.english),
-                why.part + " の欄の \"" + text_escape(why.text) + "\" が" +
+                why.part + " の欄の \"" + text_escape(why.text) + "\" が " +
                     std::string(form.japanese) + "ではありません"};
     }
     case failure_kind::table_other_star:
