@@ -684,7 +684,7 @@ int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
         text_land(o.oc_plot, diagram.svg, output_role::oc_plot, o.request.keep_existing);
         if (!o.quiet) out << night.minima_table_path << " -> " << o.oc_plot << "\n";
         if (const auto* fit = std::get_if<elements_fit>(&diagram.fit)) {
-            out << figures_english(elements_fit_figures(*fit));
+            out << figures_text(elements_fit_figures(*fit));
             return 0;
         }
         err << program << ": " << o.oc_plot << ": no elements fitted: "

@@ -29,14 +29,17 @@ conversion_error conversion_error::located(const std::string& path,
     return conversion_error(path_.empty() ? path : path_, line_ == 0 ? line : line_, why_);
 }
 
-std::string located_text(const conversion_error& error, std::string_view path) {
+std::string located_text(const conversion_error& error, std::string_view path,
+                         words_language language) {
     std::string text = error.path().empty() ? std::string(path) : error.path();
     if (error.line() != 0) {
-        if (!text.empty()) text += ", ";
-        text += "line " + std::to_string(error.line());
+        const std::string line = std::to_string(error.line());
+        text += both_words<std::string>{(text.empty() ? "line " : ", line ") + line,
+                                        (text.empty() ? "" : "、") + line + " 行目"}
+                    .in(language);
     }
     if (!text.empty()) text += ": ";
-    return text + error.detail();
+    return text + failure_words(error.why(), {}, language);
 }
 
 conversion_error system_error_make(const std::string& path, int code,

@@ -38,10 +38,12 @@ private:
     failure why_;
 };
 
-// Returns `error` as the window and the page show it: "PATH, line N:
-// detail", with `path` standing in where the error names no file, and
-// leaving out the path or the line where neither names one.
-std::string located_text(const conversion_error& error, std::string_view path = {});
+// Returns `error` as the window and the page show it, in `language`:
+// "PATH, line N: detail" ("PATH、N 行目: detail"), with `path` standing in
+// where the error names no file, and leaving out the path or the line
+// where neither names one.
+std::string located_text(const conversion_error& error, std::string_view path = {},
+                         words_language language = words_language::english);
 
 // Returns the error for a system call that failed with `code` while doing
 // `action` on `path`, an output of role `role` (none for the input).

@@ -1,5 +1,5 @@
 // Why a run, one of its lines or a value given for it failed, in the core's
-// English words.
+// words: English and Japanese side by side.
 #include "failure.hpp"
 
 #include <cstring>
@@ -16,38 +16,43 @@ std::string typed_quote(std::string_view text) {
 
 std::string system_text(int code) { return std::strerror(code); }
 
-std::string action_words(const failure& why) {
-    const std::string role(output_role_name(why.role));
+both_words<std::string> action_words(const failure& why, words_language language) {
+    const std::string role(output_role_name(why.role, language));
     switch (why.action) {
-    case system_action::open_input: return "cannot open input";
-    case system_action::read_input: return "cannot read input";
-    case system_action::create: return "cannot create " + role;
-    case system_action::write: return "cannot write " + role;
-    case system_action::replace: return "cannot replace " + role;
-    case system_action::sync_folder: return "cannot sync folder";
-    case system_action::read_output: return "cannot read " + role;
+    case system_action::open_input: return {"cannot open input", "入力を開けません"};
+    case system_action::read_input: return {"cannot read input", "入力を読めません"};
+    case system_action::create: return {"cannot create " + role, role + "を作れません"};
+    case system_action::write: return {"cannot write " + role, role + "に書き込めません"};
+    case system_action::replace: return {"cannot replace " + role, role + "を置き換えられません"};
+    case system_action::sync_folder:
+        return {"cannot sync folder", "フォルダーをディスクに書き出せません"};
+    case system_action::read_output: return {"cannot read " + role, role + "を読めません"};
     }
     return {};
 }
 
 // The ranges a position's angle is read in, as a refusal says them.
-std::string angle_range(run_value value, bool as_degrees) {
+both_words<std::string_view> angle_range(run_value value, bool as_degrees) {
     if (value == run_value::declination)
-        return "-90 to +90 degrees, minutes and seconds below 60";
-    return as_degrees ? "degrees 0 to below 360"
-                      : "hours 0 to 23, minutes and seconds below 60";
+        return {"-90 to +90 degrees, minutes and seconds below 60",
+                "-90 度から +90 度、分と秒は 60 未満"};
+    if (as_degrees) return {"degrees 0 to below 360", "0 度以上 360 度未満"};
+    return {"hours 0 to 23, minutes and seconds below 60", "0 時から 23 時、分と秒は 60 未満"};
 }
 
 // What a column of the table of minima holds, as a refusal says it.
-std::string_view column_form(std::string_view column) {
-    if (column == "time") return "a Julian Date from 2400000 to below 2600000";
-    if (column == "scale") return "BJD_TDB or HJD";
-    if (column == "error") return "a number of days above 0 and below 10";
-    if (column == "type") return "p, s or -";
-    if (column == "E") return "a whole or half cycle, or -";
-    if (column == "O-C") return "a number of days, or -";
-    if (column == "points") return "a whole number";
-    return "as the table writes it";
+both_words<std::string_view> column_form(std::string_view column) {
+    if (column == "time")
+        return {"a Julian Date from 2400000 to below 2600000",
+                "2400000 以上 2600000 未満のユリウス日"};
+    if (column == "scale") return {"BJD_TDB or HJD", "BJD_TDB か HJD"};
+    if (column == "error")
+        return {"a number of days above 0 and below 10", "0 より大きく 10 未満の日数"};
+    if (column == "type") return {"p, s or -", "p、s か -"};
+    if (column == "E") return {"a whole or half cycle, or -", "整数か半整数の周期数、または -"};
+    if (column == "O-C") return {"a number of days, or -", "日数、または -"};
+    if (column == "points") return {"a whole number", "整数"};
+    return {"as the table writes it", "表の書き方どおりの値"};
 }
 
 // Whether a value is written `na` when there is none (the AAVSO report's).
@@ -57,105 +62,163 @@ bool takes_na(run_value value) {
            value == run_value::chart;
 }
 
-std::string words_of(const failure& why, std::string_view subject) {
-    const std::string named(subject.empty() ? run_value_name(why.value) : subject);
+both_words<std::string> words_of(const failure& why, std::string_view subject,
+                                 words_language language) {
+    const std::string named(subject.empty() ? run_value_name(why.value, language) : subject);
     const std::string quoted = named + " \"" + text_escape(why.text) + "\"";
     const std::string typed = named + " \"" + why.text + "\"";
-    const std::string role(output_role_name(why.role));
+    const std::string role(output_role_name(why.role, language));
+    const std::string given = named + " " + typed_quote(why.text);
+    const std::string limit = std::to_string(why.limit);
+    const std::string part = "\"" + why.part + "\"";
+    const bool na = takes_na(why.value);
     switch (why.kind) {
     case failure_kind::value_missing:
-        if (why.needed_by == run_value::none) return named + " is needed";
-        return named + " is needed for " + std::string(run_value_name(why.needed_by));
+        if (why.needed_by == run_value::none) return {named + " is needed", named + "が必要です"};
+        return {named + " is needed for " + std::string(run_value_name(why.needed_by)),
+                std::string(run_value_name(why.needed_by, language)) + "には" + named +
+                    "が必要です"};
     case failure_kind::value_not_a_number:
         if (why.value == run_value::minimum_noise)
-            return named + " " + typed_quote(why.text) + " is not a magnitude above zero";
-        return named + " " + typed_quote(why.text) + " is not a number";
+            return {given + " is not a magnitude above zero", given + " は正の等級ではありません"};
+        return {given + " is not a number", given + " は数値ではありません"};
     case failure_kind::value_out_of_range:
         if (why.value == run_value::utc_offset)
-            return named + " " + typed_quote(why.text) +
-                   " is out of range: -12:00 to +14:00, in quarter hours";
-        return named + " " + typed_quote(why.text) + " is out of range";
+            return {given + " is out of range: -12:00 to +14:00, in quarter hours",
+                    given + " は範囲外です: -12:00 から +14:00 まで、15 分きざみ"};
+        return {given + " is out of range", given + " は範囲外です"};
     case failure_kind::value_malformed:
         if (why.value == run_value::minimum_from || why.value == run_value::minimum_to)
-            return named + " " + typed_quote(why.text) +
-                   " is neither hh:mm (local time), hh:mm UT nor a Julian Date";
-        return named + " " + typed_quote(why.text) + " is not +hh:mm or -hh:mm";
+            return {given + " is neither hh:mm (local time), hh:mm UT nor a Julian Date",
+                    given + " は hh:mm (地方時)、hh:mm UT、ユリウス日のどれでもありません"};
+        return {given + " is not +hh:mm or -hh:mm", given + " は +hh:mm か -hh:mm の形ではありません"};
     case failure_kind::angle_malformed:
-        return typed + (why.value == run_value::declination
-                            ? " is not degrees:minutes:seconds or decimal degrees"
-                            : " is not hours:minutes:seconds or decimal degrees");
+        if (why.value == run_value::declination)
+            return {typed + " is not degrees:minutes:seconds or decimal degrees",
+                    typed + " は 度:分:秒 でも 10 進の度でもありません"};
+        return {typed + " is not hours:minutes:seconds or decimal degrees",
+                typed + " は 時:分:秒 でも 10 進の度でもありません"};
     case failure_kind::angle_out_of_range:
-        return typed + " is out of range: " + angle_range(why.value, true);
-    case failure_kind::sexagesimal_out_of_range:
-        return typed + " is out of range: " + angle_range(why.value, false);
+    case failure_kind::sexagesimal_out_of_range: {
+        const auto range =
+            angle_range(why.value, why.kind == failure_kind::angle_out_of_range);
+        return {typed + " is out of range: " + std::string(range.english),
+                typed + " は範囲外です: " + std::string(range.japanese)};
+    }
     case failure_kind::text_empty:
-        return named + " is empty" + (takes_na(why.value) ? " (write na for none)" : "");
+        return {named + " is empty" + (na ? " (write na for none)" : ""),
+                named + "が空です" + (na ? " (ないときは na と書きます)" : "")};
     case failure_kind::text_blank:
-        return quoted + " is blank" + (takes_na(why.value) ? " (write na for none)" : "");
-    case failure_kind::text_line_end: return quoted + " contains a line end";
+        return {quoted + " is blank" + (na ? " (write na for none)" : ""),
+                quoted + " は空白だけです" + (na ? " (ないときは na と書きます)" : "")};
+    case failure_kind::text_line_end:
+        return {quoted + " contains a line end", quoted + " に改行が入っています"};
     case failure_kind::text_not_ascii:
-        return quoted + " contains \"" + why.part +
-               "\": the format takes printable ASCII only";
-    case failure_kind::text_delimiter: return quoted + " contains the delimiter \",\"";
-    case failure_kind::text_hash: return quoted + " contains \"#\"";
-    case failure_kind::text_quote: return quoted + " contains a double quote";
+        return {quoted + " contains " + part + ": the format takes printable ASCII only",
+                quoted + " に " + part + " が入っています: この形式は表示できる ASCII 文字だけを受け付けます"};
+    case failure_kind::text_delimiter:
+        return {quoted + " contains the delimiter \",\"", quoted + " に区切り文字 \",\" が入っています"};
+    case failure_kind::text_hash:
+        return {quoted + " contains \"#\"", quoted + " に \"#\" が入っています"};
+    case failure_kind::text_quote:
+        return {quoted + " contains a double quote", quoted + " に二重引用符が入っています"};
     case failure_kind::text_too_long:
-        return quoted + " is longer than " + std::to_string(why.limit) + " characters";
+        return {quoted + " is longer than " + limit + " characters",
+                quoted + " は " + limit + " 文字を超えています"};
     case failure_kind::colour_without_filter:
-        return named + " \"" + text_escape(why.text) + "\" has no AAVSO filter (accepted: " +
-               why.part + ")";
-    case failure_kind::month_blank: return "the month is blank (01 to 12)";
+        return {named + " \"" + text_escape(why.text) + "\" has no AAVSO filter (accepted: " +
+                    why.part + ")",
+                named + " \"" + text_escape(why.text) +
+                    "\" に当たる AAVSO のフィルターがありません (使えるもの: " + why.part + ")"};
+    case failure_kind::month_blank:
+        return {"the month is blank (01 to 12)", "月が空白です (01 から 12)"};
     case failure_kind::month_not_a_month:
-        return "month " + why.text + " is not a month (01 to 12)";
+        return {"month " + why.text + " is not a month (01 to 12)",
+                "月 " + why.text + " は月ではありません (01 から 12)"};
     case failure_kind::aavso_number_too_long:
-        return why.part + " " + why.text + " is longer than " + std::to_string(why.limit) +
-               " characters, more than the AAVSO report takes";
+        return {why.part + " " + why.text + " is longer than " + limit +
+                    " characters, more than the AAVSO report takes",
+                why.part + " " + why.text + " は " + limit +
+                    " 文字を超え、AAVSO 報告に入りません"};
     case failure_kind::date_before_utc:
-        return "the date is before 1960, which UTC does not reach";
-    case failure_kind::input_missing: return "no input file given";
-    case failure_kind::output_name_missing: return "no file name given for the " + role;
-    case failure_kind::output_is_input: return "the " + role + " would replace the input file";
+        return {"the date is before 1960, which UTC does not reach",
+                "日付が 1960 年より前で、UTC の範囲の外です"};
+    case failure_kind::input_missing:
+        return {"no input file given", "入力ファイルが指定されていません"};
+    case failure_kind::output_name_missing:
+        return {"no file name given for the " + role, role + "のファイル名が指定されていません"};
+    case failure_kind::output_is_input:
+        return {"the " + role + " would replace the input file",
+                role + "が入力ファイルを上書きしてしまいます"};
     case failure_kind::outputs_same_file:
-        return "the " + std::string(output_role_name(why.other_role)) + " and the " + role +
-               " are the same file";
-    case failure_kind::report_write_protected: return "the report is write-protected";
-    case failure_kind::output_exists: return "the " + role + " exists";
-    case failure_kind::system: return action_words(why) + ": " + system_text(why.code);
-    case failure_kind::output_short: return "cannot write " + role;
-    case failure_kind::minimum_refused: return why.text;
+        return {"the " + std::string(output_role_name(why.other_role)) + " and the " + role +
+                    " are the same file",
+                std::string(output_role_name(why.other_role, language)) + "と" + role +
+                    "が同じファイルです"};
+    case failure_kind::report_write_protected:
+        return {"the report is write-protected", "報告が書き込み禁止です"};
+    case failure_kind::output_exists: return {"the " + role + " exists", role + "がすでにあります"};
+    case failure_kind::system: {
+        const auto action = action_words(why, language);
+        return {action.english + ": " + system_text(why.code),
+                action.japanese + ": " + system_text(why.code)};
+    }
+    case failure_kind::output_short:
+        return {"cannot write " + role, role + "に書き込みきれません"};
+    case failure_kind::minimum_refused: return {why.text, why.text};
     case failure_kind::fields_miscounted:
         if (why.value == run_value::site)
-            return typed + " is not LAT,LON or LAT,LON,HEIGHT";
-        return typed + " are not M0,P or M0,P,SCALE";
+            return {typed + " is not LAT,LON or LAT,LON,HEIGHT",
+                    typed + " は 緯度,経度 か 緯度,経度,標高 の形ではありません"};
+        return {typed + " are not M0,P or M0,P,SCALE",
+                typed + " は M0,P か M0,P,時刻系 の形ではありません"};
     case failure_kind::epoch_bad:
-        return typed + ": the epoch M0 \"" + why.part +
-               "\" is not a Julian Date from 2400000 to 2600000";
+        return {typed + ": the epoch M0 " + part + " is not a Julian Date from 2400000 to 2600000",
+                typed + ": 元期 M0 " + part + " が 2400000 から 2600000 のユリウス日ではありません"};
     case failure_kind::period_bad:
-        return typed + ": the period P \"" + why.part +
-               "\" is not a number of days from 0.001 to below 100000";
+        return {typed + ": the period P " + part +
+                    " is not a number of days from 0.001 to below 100000",
+                typed + ": 周期 P " + part + " が 0.001 以上 100000 未満の日数ではありません"};
     case failure_kind::time_scale_bad:
-        return typed + ": the scale \"" + why.part + "\" is not BJD_TDB or HJD";
+        return {typed + ": the scale " + part + " is not BJD_TDB or HJD",
+                typed + ": 時刻系 " + part + " が BJD_TDB でも HJD でもありません"};
     case failure_kind::latitude_bad:
-        return typed + ": the latitude \"" + why.part + "\" is not degrees from -90 to +90";
+        return {typed + ": the latitude " + part + " is not degrees from -90 to +90",
+                typed + ": 緯度 " + part + " が -90 度から +90 度の値ではありません"};
     case failure_kind::longitude_bad:
-        return typed + ": the longitude \"" + why.part +
-               "\" is not degrees from -180 to +180 (east positive)";
+        return {typed + ": the longitude " + part +
+                    " is not degrees from -180 to +180 (east positive)",
+                typed + ": 経度 " + part + " が -180 度から +180 度 (東が正) の値ではありません"};
     case failure_kind::height_bad:
-        return typed + ": the height \"" + why.part + "\" is not metres from -500 to +9000";
-    case failure_kind::minimum_type_bad: return typed + " is not primary or secondary";
+        return {typed + ": the height " + part + " is not metres from -500 to +9000",
+                typed + ": 標高 " + part + " が -500 m から +9000 m の値ではありません"};
+    case failure_kind::minimum_type_bad:
+        return {typed + " is not primary or secondary",
+                typed + " は primary (主極小) でも secondary (副極小) でもありません"};
     case failure_kind::table_header_bad:
-        return "the first line is not the table's header \"# minima of STAR\"";
-    case failure_kind::table_field_missing: return "the line ends before its " + why.part;
-    case failure_kind::table_field_bad:
-        return "the " + why.part + " \"" + text_escape(why.text) + "\" is not " +
-               std::string(column_form(why.part));
+        return {"the first line is not the table's header \"# minima of STAR\"",
+                "1 行目が表の見出し \"# minima of STAR\" ではありません"};
+    case failure_kind::table_field_missing:
+        return {"the line ends before its " + why.part,
+                "行が " + why.part + " の欄より前で終わっています"};
+    case failure_kind::table_field_bad: {
+        const auto form = column_form(why.part);
+        return {"the " + why.part + " \"" + text_escape(why.text) + "\" is not " +
+                    std::string(form.english),
+                why.part + " の欄の \"" + text_escape(why.text) + "\" が " +
+                    std::string(form.japanese) + "ではありません"};
+    }
     case failure_kind::table_other_star:
-        return "the table holds minima of \"" + why.part + "\", not of \"" + why.text + "\"";
+        return {"the table holds minima of " + part + ", not of \"" + why.text + "\"",
+                "この表は " + part + " の極小時刻の表で、\"" + why.text + "\" のものではありません"};
     case failure_kind::fit_too_few:
-        return "a fit of the light elements needs minima at two cycles or more; they are at " +
-               std::to_string(why.limit);
+        return {"a fit of the light elements needs minima at two cycles or more; they are at " +
+                    limit,
+                "変光要素を求めるには 2 つ以上の周期数での極小が要りますが、極小のある周期数は " +
+                    limit + " つです"};
     case failure_kind::earlier_report_unremoved:
-        return "replaced, but cannot remove the earlier report: " + system_text(why.code);
+        return {"replaced, but cannot remove the earlier report: " + system_text(why.code),
+                "置き換えましたが、前の報告を消せません: " + system_text(why.code)};
     }
     return {};
 }
@@ -169,45 +232,57 @@ failure failure_make(failure_kind kind, std::string text) {
     return why;
 }
 
-std::string_view output_role_name(output_role role) {
+namespace {
+
+both_words<std::string_view> output_role_names(output_role role) {
     switch (role) {
-    case output_role::none: return "output";
-    case output_role::std_report: return "std report";
-    case output_role::vsnet_report: return "vsnet report";
-    case output_role::plot: return "SVG plot";
-    case output_role::aavso_report: return "AAVSO report";
-    case output_role::minima_table: return "table of minima";
-    case output_role::oc_plot: return "O-C diagram";
+    case output_role::none: return {"output", "出力"};
+    case output_role::std_report: return {"std report", "std 形式の報告"};
+    case output_role::vsnet_report: return {"vsnet report", "vsnet 形式の報告"};
+    case output_role::plot: return {"SVG plot", "光度曲線の SVG"};
+    case output_role::aavso_report: return {"AAVSO report", "AAVSO 報告"};
+    case output_role::minima_table: return {"table of minima", "極小時刻の表"};
+    case output_role::oc_plot: return {"O-C diagram", "O-C 図"};
     }
     return {};
 }
 
-std::string_view run_value_name(run_value value) {
+both_words<std::string_view> run_value_names(run_value value) {
     switch (value) {
-    case run_value::none: return "the value";
-    case run_value::reference_magnitude: return "reference magnitude";
-    case run_value::colour_code: return "colour code";
-    case run_value::aavso_name: return "the AAVSO star name";
-    case run_value::aavso_observer: return "the AAVSO observer code";
-    case run_value::comparison_label: return "the comparison star label";
-    case run_value::check_label: return "the check star label";
-    case run_value::chart: return "the chart id";
-    case run_value::right_ascension: return "right ascension";
-    case run_value::declination: return "declination";
-    case run_value::star_position: return "the star's position";
-    case run_value::aavso_date: return "the AAVSO report's HJD date";
-    case run_value::utc_offset: return "UTC offset";
-    case run_value::minimum_from: return "start of the minimum's points";
-    case run_value::minimum_to: return "end of the minimum's points";
-    case run_value::minimum_noise: return "noise of one point";
-    case run_value::light_elements: return "light elements";
-    case run_value::minimum_type: return "minimum type";
-    case run_value::site: return "site";
-    case run_value::star_name: return "star name";
-    case run_value::observer_code: return "observer code";
-    case run_value::minima_table: return "the table of minima";
+    case run_value::none: return {"the value", "値"};
+    case run_value::reference_magnitude: return {"reference magnitude", "基準等級"};
+    case run_value::colour_code: return {"colour code", "色コード"};
+    case run_value::aavso_name: return {"the AAVSO star name", "AAVSO の星名"};
+    case run_value::aavso_observer: return {"the AAVSO observer code", "AAVSO の観測者コード"};
+    case run_value::comparison_label: return {"the comparison star label", "比較星の名前"};
+    case run_value::check_label: return {"the check star label", "チェック星の名前"};
+    case run_value::chart: return {"the chart id", "星図の ID"};
+    case run_value::right_ascension: return {"right ascension", "赤経"};
+    case run_value::declination: return {"declination", "赤緯"};
+    case run_value::star_position: return {"the star's position", "星の位置"};
+    case run_value::aavso_date: return {"the AAVSO report's HJD date", "AAVSO 報告の HJD"};
+    case run_value::utc_offset: return {"UTC offset", "UTC との時差"};
+    case run_value::minimum_from: return {"start of the minimum's points", "極小を求める範囲の始め"};
+    case run_value::minimum_to: return {"end of the minimum's points", "極小を求める範囲の終わり"};
+    case run_value::minimum_noise: return {"noise of one point", "1 点のノイズ"};
+    case run_value::light_elements: return {"light elements", "変光要素"};
+    case run_value::minimum_type: return {"minimum type", "極小の種類"};
+    case run_value::site: return {"site", "観測地"};
+    case run_value::star_name: return {"star name", "星名"};
+    case run_value::observer_code: return {"observer code", "観測者コード"};
+    case run_value::minima_table: return {"the table of minima", "極小時刻の表"};
     }
     return {};
+}
+
+}  // namespace
+
+std::string_view output_role_name(output_role role, words_language language) {
+    return output_role_names(role).in(language);
+}
+
+std::string_view run_value_name(run_value value, words_language language) {
+    return run_value_names(value).in(language);
 }
 
 std::string text_escape(std::string_view text) {
@@ -261,12 +336,21 @@ std::optional<failure> typed_text_refusal(std::string_view text, run_value value
     return std::nullopt;
 }
 
-std::string failure_words(const failure& why, std::string_view subject) {
-    std::string words = words_of(why, subject);
-    for (const leftover& left : why.leftovers)
-        words += (left.earlier ? "; the earlier " : "; the new ") +
-                 std::string(output_role_name(left.role)) +
-                 (left.earlier ? " is kept as " : " stays at ") + left.path;
+std::string failure_words(const failure& why, std::string_view subject,
+                          words_language language) {
+    std::string words = words_of(why, subject, language).in(language);
+    for (const leftover& left : why.leftovers) {
+        const std::string role(output_role_name(left.role, language));
+        const both_words<std::string> told =
+            left.earlier ? both_words<std::string>{"; the earlier " + role + " is kept as " +
+                                                       left.path,
+                                                   "; 前の" + role + "は " + left.path +
+                                                       " として残してあります"}
+                         : both_words<std::string>{"; the new " + role + " stays at " + left.path,
+                                                   "; 新しい" + role + "は " + left.path +
+                                                       " に残っています"};
+        words += told.in(language);
+    }
     return words;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "words_language.hpp"
+
 namespace lumdat {
 
 // The files a run writes, as a failure names them.
@@ -145,18 +147,20 @@ struct failure {
 // Returns a failure of `kind` about `text`.
 failure failure_make(failure_kind kind, std::string text = {});
 
-// Returns the name an English message gives `role` ("std report").
-std::string_view output_role_name(output_role role);
+// Returns the name a message in `language` gives `role` ("std report").
+std::string_view output_role_name(output_role role,
+                                  words_language language = words_language::english);
 
 // Returns `text` with every byte that is not printable ASCII written as an
 // escape (\r, \n, \t, \xNN), so that a message shows it whole.
 std::string text_escape(std::string_view text);
 
-// Returns the failure in the core's English words, without file and line:
-// the words the command line, the window and the page show. A refused value
-// is named `subject` (such as "reference magnitude"); without one, by its
-// English name.
-std::string failure_words(const failure& why, std::string_view subject = {});
+// Returns the failure in the core's words in `language`, without file and
+// line: the words the command line, the window and the page show. A refused
+// value is named `subject` (such as "reference magnitude"); without one, by
+// its name in `language`. The system's error text stays the system's.
+std::string failure_words(const failure& why, std::string_view subject = {},
+                          words_language language = words_language::english);
 
 // Returns why `text`, typed for `value`, cannot stand in a line of a report
 // (empty, blank, holding a line end or a byte that is not printable ASCII,
@@ -164,7 +168,9 @@ std::string failure_words(const failure& why, std::string_view subject = {});
 std::optional<failure> typed_text_refusal(std::string_view text, run_value value,
                                           std::size_t limit);
 
-// Returns the English name of `value` in a message ("right ascension").
-std::string_view run_value_name(run_value value);
+// Returns the name of `value` in a message in `language` ("right
+// ascension", "赤経").
+std::string_view run_value_name(run_value value,
+                                words_language language = words_language::english);
 
 }  // namespace lumdat

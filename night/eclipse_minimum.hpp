@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "words_language.hpp"
+
 namespace lumdat {
 
 // How the minimum is found.
@@ -146,9 +148,10 @@ std::vector<std::pair<double, double>> minimum_fold_make(std::span<const double>
                                                          std::span<const double> magnitudes,
                                                          const minimum_found& found);
 
-// Returns the refusal in English words, as the command line prints it
-// after "no time of minimum: ".
-std::string minimum_refusal_text(const minimum_refusal& refusal);
+// Returns the refusal in words of `language`, as the command line prints
+// it after "no time of minimum: ".
+std::string minimum_refusal_text(const minimum_refusal& refusal,
+                                 words_language language = words_language::english);
 
 // Returns the Kwee-van Woerden time of minimum of all the points, with
 // Deeg's revised error (uneven times, a spacing more than 1 % from the

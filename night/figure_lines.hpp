@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "words_language.hpp"
+
 namespace lumdat {
 
 // What a line of figures tells. Its values, in order, are written with
@@ -48,11 +50,14 @@ struct figure_line {
     std::vector<std::string> values;
 };
 
-// Returns the text of `line` in English, without its label.
-std::string figure_words(const figure_line& line);
+// Returns the text of `line` in `language`, without its label.
+std::string figure_words(const figure_line& line,
+                         words_language language = words_language::english);
 
-// Returns `lines` in English, each indented by two blanks, its label in a
-// column of its own, and ended by "\n": as the command line prints them.
-std::string figures_english(std::span<const figure_line> lines);
+// Returns `lines` in `language`, each indented by two blanks and ended by
+// "\n": in English its label in a column of its own, as the command line
+// prints them; in Japanese its label and a colon before its text.
+std::string figures_text(std::span<const figure_line> lines,
+                         words_language language = words_language::english);
 
 }  // namespace lumdat

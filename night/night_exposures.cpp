@@ -104,7 +104,8 @@ void night_exposures::run_close() {
                        request_.elements, request_.type});
     if (request_.plot)
         night_plot_write(*plot_file_.out, points_, first_night_day_, run_,
-                         {minima_ ? &*minima_ : nullptr, figures_.airmass_span()});
+                         {minima_ ? &*minima_ : nullptr, figures_.airmass_span()},
+                         request_.language);
     if (request_.minima_table) table_write();
 }
 
@@ -135,19 +136,22 @@ void night_exposures::table_write() {
 night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
 
 std::string night_exposures::summary_text(const run_result& result) const {
-    return figures_english(figures_.figures(result.other_lines, run_, span_dates_));
+    return figures_text(figures_.figures(result.other_lines, run_, span_dates_),
+                        request_.language);
 }
 
 std::string night_exposures::minimum_text() const {
     if (!minima_) return {};
-    return figures_english(minimum_figures(*minima_, run_, clock(), request_.elements));
+    return figures_text(
+        minimum_figures(*minima_, run_, clock(), request_.elements, request_.language),
+        request_.language);
 }
 
 std::vector<std::string> night_exposures::minimum_refusals() const {
     std::vector<std::string> words;
     if (!minima_) return words;
     for (const night_minimum_refusal& refusal : minima_->refused)
-        words.push_back(night_refusal_words(refusal, *minima_, clock()));
+        words.push_back(night_refusal_words(refusal, *minima_, clock(), request_.language));
     return words;
 }
 

@@ -56,6 +56,9 @@ struct night_request {
     bool minima_table = false;
     std::string minima_table_path;
     std::optional<std::string> minima_table_text;
+    // The language of the summary, the minimum's lines, its refusals and
+    // the picture's words.
+    words_language language = words_language::english;
 };
 
 // Sees a run's lines, takes those that are exposures, and makes the night's
@@ -94,7 +97,7 @@ public:
     // of minima; see doc/formats.md. Empty where none was found or asked.
     std::string minimum_text() const;
     // Returns why the night, or each dip in it, gives no time of minimum,
-    // in English, each as the command line prints it after "no time of
+    // in the request's language, each as the command line prints it after "no time of
     // minimum" (": words", or " near 26:12:05 local (17:12:05 UT): words").
     std::vector<std::string> minimum_refusals() const;
     // Returns the times of minimum found and refused, with `minimum` in the

@@ -32,9 +32,9 @@ std::int64_t instant_of(double julian_date) {
 // A minimum's cycle against the light elements, and O - C, as a line of
 // figures.
 figure_line cycle_figure(const std::variant<minimum_cycle, failure>& cycle,
-                         const light_elements& elements) {
+                         const light_elements& elements, words_language language) {
     if (const auto* why = std::get_if<failure>(&cycle))
-        return {figure_kind::minimum_cycle_none, {failure_words(*why)}};
+        return {figure_kind::minimum_cycle_none, {failure_words(*why, {}, language)}};
     const minimum_cycle& c = std::get<minimum_cycle>(cycle);
     char computed[32];
     return {figure_kind::minimum_cycle,
@@ -48,14 +48,14 @@ figure_line cycle_figure(const std::variant<minimum_cycle, failure>& cycle,
 // Kwee-van Woerden's beside it, and the line for a list of minima.
 void found_figures(const night_minimum& m, bool barycentric, const run_request& run,
                    const night_clock& clock, const std::optional<light_elements>& elements,
-                   std::vector<figure_line>& lines) {
+                   words_language language, std::vector<figure_line>& lines) {
     const minimum_found& f = m.found;
     const std::string time = decimals_text(f.time, 6);
     if (barycentric)
         lines.push_back({figure_kind::minimum_barycentric, {time, decimals_text(m.heliocentric, 6)}});
     else
         lines.push_back({figure_kind::minimum_utc, {time}});
-    if (m.cycle && elements) lines.push_back(cycle_figure(*m.cycle, *elements));
+    if (m.cycle && elements) lines.push_back(cycle_figure(*m.cycle, *elements, language));
     lines.push_back({figure_kind::minimum_error,
                      {decimals_text(f.error, 6), decimals_text(f.error * 86400, 1)}});
     lines.push_back({figure_kind::minimum_noise,
@@ -79,7 +79,7 @@ void found_figures(const night_minimum& m, bool barycentric, const run_request& 
               kvw->resampled ? std::to_string(kvw->points) : ""}});
     } else {
         lines.push_back({figure_kind::minimum_kvw_none,
-                         {minimum_refusal_text(std::get<minimum_refusal>(f.kvw))}});
+                         {minimum_refusal_text(std::get<minimum_refusal>(f.kvw), language)}});
     }
     lines.push_back({figure_kind::minima_list,
                      {run.star_name, time, barycentric ? "BJD_TDB" : "JD_UTC",
@@ -163,31 +163,50 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
 
 std::vector<figure_line> minimum_figures(const night_minima& minima, const run_request& run,
                                          const night_clock& clock,
-                                         const std::optional<light_elements>& elements) {
+                                         const std::optional<light_elements>& elements,
+                                         words_language language) {
     std::vector<figure_line> lines;
     for (const night_minimum& m : minima.found)
-        found_figures(m, minima.barycentric, run, clock, elements, lines);
+        found_figures(m, minima.barycentric, run, clock, elements, language, lines);
     return lines;
 }
 
 std::string night_refusal_words(const night_minimum_refusal& refusal,
-                                const night_minima& minima, const night_clock& clock) {
-    const auto clock_text = [&clock](std::int64_t instant) {
-        return clock.local_text(instant) + " local (" + clock.ut_text(instant) + " UT)";
+                                const night_minima& minima, const night_clock& clock,
+                                words_language language) {
+    const auto clock_text = [&clock](std::int64_t instant) -> both_words<std::string> {
+        const std::string local = clock.local_text(instant), ut = clock.ut_text(instant);
+        return {local + " local (" + ut + " UT)", "地方時 " + local + " (" + ut + " UT)"};
     };
     const minimum_refusal& why = refusal.why;
-    if (why.reason == minimum_refusal_reason::time_repeated && refusal.instant)
-        return ": two exposures share the mid-exposure time " + clock_text(*refusal.instant);
+    if (why.reason == minimum_refusal_reason::time_repeated && refusal.instant) {
+        const auto at = clock_text(*refusal.instant);
+        return both_words<std::string>{
+            ": two exposures share the mid-exposure time " + at.english,
+            ": 2 枚の露出の露出中央時刻が同じです: " + at.japanese}
+            .in(language);
+    }
     if (why.reason == minimum_refusal_reason::range_empty && minima.night_first &&
-        minima.night_last)
-        return ": no exposure lies in the range asked for; the night's exposures run from " +
-               clock.local_text(*minima.night_first) + " to " +
-               clock.local_text(*minima.night_last) + " local (" +
-               clock.ut_text(*minima.night_first) + " to " + clock.ut_text(*minima.night_last) +
-               " UT)";
-    if (refusal.instant)
-        return " near " + clock_text(*refusal.instant) + ": " + minimum_refusal_text(why);
-    return ": " + minimum_refusal_text(why);
+        minima.night_last) {
+        const std::string first = clock.local_text(*minima.night_first);
+        const std::string last = clock.local_text(*minima.night_last);
+        const std::string first_ut = clock.ut_text(*minima.night_first);
+        const std::string last_ut = clock.ut_text(*minima.night_last);
+        return both_words<std::string>{
+            ": no exposure lies in the range asked for; the night's exposures run from " +
+                first + " to " + last + " local (" + first_ut + " to " + last_ut + " UT)",
+            ": 指定した範囲に露出がありません。この夜の露出は地方時 " + first + " 〜 " + last +
+                " (" + first_ut + " 〜 " + last_ut + " UT) です"}
+            .in(language);
+    }
+    const std::string words = minimum_refusal_text(why, language);
+    if (refusal.instant) {
+        const auto at = clock_text(*refusal.instant);
+        return both_words<std::string>{" near " + at.english + ": " + words,
+                                       "、" + at.japanese + " 付近: " + words}
+            .in(language);
+    }
+    return ": " + words;
 }
 
 }  // namespace lumdat

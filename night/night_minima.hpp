@@ -67,15 +67,19 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
 
 // Returns the lines of figures of every minimum found, star name and colour
 // code from `run`, each minimum's cycle against `elements` where given; see
-// doc/formats.md.
+// doc/formats.md. Why a minimum has no cycle, or no Kwee-van Woerden time,
+// is a value worded in `language`.
 std::vector<figure_line> minimum_figures(const night_minima& minima, const run_request& run,
                                          const night_clock& clock,
-                                         const std::optional<light_elements>& elements = {});
+                                         const std::optional<light_elements>& elements = {},
+                                         words_language language = words_language::english);
 
-// Returns a refusal in English, placed on the night's clock, as the command
-// line prints it after "no time of minimum": ": words", or " near 26:12:05
-// local (17:12:05 UT): words" for a dip.
+// Returns a refusal in `language`, placed on the night's clock, as the
+// command line prints it after "no time of minimum": ": words", or " near
+// 26:12:05 local (17:12:05 UT): words" for a dip (in Japanese "、地方時
+// 26:12:05 (17:12:05 UT) 付近: words").
 std::string night_refusal_words(const night_minimum_refusal& refusal,
-                                const night_minima& minima, const night_clock& clock);
+                                const night_minima& minima, const night_clock& clock,
+                                words_language language = words_language::english);
 
 }  // namespace lumdat

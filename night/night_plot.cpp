@@ -35,16 +35,17 @@ struct night_bounds {
 struct panel {
     double top;
     double bottom;
-    const char* label;   // the vertical axis's name, before the colour
+    both_words<const char*> label;  // the vertical axis's name, before the colour
     const char* colour;  // of its points
     const char* radius;  // of its points
     int ticks_wanted;
     double night_point::*value;  // what it draws of a point
 };
-constexpr panel upper_panel = {48,    304, "magnitude", "#1f5fa8",
+constexpr panel upper_panel = {48,    304, {"magnitude", "等級"}, "#1f5fa8",
                                "3.5", 6,   &night_point::magnitude};
-constexpr panel lower_panel = {336, 434, "check \xE2\x88\x92 comp", "#b4432c",
-                               "3", 3,   &night_point::difference};
+constexpr panel lower_panel = {336, 434,
+                               {"check \xE2\x88\x92 comp", "チェック星 \xE2\x88\x92 比較星"},
+                               "#b4432c", "3", 3, &night_point::difference};
 
 // Returns the hours from `day_start` to `julian_date` (both Julian Dates in
 // units of 0.00001 day), as a number to draw.
@@ -57,11 +58,11 @@ double julian_date_hours(std::int64_t julian_date, std::int64_t day_start) {
 void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
                         const axis_ticks& time_ticks, const axis_map& values,
                         const axis_ticks& value_ticks, bool time_labels,
-                        std::string_view colour_code) {
+                        std::string_view colour_code, words_language language) {
     plot_frame_append(svg, {area_left, area_right, p.top, p.bottom}, time, time_ticks, values,
                       value_ticks, time_labels ? std::optional(tick_labels_y) : std::nullopt);
     svg += "<text transform=\"translate(20 " + place_text((p.top + p.bottom) / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">" + p.label;
+           ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">" + p.label.in(language);
     if (!colour_code.empty()) {
         svg += " (";
         xml_text_append(svg, colour_code);
@@ -152,7 +153,8 @@ std::string clock_text(std::int64_t seconds) {
 // line at the minimum with a band of its error either side, and its UT and
 // error in words beside the line.
 void minimum_lines_write(report_buffer& text, const night_minima& minima,
-                         const axis_map& time, std::int64_t day_start) {
+                         const axis_map& time, std::int64_t day_start,
+                         words_language language) {
     const std::string top = place_text(upper_panel.top);
     const std::string bottom = place_text(upper_panel.bottom);
     for (const night_minimum& m : minima.found) {
@@ -172,7 +174,9 @@ void minimum_lines_write(report_buffer& text, const night_minima& minima,
                     "<text class=\"minimum-label\" x=\"" + place_text(on_left ? x - 6 : x + 6) +
                     "\" y=\"" + place_text(upper_panel.top + 16) + "\" text-anchor=\"" +
                     (on_left ? "end" : "start") +
-                    "\" font-size=\"11\" fill=\"#a0480f\">minimum " + clock_text(seconds) +
+                    "\" font-size=\"11\" fill=\"#a0480f\">" +
+                    both_words<const char*>{"minimum ", "極小 "}.in(language) +
+                    clock_text(seconds) +
                     " UT \xC2\xB1 " + decimals_text(m.found.error * 86400, 1) +
                     " s</text>\n</g>\n");
     }
@@ -183,7 +187,7 @@ void minimum_lines_write(report_buffer& text, const night_minima& minima,
 // and says what they are in the panel's corner.
 void minimum_folds_write(report_buffer& text, const night_minima& minima,
                          const axis_map& time, const axis_map& magnitudes,
-                         std::int64_t day_start) {
+                         std::int64_t day_start, words_language language) {
     if (minima.found.empty()) return;
     text.append("<g class=\"folded\" fill=\"none\" stroke=\"#7fa9dc\" stroke-width=\"1\">\n");
     for (const night_minimum& m : minima.found)
@@ -198,8 +202,10 @@ void minimum_folds_write(report_buffer& text, const night_minima& minima,
     text.append("</g>\n<g class=\"folded-key\" font-size=\"11\" fill=\"#4d6f96\">\n<circle r=\"3\" cx=\"" +
                 place_text(area_right - 178) + "\" cy=\"" + place_text(upper_panel.bottom - 12) +
                 "\" fill=\"none\" stroke=\"#7fa9dc\"/>\n<text x=\"" + place_text(area_right - 170) +
-                "\" y=\"" + place_text(upper_panel.bottom - 8) +
-                "\">folded about the minimum</text>\n</g>\n");
+                "\" y=\"" + place_text(upper_panel.bottom - 8) + "\">" +
+                both_words<const char*>{"folded about the minimum", "極小で折り返した点"}.in(
+                    language) +
+                "</text>\n</g>\n");
 }
 
 }  // namespace
@@ -212,28 +218,23 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 
 void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const run_request& run,
-                      const plot_marks& marks) {
+                      const plot_marks& marks, words_language language) {
     const night_minima* const minima = marks.minima;
     const bool empty = points.size() == 0;
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-        std::to_string(picture_width) + "\" height=\"" +
-        std::to_string(picture_height) + "\" viewBox=\"0 0 " +
-        std::to_string(picture_width) + " " + std::to_string(picture_height) +
-        "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" "
-        "font-size=\"12\" fill=\"#202020\">\n"
-        "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    std::string svg = svg_start_text(picture_width, picture_height, language);
 
     // The title: star, night date, colour, observer.
     svg += "<text x=\"" + place_text(picture_width / 2.0) +
            "\" y=\"28\" text-anchor=\"middle\" font-size=\"17\" "
            "font-weight=\"bold\">";
     xml_text_append(svg, run.star_name);
-    if (!empty) svg += "  \xC2\xB7  night of " + date_text(night_day);
+    if (!empty)
+        svg += both_words<std::string>{"  \xC2\xB7  night of " + date_text(night_day),
+                                       "  \xC2\xB7  " + date_text(night_day) + " の夜"}
+                   .in(language);
     svg += "  \xC2\xB7  ";
     xml_text_append(svg, run.colour_code);
-    svg += "  \xC2\xB7  observer ";
+    svg += both_words<const char*>{"  \xC2\xB7  observer ", "  \xC2\xB7  観測者 "}.in(language);
     xml_text_append(svg, run.observer_code);
     svg += "</text>\n";
 
@@ -242,7 +243,9 @@ void night_plot_write(std::streambuf& out, const night_points& points,
         // Nothing to draw: no axes of nothing, but the words.
         svg += "<text x=\"" + place_text(picture_width / 2.0) + "\" y=\"" +
                place_text(picture_height / 2.0) +
-               "\" text-anchor=\"middle\" font-size=\"15\">no exposure</text>\n</svg>\n";
+               "\" text-anchor=\"middle\" font-size=\"15\">" +
+               both_words<const char*>{"no exposure", "露出がありません"}.in(language) +
+               "</text>\n</svg>\n";
         text.append(svg);
         text.flush();
         return;
@@ -284,24 +287,31 @@ void night_plot_write(std::streambuf& out, const night_points& points,
 
     panel_frame_append(svg, upper_panel, time, time_ticks, magnitudes,
                        axis_ticks_make(magnitudes.range, upper_panel.ticks_wanted),
-                       false, run.colour_code);
+                       false, run.colour_code, language);
     panel_frame_append(svg, lower_panel, time, time_ticks, differences,
                        axis_ticks_make(differences.range, lower_panel.ticks_wanted),
-                       true, {});
+                       true, {}, language);
     svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
-           place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">UT on " +
-           date_text(ut_date) + " (hours)</text>\n";
+           place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">" +
+           both_words<std::string>{"UT on " + date_text(ut_date) + " (hours)",
+                                   date_text(ut_date) + " の UT (時)"}
+               .in(language) +
+           "</text>\n";
 
     if (marks.airmass)
         svg += "<text class=\"airmass\" x=\"" + place_text(area_right) + "\" y=\"" +
                place_text(upper_panel.top - 6) +
-               "\" text-anchor=\"end\" font-size=\"11\" fill=\"#505050\">airmass " +
-               decimals_text(marks.airmass->first, 2) + " to " +
-               decimals_text(marks.airmass->second, 2) + "</text>\n";
+               "\" text-anchor=\"end\" font-size=\"11\" fill=\"#505050\">" +
+               both_words<std::string>{"airmass " + decimals_text(marks.airmass->first, 2) +
+                                           " to " + decimals_text(marks.airmass->second, 2),
+                                       "エアマス " + decimals_text(marks.airmass->first, 2) +
+                                           " 〜 " + decimals_text(marks.airmass->second, 2)}
+                   .in(language) +
+               "</text>\n";
     text.append(svg);
-    if (minima) minimum_lines_write(text, *minima, time, day_start);
+    if (minima) minimum_lines_write(text, *minima, time, day_start, language);
     points_write<upper_panel>(text, points, time, magnitudes, day_start);
-    if (minima) minimum_folds_write(text, *minima, time, magnitudes, day_start);
+    if (minima) minimum_folds_write(text, *minima, time, magnitudes, day_start, language);
     points_write<lower_panel>(text, points, time, differences, day_start);
     text.append("</svg>\n");
     text.flush();

@@ -35,13 +35,15 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 // point that would fall exactly on one already drawn in its panel (the same
 // place to a tenth of a pixel) is drawn once. With `marks`, each time of
 // minimum found is marked on the upper panel (its error, and its points
-// folded about it), and the airmass's span said.
+// folded about it), and the airmass's span said. Its words are in
+// `language`.
 struct plot_marks {
     const night_minima* minima = nullptr;
     std::optional<std::pair<double, double>> airmass;
 };
 void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const run_request& run,
-                      const plot_marks& marks = {});
+                      const plot_marks& marks = {},
+                      words_language language = words_language::english);
 
 }  // namespace lumdat

@@ -162,35 +162,31 @@ std::vector<figure_line> elements_fit_figures(const elements_fit& fit) {
     return lines;
 }
 
-std::string elements_fit_text(const elements_fit& fit) {
-    return figure_words(elements_fit_figures(fit)[0]);
+std::string elements_fit_text(const elements_fit& fit, words_language language) {
+    return figure_words(elements_fit_figures(fit)[0], language);
 }
 
-std::string fit_scatter_text(const elements_fit& fit) {
-    return figure_words(elements_fit_figures(fit)[1]);
+std::string fit_scatter_text(const elements_fit& fit, words_language language) {
+    return figure_words(elements_fit_figures(fit)[1], language);
 }
 
 std::string oc_plot_make(std::string_view star, std::span<const oc_point> points,
                          const light_elements& elements,
-                         const std::variant<elements_fit, failure>& fit) {
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-        std::to_string(picture_width) + "\" height=\"" + std::to_string(picture_height) +
-        "\" viewBox=\"0 0 " + std::to_string(picture_width) + " " +
-        std::to_string(picture_height) +
-        "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" "
-        "font-size=\"12\" fill=\"#202020\">\n"
-        "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+                         const std::variant<elements_fit, failure>& fit,
+                         words_language language) {
+    std::string svg = svg_start_text(picture_width, picture_height, language);
     // The title: the star and the elements, as M0 + P E on their scale.
     const std::string written = light_elements_text(elements);
     const std::size_t comma = written.find(',');
     const std::size_t scale_comma = written.rfind(',');
+    const std::string ephemeris = written.substr(0, comma) + " + " +
+                                  written.substr(comma + 1, scale_comma - comma - 1) + " E (" +
+                                  written.substr(scale_comma + 1) + ")";
     text_append(svg, picture_width / 2.0, 28, "middle",
-                std::string(star) + "  \xC2\xB7  O \xE2\x88\x92 C against " +
-                    written.substr(0, comma) + " + " +
-                    written.substr(comma + 1, scale_comma - comma - 1) + " E (" +
-                    written.substr(scale_comma + 1) + ")",
+                std::string(star) + both_words<std::string>{
+                                        "  \xC2\xB7  O \xE2\x88\x92 C against " + ephemeris,
+                                        "  \xC2\xB7  " + ephemeris + " に対する O \xE2\x88\x92 C"}
+                                        .in(language),
                 " font-size=\"17\" font-weight=\"bold\"");
 
     // The ranges: the cycles, and the O-C with their error bars, each with
@@ -214,11 +210,13 @@ std::string oc_plot_make(std::string_view star, std::span<const oc_point> points
     const axis_map y(axis_range_pad(low, high, 0.08, 0), area.bottom, area.top);
     const axis_ticks x_ticks = axis_ticks_make(x.range, 8);
     plot_frame_append(svg, area, x, x_ticks, y, axis_ticks_make(y.range, 6), tick_labels_y);
-    text_append(svg, (area.left + area.right) / 2, cycle_label_y, "middle", "cycle E",
+    text_append(svg, (area.left + area.right) / 2, cycle_label_y, "middle",
+                both_words<std::string_view>{"cycle E", "周期数 E"}.in(language),
                 " font-size=\"13\"");
     svg += "<text transform=\"translate(20 " + place_text((area.top + area.bottom) / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">O \xE2\x88\x92 C "
-           "(days)</text>\n";
+           ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">" +
+           both_words<std::string>{"O \xE2\x88\x92 C (days)", "O \xE2\x88\x92 C (日)"}.in(language) +
+           "</text>\n";
 
     if (const elements_fit* f = std::get_if<elements_fit>(&fit)) {
         // The fitted line against the old elements: a + b E.
@@ -233,11 +231,14 @@ std::string oc_plot_make(std::string_view star, std::span<const oc_point> points
                "\" stroke-width=\"1.5\" x1=\"" + place_text(area.left) + "\" y1=\"" +
                place_text(y.place(a + b * x.range.low)) + "\" x2=\"" + place_text(area.right) +
                "\" y2=\"" + place_text(y.place(a + b * x.range.high)) + "\"/>\n";
-        text_append(svg, area.left, fit_y, "start", "fit: " + elements_fit_text(*f));
-        text_append(svg, area.left, scatter_y, "start", fit_scatter_text(*f));
+        text_append(svg, area.left, fit_y, "start",
+                    both_words<std::string>{"fit: ", "当てはめ: "}.in(language) +
+                        elements_fit_text(*f, language));
+        text_append(svg, area.left, scatter_y, "start", fit_scatter_text(*f, language));
     } else {
         text_append(svg, area.left, fit_y, "start",
-                    "no fit: " + failure_words(std::get<failure>(fit)));
+                    both_words<std::string>{"no fit: ", "当てはめなし: "}.in(language) +
+                        failure_words(std::get<failure>(fit), {}, language));
     }
     for (const oc_point& p : points) point_append(svg, p, x, y);
 
@@ -245,21 +246,25 @@ std::string oc_plot_make(std::string_view star, std::span<const oc_point> points
     const double legend_x = area.left;
     svg += "<circle r=\"3.5\" cx=\"" + place_text(legend_x + 4) + "\" cy=\"" +
            place_text(legend_y - 4) + "\" fill=\"" + primary_colour + "\"/>\n";
-    text_append(svg, legend_x + 14, legend_y, "start", "primary");
+    text_append(svg, legend_x + 14, legend_y, "start",
+                both_words<std::string_view>{"primary", "主極小"}.in(language));
     svg += "<circle r=\"3.5\" cx=\"" + place_text(legend_x + 84) + "\" cy=\"" +
            place_text(legend_y - 4) + "\" fill=\"#ffffff\" stroke=\"" + secondary_colour +
            "\"/>\n";
-    text_append(svg, legend_x + 94, legend_y, "start", "secondary");
+    text_append(svg, legend_x + 94, legend_y, "start",
+                both_words<std::string_view>{"secondary", "副極小"}.in(language));
     svg += "<line x1=\"" + place_text(legend_x + 176) + "\" y1=\"" + place_text(legend_y - 4) +
            "\" x2=\"" + place_text(legend_x + 200) + "\" y2=\"" + place_text(legend_y - 4) +
            "\" stroke=\"" + fit_colour + "\" stroke-width=\"1.5\"/>\n";
-    text_append(svg, legend_x + 206, legend_y, "start", "weighted linear fit");
+    text_append(svg, legend_x + 206, legend_y, "start",
+                both_words<std::string_view>{"weighted linear fit", "重み付きの直線の当てはめ"}.in(
+                    language));
     return svg + "</svg>\n";
 }
 
 std::variant<oc_diagram, conversion_error> oc_diagram_make(
     std::string_view table_text, const light_elements& elements,
-    const std::optional<sky_position>& star) {
+    const std::optional<sky_position>& star, words_language language) {
     auto read = minima_table_read(table_text);
     if (auto* refused = std::get_if<conversion_error>(&read)) return *refused;
     const minima_table& table = std::get<minima_table>(read);
@@ -267,7 +272,7 @@ std::variant<oc_diagram, conversion_error> oc_diagram_make(
     if (auto* refused = std::get_if<conversion_error>(&made)) return *refused;
     const std::vector<oc_point>& points = std::get<std::vector<oc_point>>(made);
     oc_diagram diagram{{}, elements_fit_make(points, elements)};
-    diagram.svg = oc_plot_make(table.star, points, elements, diagram.fit);
+    diagram.svg = oc_plot_make(table.star, points, elements, diagram.fit, language);
     return diagram;
 }
 

@@ -67,30 +67,35 @@ std::variant<elements_fit, failure> elements_fit_make(std::span<const oc_point> 
 // Returns an 800 x 500 SVG picture, in the light curve's style, of O-C
 // against E for `points` of star `star` against `elements`: primaries
 // filled and secondaries open, each with its error bar, the fitted line and
-// its elements written under the plot (or why there is no fit).
+// its elements written under the plot (or why there is no fit), its words
+// in `language`.
 std::string oc_plot_make(std::string_view star, std::span<const oc_point> points,
                          const light_elements& elements,
-                         const std::variant<elements_fit, failure>& fit);
+                         const std::variant<elements_fit, failure>& fit,
+                         words_language language = words_language::english);
 
-// Returns the diagram of the table `table_text` against `elements`, or why
-// there is none (a conversion_error without a path, at the table's line at
-// fault or 0).
+// Returns the diagram of the table `table_text` against `elements`, its
+// words in `language`, or why there is none (a conversion_error without a
+// path, at the table's line at fault or 0).
 std::variant<oc_diagram, conversion_error> oc_diagram_make(
     std::string_view table_text, const light_elements& elements,
-    const std::optional<sky_position>& star);
+    const std::optional<sky_position>& star,
+    words_language language = words_language::english);
 
 // Returns the fitted elements and how the minima scatter about the fit, as
 // lines of figures: each number with its error to the error's first two
 // digits (at most 9 decimals).
 std::vector<figure_line> elements_fit_figures(const elements_fit& fit);
 
-// Returns the fitted elements as text, each with its error and the
-// decimals that show the error's first two digits (at most 9), in UTF-8:
-// "M0 = 2443200.30641 ± 0.00012 BJD_TDB, P = 1.19524781 ± 0.00000009 d".
-std::string elements_fit_text(const elements_fit& fit);
+// Returns the fitted elements as text in `language`, each with its error
+// and the decimals that show the error's first two digits (at most 9), in
+// UTF-8: "M0 = 2443200.30641 ± 0.00012 BJD_TDB, P = 1.19524781 ± 0.00000009 d".
+std::string elements_fit_text(const elements_fit& fit,
+                              words_language language = words_language::english);
 
-// Returns how the minima scatter about the fit, in UTF-8: "24 minima,
-// χ²/ν = 1.31, errors × 1.14; M0 and P correlated -0.93".
-std::string fit_scatter_text(const elements_fit& fit);
+// Returns how the minima scatter about the fit in `language`, in UTF-8: "24
+// minima, χ²/ν = 1.31, errors × 1.14; M0 and P correlated -0.93".
+std::string fit_scatter_text(const elements_fit& fit,
+                             words_language language = words_language::english);
 
 }  // namespace lumdat

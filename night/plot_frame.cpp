@@ -9,6 +9,22 @@
 
 namespace lumdat {
 
+std::string svg_start_text(int width, int height, words_language language) {
+    // A browser takes each character from the first family that has it:
+    // the Japanese ones come after the Latin, before the generic family.
+    const both_words<std::string_view> fonts = {
+        "DejaVu Sans, Verdana, Arial, sans-serif",
+        "DejaVu Sans, Verdana, Arial, Noto Sans CJK JP, Hiragino Sans, Yu Gothic, Meiryo, "
+        "sans-serif"};
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+           "\" font-family=\"" + std::string(fonts.in(language)) +
+           "\" font-size=\"12\" fill=\"#202020\">\n"
+           "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+}
+
 std::string place_text(double place) {
     const long tenths = std::lround(place * 10);
     const auto size = static_cast<std::uint64_t>(std::labs(tenths));

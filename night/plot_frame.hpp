@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plot_axis.hpp"
+#include "words_language.hpp"
 
 namespace lumdat {
 
@@ -37,6 +38,11 @@ struct axis_map {
 struct plot_area {
     double left, right, top, bottom;
 };
+
+// Returns the start of an SVG picture of `width` x `height` pixels in the
+// light curve's style, with a white background: its fonts those of Latin
+// text, and for Japanese words after them fonts with Japanese characters.
+std::string svg_start_text(int width, int height, words_language language);
 
 // Appends to `svg` the grid, the frame, the ticks and the vertical axis's
 // tick labels of a plot over `area`, in the light curve's greys; the
