@@ -9,6 +9,7 @@
 #include "calendar.hpp"
 #include "conversion_error.hpp"
 #include "exposure_read.hpp"
+#include "field_read.hpp"
 #include "number_format.hpp"
 
 namespace lumdat {
@@ -124,11 +125,22 @@ void night_exposures::table_write() {
                               run_.colour_code,
                               run_.observer_code});
         }
+    report_buffer text(*table_file_.out, output_role::minima_table);
+    if (minima.empty()) {
+        // A night with no minimum adds nothing: the table stays as it was,
+        // or a new one holds its header alone, naming the night's star.
+        if (request_.minima_table_text)
+            text.append(*request_.minima_table_text);
+        else
+            text.append(minima_table_write({std::string(blanks_trim(run_.star_name)),
+                                            request_.elements, {}}));
+        text.flush();
+        return;
+    }
     std::variant<std::string, conversion_error> made = minima_table_add(
         request_.minima_table_text, minima, request_.elements, request_.star);
     if (const auto* why = std::get_if<conversion_error>(&made))
         throw why->located(request_.minima_table_path, 0);
-    report_buffer text(*table_file_.out, output_role::minima_table);
     text.append(std::get<std::string>(made));
     text.flush();
 }

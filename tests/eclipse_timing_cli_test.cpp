@@ -149,6 +149,22 @@ TEST(EclipseTiming, RefusedRunsLeaveTheTableAsItWas) {
         EXPECT_EQ(file_read(table), before);
     }
 
+    // A night with no minimum starts a new table with its header alone,
+    // naming the star, and the next night adds to it.
+    const std::string fresh = folder / "fresh.txt";
+    const std::string flat = folder.file_write("flat.txt", example_read("lumdat.txt"));
+    EXPECT_EQ(cli_run(args_join({{"-q", "--minimum", "--minima-table", fresh}, rz_cas, elements,
+                                 {flat}}))
+                  .status,
+              1);
+    EXPECT_EQ(file_read(fresh).substr(0, 19), "# minima of RZ Cas\n");
+    EXPECT_TRUE(table_rows(file_read(fresh)).empty()) << file_read(fresh);
+    EXPECT_EQ(cli_run(args_join({{"-q", "--minimum", "--minima-table", fresh}, rz_cas, elements,
+                                 {night}}))
+                  .status,
+              0);
+    EXPECT_EQ(file_read(fresh), before);
+
     // A write-protected table is refused, and kept.
     ASSERT_EQ(::chmod(table.c_str(), 0444), 0);
     const cli_result r = cli_run(args_join({timing, {night}}));
