@@ -103,11 +103,14 @@ void night_exposures::run_close() {
         minima_ = night_minima_find(
             minimum_, {request_.star, sky_ ? &*sky_ : nullptr, request_.minimum.settings,
                        request_.elements, request_.type});
-    if (request_.plot)
-        night_plot_write(*plot_file_.out, points_, first_night_day_, run_,
-                         {minima_ ? &*minima_ : nullptr, figures_.airmass_span()},
-                         request_.language);
+    // The picture is a report: in English, whatever the texts' language.
+    if (request_.plot) picture_write(*plot_file_.out, words_language::english);
     if (request_.minima_table) table_write();
+}
+
+void night_exposures::picture_write(std::streambuf& out, words_language language) const {
+    night_plot_write(out, points_, first_night_day_, run_,
+                     {minima_ ? &*minima_ : nullptr, figures_.airmass_span()}, language);
 }
 
 void night_exposures::table_write() {
@@ -127,11 +130,15 @@ void night_exposures::table_write() {
         }
     report_buffer text(*table_file_.out, output_role::minima_table);
     if (minima.empty()) {
-        // A night with no minimum adds nothing: the table stays as it was,
-        // or a new one holds its header alone, naming the night's star.
-        if (request_.minima_table_text)
+        // A night with no minimum adds nothing: the table stays as it was
+        // (refused all the same when it is not a table), or a new one holds
+        // its header alone, naming the night's star.
+        if (request_.minima_table_text) {
+            auto read = minima_table_read(*request_.minima_table_text);
+            if (const auto* why = std::get_if<conversion_error>(&read))
+                throw why->located(request_.minima_table_path, 0);
             text.append(*request_.minima_table_text);
-        else
+        } else
             text.append(minima_table_write({std::string(blanks_trim(run_.star_name)),
                                             request_.elements, {}}));
         text.flush();

@@ -56,8 +56,9 @@ struct night_request {
     bool minima_table = false;
     std::string minima_table_path;
     std::optional<std::string> minima_table_text;
-    // The language of the summary, the minimum's lines, its refusals and
-    // the picture's words.
+    // The language of the summary, the minimum's lines and its refusals
+    // (the picture, a report, is in English; picture_write draws it in
+    // another).
     words_language language = words_language::english;
 };
 
@@ -85,6 +86,10 @@ public:
     // minima.
     void run_close() override;
 
+    // Writes the night's picture to `out` with its words in `language`, as
+    // run_close() writes the picture asked for in English; with `plot` in
+    // the request, once the run has closed.
+    void picture_write(std::streambuf& out, words_language language) const;
     // Returns the AAVSO report, when asked for.
     const aavso_report* aavso_report_get() const noexcept { return aavso_ ? &*aavso_ : nullptr; }
     // Returns the night's figures, those of the lines of `result` (the run

@@ -215,8 +215,13 @@ night_words eclipse_words(words_language language, std::optional<int> from = {},
     exposures.further_reports().at(0)->out = &svg;
     const run_result result = lines_convert(in, std_report, vsnet_report, request, {}, &exposures);
     exposures.run_close();
+    // The picture the run wrote is a report, in English; drawn again in
+    // the language asked.
+    EXPECT_EQ(svg.str().find("CJK"), std::string::npos);
+    std::stringbuf shown;
+    exposures.picture_write(shown, language);
     return {exposures.summary_text(result), exposures.minimum_text(),
-            exposures.minimum_refusals(), svg.str()};
+            exposures.minimum_refusals(), shown.str()};
 }
 
 // Whether xmllint reads `svg` as well-formed XML; skips without xmllint.

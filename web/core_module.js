@@ -10,20 +10,22 @@ const core_fields = {
   comparison_label: 7, check_label: 8, chart: 9, right_ascension: 10,
   declination: 11, utc_offset: 12, minimum_from: 13, minimum_to: 14,
   minimum_noise: 15, minimum_type: 16, light_elements: 17, site: 18,
-  minima_table_name: 19, minima_table: 20,
+  minima_table_name: 19, minima_table: 20, language: 21,
 };
 const core_outputs = {
   std: 0, vsnet: 1, svg: 2, aavso: 3, summary: 4, message: 5,
   std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9, error_2: 10, error_3: 11,
   minima_table: 12, minimum: 13, minimum_refusals: 14, oc_svg: 15, oc_fit: 16,
-  oc_refusal: 17, oc_svg_name: 18,
+  oc_refusal: 17, oc_svg_name: 18, svg_shown: 19, oc_svg_shown: 20,
 };
 // The marks MERR is written as, from the check star (aavso_error_mark_2
 // and _3 in night/aavso_report.hpp), by the decimals of their lines.
 const error_marks = { 2: 0x02, 3: 0x03 };
-const report_outputs = ['std', 'vsnet', 'svg', 'aavso', 'minima_table'];
+// svg_shown: the picture in the page's language, when it is not English
+// (the svg downloaded is a report, in English).
+const report_outputs = ['std', 'vsnet', 'svg', 'aavso', 'minima_table', 'svg_shown'];
 const report_types = { std: 'text/plain', vsnet: 'text/plain', svg: 'image/svg+xml', aavso: 'text/plain',
-                       minima_table: 'text/plain' };
+                       minima_table: 'text/plain', svg_shown: 'image/svg+xml' };
 
 // The most the core's memory grows to, as it was linked: all that wasm32
 // addresses, unless a test page says less. A browser may give less.
@@ -280,6 +282,7 @@ async function core_open(wasm_bytes, progress, store) {
       minimum_to: values.minimum_to ?? '', minimum_noise: values.minimum_noise ?? '',
       minimum_type: values.minimum_type ?? '', light_elements: values.light_elements ?? '',
       site: values.site ?? '', minima_table_name: table?.name ?? '',
+      language: values.language === 'ja' ? 'ja' : '',
     };
     for (const [name, text] of Object.entries(texts))
       text_put(core_fields[name], text_encoder.encode(text));
@@ -337,8 +340,13 @@ async function core_open(wasm_bytes, progress, store) {
     const names = {}, sizes = {}, heads = {};
     for (const output of report_outputs) {
       const key = report_key(run, output);
-      if ((output === 'aavso' && !values.aavso) || (output === 'minima_table' && !table_wanted)) {
+      if ((output === 'aavso' && !values.aavso) || (output === 'minima_table' && !table_wanted) ||
+          (output === 'svg_shown' && values.language !== 'ja')) {
         store.report_free(key);
+        continue;
+      }
+      if (output === 'svg_shown') {
+        sizes[output] = store.reports.get(key).size;
         continue;
       }
       names[output] = output === 'minima_table' ? table.name : output_text(core_outputs[output + '_name']);
@@ -374,9 +382,12 @@ async function core_open(wasm_bytes, progress, store) {
     if (status === core_status.refused || status === core_status.table_refused)
       return { status, refusals: refusals_read(status) };
     if (status !== core_status.converted) return { status, message: output_text(core_outputs.message) };
+    const shown = output_bytes(core_outputs.oc_svg_shown);
     return {
       status,
       svg: new Blob([output_bytes(core_outputs.oc_svg)], { type: 'image/svg+xml' }),
+      // The picture in the page's language; the one downloaded is in English.
+      svg_shown: shown.length ? new Blob([shown], { type: 'image/svg+xml' }) : null,
       name: output_text(core_outputs.oc_svg_name),
       fit: output_text(core_outputs.oc_fit),
       refusal: output_text(core_outputs.oc_refusal),

@@ -46,6 +46,9 @@ function values_read() {
     aavso_merr: document.getElementById('aavso_merr_check_radio').checked ? 'check' : 'na',
     minimum: document.getElementById('minimum_check').checked,
     minima_table: document.getElementById('minima_table_check').checked,
+    // The core words the summary, the minimum, the messages and the pictures
+    // shown in it.
+    language,
   };
   for (const name of value_names) values[name] = form.elements[name].value;
   return values;
@@ -270,7 +273,8 @@ function converted_show(item, answer, input_number) {
                                       text: texts.curve_show(count_format.format(Math.round(answer.sizes.svg / 1000))) });
     show.addEventListener('click', () => {
       show.disabled = true;
-      worker_ask({ kind: 'blob', run: answer.id, output: 'svg' }, (reply) => {
+      worker_ask({ kind: 'blob', run: answer.id, output: answer.sizes.svg_shown === undefined ? 'svg' : 'svg_shown' },
+                 (reply) => {
         if (reply.blob) show.replaceWith(curve(reply.blob));
       });
     });
@@ -384,7 +388,7 @@ function oc_draw() {
     refusals_show([]);
     const url = object_url(answer.svg);
     const picture = document.getElementById('oc_picture');
-    picture.src = url;
+    picture.src = answer.svg_shown ? object_url(answer.svg_shown) : url;
     picture.alt = texts.oc_diagram_of(minima_table_picked.name);
     document.getElementById('oc_fit').textContent = answer.fit;
     document.getElementById('oc_fit').hidden = !answer.fit;
@@ -418,6 +422,13 @@ form.addEventListener('input', (event) => {
   if (event.target === form.elements.star_name) star_values_recall();
   else if (star_value_names.includes(event.target.name)) star_values_remember();
   values_remember();
+});
+// A box is checked when it is left (and every value when a file converts),
+// not as it is typed nor when a choice is ticked: nothing is refused before
+// it could be typed.
+form.addEventListener('focusout', (event) => {
+  if (event.target === minima_table_file || event.target.type === 'checkbox' ||
+      event.target.type === 'radio') return;
   values_check();
 });
 form.addEventListener('submit', (event) => event.preventDefault());

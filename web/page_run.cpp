@@ -25,6 +25,7 @@
 #include "report_paths.hpp"
 #include "sky_dates.hpp"
 #include "utc_offset.hpp"
+#include "words_language.hpp"
 
 #define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -76,6 +77,7 @@ enum page_field : int {
     field_site,                 // empty: none
     field_minima_table_name,    // the table of minima's name, for messages
     field_minima_table,         // its text, when one is given
+    field_language,             // "ja": the page's texts in Japanese; else English
     field_count
 };
 
@@ -101,6 +103,10 @@ enum page_output : int {
     output_oc_fit,           // the fitted elements' lines
     output_oc_refusal,       // why no elements were fitted; empty: fitted
     output_oc_svg_name,
+    output_svg_shown,     // the picture as the page shows it, in its language
+                          // (the downloaded one is a report, in English);
+                          // written like the reports, only when not English
+    output_oc_svg_shown,  // the O-C diagram as shown; empty: as downloaded
     output_count
 };
 
@@ -197,6 +203,47 @@ std::string outputs[output_count];
 std::uint64_t converted_lines = 0;
 std::uint64_t other_lines = 0;
 
+// The language of the page's texts, as the page gives it; the reports,
+// the downloaded pictures included, are in English whatever it is.
+words_language page_language() {
+    return fields[field_language] == "ja" ? words_language::japanese : words_language::english;
+}
+
+// The page's own sentences, in each language.
+namespace page_words {
+constexpr both_words<const char*> ra_needed{
+    "the star's right ascension is needed with its declination",
+    "赤緯には星の赤経も必要です"};
+constexpr both_words<const char*> dec_needed{
+    "the star's declination is needed with its right ascension",
+    "赤経には星の赤緯も必要です"};
+constexpr both_words<const char*> elements_need_position{
+    "the light elements need the star's right ascension and declination",
+    "光度要素には星の赤経と赤緯が必要です"};
+constexpr both_words<const char*> site_needs_position{
+    "the observer's site needs the star's right ascension and declination",
+    "観測地には星の赤経と赤緯が必要です"};
+constexpr both_words<const char*> table_needs_minimum{
+    "the table of minima needs the time of minimum",
+    "極小表には極小時刻が必要です"};
+constexpr both_words<const char*> table_needs_position{
+    "the table of minima needs the star's right ascension and declination",
+    "極小表には星の赤経と赤緯が必要です"};
+constexpr both_words<const char*> hjd_needs_position{
+    "the AAVSO report's HJD date needs the star's right ascension and declination",
+    "AAVSO 報告の HJD の日付には星の赤経と赤緯が必要です"};
+constexpr both_words<const char*> oc_needs_elements{
+    "the O-C diagram needs the star's light elements",
+    "O-C 図には星の光度要素が必要です"};
+constexpr both_words<const char*> no_minimum{"no time of minimum", "極小時刻なし"};
+constexpr both_words<const char*> no_fit{"no elements fitted: ", "光度要素を求められません: "};
+}  // namespace page_words
+
+// A page sentence in the page's language.
+std::string page_text(const both_words<const char*>& words) {
+    return words.in(page_language());
+}
+
 // Adds a refusal of `value` in the page's words to the message.
 void refusal_add(run_value value, const std::string& words) {
     std::string& message = outputs[output_message];
@@ -208,20 +255,22 @@ void refusal_add(run_value value, const std::string& words) {
 
 // A refused value in the page's words: its boxes by their labels.
 std::string refusal_words(const failure& why) {
-    std::string_view label;
+    const words_language language = page_language();
+    both_words<const char*> label{};
     switch (why.value) {
-    case run_value::aavso_name: label = "AAVSO star name"; break;
-    case run_value::aavso_observer: label = "AAVSO observer code"; break;
-    case run_value::comparison_label: label = "comparison star label"; break;
-    case run_value::check_label: label = "check star label"; break;
-    case run_value::chart: label = "chart"; break;
-    case run_value::star_position:
-        return "the AAVSO report's HJD date needs the star's right ascension and declination";
-    default: return failure_words(why);
+    case run_value::aavso_name: label = {"AAVSO star name", "AAVSO 星名"}; break;
+    case run_value::aavso_observer: label = {"AAVSO observer code", "AAVSO 観測者コード"}; break;
+    case run_value::comparison_label: label = {"comparison star label", "比較星のラベル"}; break;
+    case run_value::check_label: label = {"check star label", "チェック星のラベル"}; break;
+    case run_value::chart: label = {"chart", "星図"}; break;
+    case run_value::star_position: return page_text(page_words::hjd_needs_position);
+    default: return failure_words(why, {}, language);
     }
     if (why.kind == failure_kind::value_missing)
-        return "the AAVSO report needs the " + std::string(label);
-    return failure_words(why, label);
+        return language == words_language::japanese
+                   ? std::string("AAVSO 報告には") + label.japanese + "が必要です"
+                   : std::string("the AAVSO report needs the ") + label.english;
+    return failure_words(why, label.in(language), language);
 }
 
 // Reads the star's position, its light elements and the observer's site
@@ -234,8 +283,7 @@ bool sky_values_read(night_request& night, std::vector<failure>& refusals) {
     if (ra.empty() != dec.empty()) {
         // One half of a position: the other box is what is missing.
         refusal_add(ra.empty() ? run_value::right_ascension : run_value::declination,
-                    ra.empty() ? "the star's right ascension is needed with its declination"
-                               : "the star's declination is needed with its right ascension");
+                    page_text(ra.empty() ? page_words::ra_needed : page_words::dec_needed));
     } else if (position_given) {
         night.star = sky_position_read(ra, dec, refusals);
     }
@@ -244,13 +292,12 @@ bool sky_values_read(night_request& night, std::vector<failure>& refusals) {
         night.elements = light_elements_read(elements, refusals);
         if (night.elements && !position_given)
             refusal_add(run_value::light_elements,
-                        "the light elements need the star's right ascension and declination");
+                        page_text(page_words::elements_need_position));
     }
     if (const std::string& site = fields[field_site]; !site.empty()) {
         night.site = observer_site_read(site, refusals);
         if (night.site && !position_given)
-            refusal_add(run_value::site,
-                        "the observer's site needs the star's right ascension and declination");
+            refusal_add(run_value::site, page_text(page_words::site_needs_position));
     }
     return position_given;
 }
@@ -285,10 +332,9 @@ void minimum_values_read(const page_choices& choices, bool position_given,
     }
     if (!choices.minima_table_wanted) return;
     if (!choices.minimum_wanted)
-        refusal_add(run_value::minima_table, "the table of minima needs the time of minimum");
+        refusal_add(run_value::minima_table, page_text(page_words::table_needs_minimum));
     else if (!position_given)
-        refusal_add(run_value::minima_table,
-                    "the table of minima needs the star's right ascension and declination");
+        refusal_add(run_value::minima_table, page_text(page_words::table_needs_position));
     night.minima_table = true;
     night.minima_table_path = fields[field_minima_table_name];
     if (choices.minima_table_given) night.minima_table_text = fields[field_minima_table];
@@ -338,6 +384,7 @@ int page_convert(const page_choices& choices, double input_size) {
     night_request night;
     night.summary = true;
     night.plot = true;
+    night.language = page_language();
     if (!values_read(request, night, choices)) return status_refused;
 
     const std::string& file_name = fields[field_file_name];
@@ -364,7 +411,7 @@ int page_convert(const page_choices& choices, double input_size) {
             // Only the table of minima refuses the night here: told at its
             // control, with its line at fault.
             if (!choices.minima_table_wanted) throw e;
-            outputs[output_message] = located_text(e);
+            outputs[output_message] = located_text(e, {}, page_language());
             return status_table_refused;
         }
         for (page_sink* sink : {&std_sink, &vsnet_sink, &svg_sink, &aavso_sink, &table_sink})
@@ -374,7 +421,14 @@ int page_convert(const page_choices& choices, double input_size) {
         outputs[output_summary] = exposures.summary_text(result);
         outputs[output_minimum] = exposures.minimum_text();
         for (const std::string& words : exposures.minimum_refusals())
-            outputs[output_minimum_refusals] += "no time of minimum" + words + "\n";
+            outputs[output_minimum_refusals] += page_text(page_words::no_minimum) + words + "\n";
+        // The picture shown in the page's language, handed out as the
+        // reports are; the one downloaded is the report, in English.
+        if (page_language() != words_language::english) {
+            page_sink shown(output_svg_shown);
+            exposures.picture_write(shown, page_language());
+            shown.pubsync();
+        }
         if (const aavso_report* aavso = exposures.aavso_report_get()) {
             outputs[output_error_2] = aavso->error_texts().decimals_2.value_or("");
             outputs[output_error_3] = aavso->error_texts().decimals_3.value_or("");
@@ -382,7 +436,7 @@ int page_convert(const page_choices& choices, double input_size) {
     } catch (const std::bad_alloc&) {
         return status_out_of_memory;
     } catch (const conversion_error& e) {
-        outputs[output_message] = located_text(e, file_name);
+        outputs[output_message] = located_text(e, file_name, page_language());
         return status_failed;
     } catch (const std::exception& e) {
         outputs[output_message] = file_name + ": " + e.what();
@@ -404,7 +458,7 @@ int page_oc_draw() {
     sky_values_read(night, refusals);
     for (const failure& why : refusals) refusal_add(why.value, refusal_words(why));
     if (fields[field_light_elements].empty())
-        refusal_add(run_value::light_elements, "the O-C diagram needs the star's light elements");
+        refusal_add(run_value::light_elements, page_text(page_words::oc_needs_elements));
     if (!outputs[output_message].empty()) return status_refused;
 
     const std::string& table_name = fields[field_minima_table_name];
@@ -412,16 +466,24 @@ int page_oc_draw() {
         std::variant<oc_diagram, conversion_error> made =
             oc_diagram_make(fields[field_minima_table], *night.elements, night.star);
         if (const auto* why = std::get_if<conversion_error>(&made)) {
-            outputs[output_message] = located_text(*why, table_name);
+            outputs[output_message] = located_text(*why, table_name, page_language());
             return status_table_refused;
         }
         oc_diagram& diagram = std::get<oc_diagram>(made);
         outputs[output_oc_svg] = std::move(diagram.svg);
+        const words_language language = page_language();
+        if (language != words_language::english) {
+            std::variant<oc_diagram, conversion_error> shown =
+                oc_diagram_make(fields[field_minima_table], *night.elements, night.star, language);
+            if (auto* drawn = std::get_if<oc_diagram>(&shown))
+                outputs[output_oc_svg_shown] = std::move(drawn->svg);
+        }
         if (const auto* fit = std::get_if<elements_fit>(&diagram.fit))
-            outputs[output_oc_fit] = figures_english(elements_fit_figures(*fit));
+            outputs[output_oc_fit] = figures_text(elements_fit_figures(*fit), language);
         else
             outputs[output_oc_refusal] =
-                "no elements fitted: " + failure_words(std::get<failure>(diagram.fit));
+                page_text(page_words::no_fit) +
+                failure_words(std::get<failure>(diagram.fit), {}, language);
     } catch (const std::bad_alloc&) {
         return status_out_of_memory;
     } catch (const std::exception& e) {

@@ -109,8 +109,15 @@ async function input_convert(id, file, values) {
     first: { std: first_lines(run.heads.std, 5), vsnet: first_lines(run.heads.vsnet, 5) },
     // A small picture is shown at once; a larger one, and the reports,
     // wait until asked for.
-    svg: run.sizes.svg <= curve_shown_size ? store.blob_get(report_key(id, 'svg')) : null,
+    // In the page's language when it is not English.
+    svg: run.sizes.svg <= curve_shown_size ? store.blob_get(report_key(id, shown_picture(run))) : null,
   });
+}
+
+// The picture a run shows: in the page's language where it is not
+// English, else the report itself.
+function shown_picture(run) {
+  return run.sizes.svg_shown !== undefined ? 'svg_shown' : 'svg';
 }
 
 // Returns the CRC-32 of `parts` (pieces, and Blobs read 8 MiB at a time);

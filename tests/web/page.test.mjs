@@ -107,6 +107,8 @@ async function values_set(page, values) {
       else form.elements[name].value = value;
     }
     form.dispatchEvent(new Event('input', { bubbles: true }));
+    // As when a box is left: the values are checked.
+    form.dispatchEvent(new FocusEvent('focusout', { bubbles: true }));
   }, values);
 }
 
@@ -725,7 +727,7 @@ test('a browser set to Japanese shows Japanese texts and the same reports', asyn
   }
 });
 
-test('in Japanese the eclipse timer\'s boxes are labelled in Japanese and its minimum is the core\'s', async () => {
+test('in Japanese the page\'s texts, summary, minimum, messages and picture shown are Japanese, its reports the command line\'s', async () => {
   const japanese = await browser_launch('ja');
   try {
     const page = await page_open(japanese);
@@ -740,12 +742,55 @@ test('in Japanese the eclipse timer\'s boxes are labelled in Japanese and its mi
     await files_pick(page, [join(folder, 'eclipse.txt')]);
     const [result] = await results_read(page, 1);
     const cli = cli_run(folder, 'eclipse.txt', eclipse_values);
-    assert.equal(result.summary + result.minimum, cli.summary);
+    // The summary and the minimum worded in Japanese, with every number the
+    // command line prints; the reports and the picture downloaded are the
+    // command line's bytes.
+    const shown = result.summary + result.minimum;
+    for (const words of ['観測夜', '露出数', '極小時刻', 'エアマス', '対称な曲線の当てはめ'])
+      assert.ok(shown.includes(words), `${words} not in ${shown}`);
+    assert.doesNotMatch(shown, /night date|exposures|minimum error|local/);
+    const numbers = (text) => text.match(/[-+]?\d+(?:[.:\-]\d+)*/g);
+    const left = [...numbers(shown)];
+    for (const number of numbers(cli.summary)) {
+      const at = left.indexOf(number);
+      assert.notEqual(at, -1, `${number} of the command line not in ${shown}`);
+      left.splice(at, 1);
+    }
+    for (const [name, bytes] of Object.entries(cli.files))
+      assert.ok(result.downloads[name]?.equals(bytes), `${name} is not the command line's`);
+    // The light curve shown has Japanese words; the one downloaded is the
+    // command line's, in English.
+    const curve_shown = await page.$eval('#result_list img.curve', async (img) => (await fetch(img.src)).text());
+    assert.match(curve_shown, /極小/);
+    assert.match(curve_shown, /<\/svg>\n$/);
+    // A refused value told in Japanese at its box.
+    await values_set(page, { reference_magnitude: '11,07' });
+    await page.waitForFunction(() => !document.getElementById('reference_magnitude_message').hidden);
+    const told = await page.$eval('#reference_magnitude_message', (p) => p.textContent);
+    assert.match(told, /11,07/);
+    assert.match(told, /[\u3040-\u30ff\u4e00-\u9fff]/, told);
+    await values_set(page, { reference_magnitude: '10.0' });
     if (process.env.LUMDAT_SCREENSHOT)
       await page.screenshot({ path: join(dirname(process.env.LUMDAT_SCREENSHOT), 'web_eclipse_ja.png'), fullPage: true });
   } finally {
     await japanese.close();
   }
+});
+
+test('ticking the AAVSO report refuses nothing until a box is left', async () => {
+  const page = await page_open();
+  const aavso_message = () => page.$eval('#aavso_message', (p) => (p.hidden ? null : p.textContent));
+  await page.click('#aavso_check');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await aavso_message(), null);
+  // Into the observer code's box and out of it, typing nothing.
+  await page.focus('#aavso_observer_edit');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => !document.getElementById('aavso_message').hidden);
+  assert.match(await aavso_message(), /AAVSO observer code/);
+  await page.click('#aavso_check');
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
 });
 
 test('the page works from 360 pixels wide without scrolling sideways, by keyboard', async () => {
