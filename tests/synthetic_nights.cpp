@@ -14,7 +14,8 @@ constexpr double hour = 1.0 / 24, second = 1.0 / 86400;
 // splitmix64: a small generator whose sequence is the same everywhere.
 class random_numbers {
 public:
-    explicit random_numbers(std::uint64_t seed) : state_(seed) {}
+    // Starts the sequence at `start`: the same start, the same numbers.
+    explicit random_numbers(std::uint64_t start) : state_(start) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
