@@ -85,18 +85,23 @@ void folder_sync(const std::string& folder) {
 
 }  // namespace
 
-input_channel::input_channel(std::string path) : path_(std::move(path)) {
+input_channel::input_channel(std::string path, output_role role)
+    : path_(std::move(path)), role_(role) {
     if (path_.empty())
         throw output_error_make({}, failure_kind::input_missing, output_role::none, ENOENT);
     do {
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) throw system_error_make(path_, errno, system_action::open_input);
+    if (fd_ < 0)
+        throw system_error_make(path_, errno,
+                                role_ == output_role::none ? system_action::open_input
+                                                           : system_action::read_output,
+                                role_);
     struct stat identity {};
     if (::fstat(fd_, &identity) != 0 || S_ISDIR(identity.st_mode)) {
         const int code = S_ISDIR(identity.st_mode) ? EISDIR : errno;
         ::close(fd_);
-        throw system_error_make(path_, code, system_action::read_input);
+        throw system_error_make(path_, code, read_action(), role_);
     }
     if (S_ISREG(identity.st_mode)) size_ = static_cast<std::uint64_t>(identity.st_size);
 }
@@ -107,7 +112,7 @@ std::streamsize input_channel::xsgetn(char* buffer, std::streamsize count) {
     const std::streamsize total = all_moved(count, [&](std::streamsize done) {
         return ::read(fd_, buffer + done, static_cast<std::size_t>(count - done));
     });
-    if (total < 0) throw system_error_make(path_, errno, system_action::read_input);
+    if (total < 0) throw system_error_make(path_, errno, read_action(), role_);
     return total;
 }
 
@@ -375,29 +380,13 @@ void text_land(const std::string& path, std::string_view text, output_role role,
 }
 
 std::optional<std::string> text_read(const std::string& path, output_role role) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw system_error_make(path, errno, system_action::read_output, role);
-    }
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0 && errno == ENOENT) return std::nullopt;
+    input_channel in(path, role);
     std::string text;
     char block[1 << 16];
-    for (;;) {
-        const std::streamsize got = all_moved(sizeof block, [&](std::streamsize done) {
-            return ::read(fd, block + done, sizeof block - static_cast<std::size_t>(done));
-        });
-        if (got < 0) {
-            const int code = errno;
-            ::close(fd);
-            throw system_error_make(path, code, system_action::read_output, role);
-        }
+    for (std::streamsize got; (got = in.sgetn(block, sizeof block)) > 0;)
         text.append(block, static_cast<std::size_t>(got));
-        if (got < static_cast<std::streamsize>(sizeof block)) break;
-    }
-    ::close(fd);
     return text;
 }
 

@@ -13,11 +13,12 @@
 
 namespace lumdat {
 
-// The input file, read as a stream buffer. Failures throw conversion_error
+// The input file, read as a stream buffer; or, with a role, an output read
+// to be added to (a table of minima). Failures throw conversion_error
 // naming the path and the system's error text.
 class input_channel : public std::streambuf {
 public:
-    explicit input_channel(std::string path);
+    explicit input_channel(std::string path, output_role role = output_role::none);
     ~input_channel() override;
     input_channel(const input_channel&) = delete;
     input_channel& operator=(const input_channel&) = delete;
@@ -31,7 +32,11 @@ protected:
     int_type underflow() override;
 
 private:
+    system_action read_action() const {
+        return role_ == output_role::none ? system_action::read_input : system_action::read_output;
+    }
     std::string path_;
+    output_role role_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
     char single_ = 0;
