@@ -618,6 +618,14 @@ int outputs_tell(const options& o, const std::string& input, const run_result& r
     return 1;
 }
 
+// Tells the failure `e` of a run of `request` on `err`; an output that
+// exists is what --no-clobber refuses, and says so.
+void conversion_error_tell(const conversion_error& e, const run_request& request,
+                           std::ostream& err) {
+    err << program << ": " << e.what()
+        << (request.keep_existing && e.code() == EEXIST ? "; --no-clobber keeps it" : "") << "\n";
+}
+
 // Converts `input` to its reports and the further outputs asked for, and
 // says so on `out`, or what failed on `err`. Returns 0, 1 when the input
 // failed, or 130 when the run was interrupted.
@@ -653,10 +661,7 @@ int input_convert(options& o, const std::string& input,
         }
         return outputs_tell(o, input, result, exposures, out, err);
     } catch (const conversion_error& e) {
-        // An output that exists is what --no-clobber refuses.
-        err << program << ": " << e.what()
-            << (request.keep_existing && e.code() == EEXIST ? "; --no-clobber keeps it" : "")
-            << "\n";
+        conversion_error_tell(e, request, err);
     } catch (const std::exception& e) {
         err << program << ": " << input << ": " << e.what() << "\n";
     }
@@ -691,9 +696,7 @@ int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
             << failure_words(std::get<failure>(diagram.fit)) << "\n";
         return 0;
     } catch (const conversion_error& e) {
-        err << program << ": " << e.what()
-            << (o.request.keep_existing && e.code() == EEXIST ? "; --no-clobber keeps it" : "")
-            << "\n";
+        conversion_error_tell(e, o.request, err);
     }
     return 1;
 }
