@@ -5,13 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "conversion_run.hpp"
-#include "fast_reduce.hpp"
-#include "line_fields.hpp"
-#include "night_exposures.hpp"
-#include "record_reduce.hpp"
-#include "report_lines.hpp"
-#include "text_buffers.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/fast_reduce.hpp"
+#include "conversion/line_fields.hpp"
+#include "night/night_exposures.hpp"
+#include "conversion/record_reduce.hpp"
+#include "conversion/report_lines.hpp"
+#include "conversion/text_buffers.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "eclipse_minimum.hpp"
-#include "minimum_pulls.hpp"
+#include "eclipse/eclipse_minimum.hpp"
+#include "support/minimum_pulls.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "site_sky.hpp"
+#include "sky/site_sky.hpp"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "main_window.hpp"
+#include "window/main_window.hpp"
 
 namespace {
 

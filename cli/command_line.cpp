@@ -1,5 +1,5 @@
 // The lumdat2std command line.
-#include "command_line.hpp"
+#include "cli/command_line.hpp"
 
 #include <algorithm>
 #include <bitset>
@@ -17,15 +17,15 @@
 #include <utility>
 #include <vector>
 
-#include "conversion_error.hpp"
-#include "conversion_run.hpp"
-#include "file_channels.hpp"
-#include "night_exposures.hpp"
-#include "oc_plot.hpp"
-#include "other_lines.hpp"
-#include "report_paths.hpp"
-#include "sky_dates.hpp"
-#include "utc_offset.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/file_channels.hpp"
+#include "night/night_exposures.hpp"
+#include "eclipse/oc_plot.hpp"
+#include "conversion/other_lines.hpp"
+#include "conversion/report_paths.hpp"
+#include "sky/sky_dates.hpp"
+#include "conversion/utc_offset.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"
@@ -87,9 +87,9 @@ constexpr std::string_view usage_text =
     "                        eclipses (a symmetric fit; Kwee-van Woerden with\n"
     "                        Deeg's error beside it)\n"
     "  --minimum-from TIME   take points from TIME: hh:mm local time of the\n"
-    "                        night (hours 24 to 33 after midnight, as the std\n"
-    "                        report writes them), hh:mm UT, or a Julian Date\n"
-    "                        (default: the first exposure)\n"
+    "                        night (after midnight 24 to 33, as the std report\n"
+    "                        writes them, or 00 to 09), hh:mm UT, or a Julian\n"
+    "                        Date (default: the first exposure)\n"
     "  --minimum-to TIME     take points up to TIME (default: the last)\n"
     "  --minimum-noise MAG   the noise of one point (default: estimated)\n"
     "  --minimum-type TYPE   primary or secondary: the minimum's type where no\n"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "failure.hpp"
+#include "conversion/failure.hpp"
 
 namespace lumdat {
 

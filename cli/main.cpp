@@ -1,7 +1,7 @@
 // lumdat2std: converts photometry result files to std and vsnet reports.
 #include <iostream>
 
-#include "command_line.hpp"
+#include "cli/command_line.hpp"
 
 int main(int argc, char** argv) {
     lumdat::interrupt_handlers_install();

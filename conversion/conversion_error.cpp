@@ -1,5 +1,5 @@
 // The one error type of the conversion core.
-#include "conversion_error.hpp"
+#include "conversion/conversion_error.hpp"
 
 namespace lumdat {
 namespace {

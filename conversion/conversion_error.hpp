@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "failure.hpp"
+#include "conversion/failure.hpp"
 
 namespace lumdat {
 

@@ -1,5 +1,5 @@
 // The conversion run: an input file to its two reports, landing whole.
-#include "conversion_run.hpp"
+#include "conversion/conversion_run.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include "conversion_error.hpp"
-#include "file_channels.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/file_channels.hpp"
 
 namespace lumdat {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "failure.hpp"
-#include "line_fields.hpp"
-#include "reference_magnitude.hpp"
-#include "report_lines.hpp"
+#include "conversion/failure.hpp"
+#include "conversion/line_fields.hpp"
+#include "conversion/reference_magnitude.hpp"
+#include "conversion/report_lines.hpp"
 
 namespace lumdat {
 

@@ -1,6 +1,6 @@
 // Why a run, one of its lines or a value given for it failed, in the core's
 // words: English and Japanese side by side.
-#include "failure.hpp"
+#include "conversion/failure.hpp"
 
 #include <cstring>
 

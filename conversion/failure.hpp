@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "words_language.hpp"
+#include "conversion/words_language.hpp"
 
 namespace lumdat {
 

@@ -9,9 +9,9 @@
 // general way handles them (the UT day's, rounded up), or left to it (the
 // magnitude's, and a magnitude of exactly 10, which the doubles may put
 // just below 10).
-#include "fast_reduce.hpp"
+#include "conversion/fast_reduce.hpp"
 
-#include "month_days.hpp"
+#include "conversion/month_days.hpp"
 
 namespace lumdat {
 

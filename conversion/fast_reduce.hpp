@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "line_fields.hpp"
-#include "report_lines.hpp"
+#include "conversion/line_fields.hpp"
+#include "conversion/report_lines.hpp"
 
 namespace lumdat {
 

@@ -1,5 +1,5 @@
 // Reading of a fixed-column text field as a decimal number.
-#include "field_read.hpp"
+#include "conversion/field_read.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "powers_of_ten.hpp"
+#include "conversion/powers_of_ten.hpp"
 
 namespace lumdat {
 namespace {

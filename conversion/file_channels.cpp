@@ -1,5 +1,5 @@
 // The run's files: the input it reads and the reports it replaces whole.
-#include "file_channels.hpp"
+#include "conversion/file_channels.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "conversion_error.hpp"
+#include "conversion/conversion_error.hpp"
 
 namespace lumdat {
 namespace {

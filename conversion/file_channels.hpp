@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <string>
 
-#include "failure.hpp"
+#include "conversion/failure.hpp"
 
 namespace lumdat {
 

@@ -1,9 +1,9 @@
 // The fields of an input line, read once for every use of the line.
-#include "line_fields.hpp"
+#include "conversion/line_fields.hpp"
 
 #include <algorithm>
 
-#include "powers_of_ten.hpp"
+#include "conversion/powers_of_ten.hpp"
 
 namespace lumdat {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "month_days.hpp"
+#include "conversion/month_days.hpp"
 
 namespace lumdat {
 

@@ -1,5 +1,5 @@
 // Splitting of an input stream into lines, without holding whole lines.
-#include "line_reader.hpp"
+#include "conversion/line_reader.hpp"
 
 #include <cstring>
 

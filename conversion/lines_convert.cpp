@@ -1,20 +1,20 @@
 // Converting lines in memory: an input stream to its two report streams.
-#include "conversion_run.hpp"
+#include "conversion/conversion_run.hpp"
 
 #include <optional>
 
-#include "conversion_error.hpp"
-#include "fast_reduce.hpp"
-#include "line_reader.hpp"
-#include "record_reduce.hpp"
-#include "report_buffer.hpp"
-#include "report_lines.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/fast_reduce.hpp"
+#include "conversion/line_reader.hpp"
+#include "conversion/record_reduce.hpp"
+#include "conversion/report_buffer.hpp"
+#include "conversion/report_lines.hpp"
 
 namespace lumdat {
 namespace {
 
 // One line read into `fields`, and when it is ordinary, converted to both
-// of its report lines. Inlined into the loop: a call with nine arguments a
+// of its report lines. Inlined into the loop: a call with ten arguments a
 // line cost more than the work of some of its steps.
 [[gnu::always_inline]] inline bool ordinary_line_convert(
     std::string_view line, line_fields& fields, star_fields wanted,

@@ -1,5 +1,5 @@
 // The month table and the calendar rules built on it.
-#include "month_days.hpp"
+#include "conversion/month_days.hpp"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // How numbers are written: the rounding of a value to a pattern's decimals.
-#include "number_format.hpp"
+#include "conversion/number_format.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "powers_of_ten.hpp"
+#include "conversion/powers_of_ten.hpp"
 
 namespace lumdat {
 

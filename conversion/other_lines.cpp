@@ -1,5 +1,5 @@
 // What a run tells of its lines that are not exposures.
-#include "other_lines.hpp"
+#include "conversion/other_lines.hpp"
 
 namespace lumdat {
 

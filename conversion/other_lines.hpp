@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "conversion_run.hpp"
-#include "words_language.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/words_language.hpp"
 
 namespace lumdat {
 

@@ -1,12 +1,12 @@
 // Reduction of one input line to an observation.
-#include "record_reduce.hpp"
+#include "conversion/record_reduce.hpp"
 
 #include <string>
 
-#include "conversion_error.hpp"
-#include "field_read.hpp"
-#include "line_fields.hpp"
-#include "month_days.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/field_read.hpp"
+#include "conversion/line_fields.hpp"
+#include "conversion/month_days.hpp"
 
 namespace lumdat {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "obs_record.hpp"
+#include "conversion/obs_record.hpp"
 
 namespace lumdat {
 

@@ -1,11 +1,11 @@
 // The reference star's magnitude as the user typed it.
-#include "reference_magnitude.hpp"
+#include "conversion/reference_magnitude.hpp"
 
 #include <cerrno>
 #include <cmath>
 #include <string>
 
-#include "field_read.hpp"
+#include "conversion/field_read.hpp"
 
 namespace lumdat {
 namespace {

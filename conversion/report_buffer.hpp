@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_error.hpp"
-#include "report_lines.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/report_lines.hpp"
 
 namespace lumdat {
 

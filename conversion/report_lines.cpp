@@ -1,11 +1,11 @@
 // The two report line formats.
-#include "report_lines.hpp"
+#include "conversion/report_lines.hpp"
 
 #include <cstring>
 #include <vector>
 
-#include "month_days.hpp"
-#include "number_format.hpp"
+#include "conversion/month_days.hpp"
+#include "conversion/number_format.hpp"
 
 namespace lumdat {
 namespace {

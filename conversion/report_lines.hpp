@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "obs_record.hpp"
+#include "conversion/obs_record.hpp"
 
 namespace lumdat {
 

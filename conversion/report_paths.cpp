@@ -1,5 +1,5 @@
 // The names of the reports of an input file.
-#include "report_paths.hpp"
+#include "conversion/report_paths.hpp"
 
 namespace lumdat {
 

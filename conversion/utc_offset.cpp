@@ -1,5 +1,5 @@
 // The input's local time as an offset from UT.
-#include "utc_offset.hpp"
+#include "conversion/utc_offset.hpp"
 
 #include <cstdlib>
 #include <string>

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "field_read.hpp"
-#include "number_format.hpp"
-#include "powers_of_ten.hpp"
+#include "conversion/field_read.hpp"
+#include "conversion/number_format.hpp"
+#include "conversion/powers_of_ten.hpp"
 
 namespace lumdat {
 namespace {

@@ -12,17 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion_error.hpp"
-#include "conversion_run.hpp"
-#include "fast_reduce.hpp"
-#include "field_read.hpp"
-#include "fields_by_columns.hpp"
-#include "line_fields.hpp"
-#include "line_reader.hpp"
-#include "record_reduce.hpp"
-#include "reference_magnitude.hpp"
-#include "report_lines.hpp"
-#include "text_buffers.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/fast_reduce.hpp"
+#include "conversion/field_read.hpp"
+#include "support/fields_by_columns.hpp"
+#include "conversion/line_fields.hpp"
+#include "conversion/line_reader.hpp"
+#include "conversion/record_reduce.hpp"
+#include "conversion/reference_magnitude.hpp"
+#include "conversion/report_lines.hpp"
+#include "conversion/text_buffers.hpp"
 
 namespace lumdat {
 namespace {

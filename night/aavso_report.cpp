@@ -1,12 +1,12 @@
 // The AAVSO Extended File Format report of a night.
-#include "aavso_report.hpp"
+#include "night/aavso_report.hpp"
 
 #include <cmath>
 #include <utility>
 
-#include "calendar.hpp"
-#include "conversion_error.hpp"
-#include "number_format.hpp"
+#include "sky/calendar.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/number_format.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"

@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "conversion_run.hpp"
-#include "failure.hpp"
-#include "night_figures.hpp"
-#include "report_buffer.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/failure.hpp"
+#include "night/night_figures.hpp"
+#include "conversion/report_buffer.hpp"
 
 namespace lumdat {
 

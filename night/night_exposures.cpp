@@ -1,16 +1,16 @@
 // A run's exposures, for every output of the night besides the two
 // reports: the summary's figures, the picture and the AAVSO report.
-#include "night_exposures.hpp"
+#include "night/night_exposures.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "calendar.hpp"
-#include "conversion_error.hpp"
-#include "exposure_read.hpp"
-#include "field_read.hpp"
-#include "number_format.hpp"
+#include "sky/calendar.hpp"
+#include "conversion/conversion_error.hpp"
+#include "sky/exposure_read.hpp"
+#include "conversion/field_read.hpp"
+#include "conversion/number_format.hpp"
 
 namespace lumdat {
 namespace {

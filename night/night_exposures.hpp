@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "aavso_report.hpp"
-#include "conversion_run.hpp"
-#include "eclipse_minimum.hpp"
-#include "light_elements.hpp"
-#include "minima_table.hpp"
-#include "minimum_points.hpp"
-#include "night_minima.hpp"
-#include "night_figures.hpp"
-#include "night_plot.hpp"
-#include "observer_site.hpp"
-#include "site_sky.hpp"
-#include "sky_dates_grid.hpp"
+#include "night/aavso_report.hpp"
+#include "conversion/conversion_run.hpp"
+#include "eclipse/eclipse_minimum.hpp"
+#include "eclipse/light_elements.hpp"
+#include "eclipse/minima_table.hpp"
+#include "eclipse/minimum_points.hpp"
+#include "eclipse/night_minima.hpp"
+#include "night/night_figures.hpp"
+#include "night/night_plot.hpp"
+#include "sky/observer_site.hpp"
+#include "sky/site_sky.hpp"
+#include "sky/sky_dates_grid.hpp"
 
 namespace lumdat {
 

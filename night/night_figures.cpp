@@ -1,13 +1,13 @@
 // The figures of a night that the command line's --summary prints.
-#include "night_figures.hpp"
+#include "night/night_figures.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "calendar.hpp"
-#include "number_format.hpp"
-#include "powers_of_ten.hpp"
-#include "sky_dates_grid.hpp"
+#include "sky/calendar.hpp"
+#include "conversion/number_format.hpp"
+#include "conversion/powers_of_ten.hpp"
+#include "sky/sky_dates_grid.hpp"
 
 namespace lumdat {
 namespace {

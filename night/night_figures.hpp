@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "exposure_read.hpp"
-#include "figure_lines.hpp"
-#include "conversion_run.hpp"
-#include "sky_dates.hpp"
+#include "sky/exposure_read.hpp"
+#include "conversion/figure_lines.hpp"
+#include "conversion/conversion_run.hpp"
+#include "sky/sky_dates.hpp"
 
 namespace lumdat {
 

@@ -1,26 +1,22 @@
 // The SVG picture of a night: the variable's magnitude and the check star
 // minus the comparison star against UT.
-#include "night_plot.hpp"
+#include "night/night_plot.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
-#include "calendar.hpp"
-#include "number_format.hpp"
-#include "plot_axis.hpp"
-#include "plot_frame.hpp"
-#include "report_buffer.hpp"
-#include "xml_text.hpp"
+#include "sky/calendar.hpp"
+#include "conversion/number_format.hpp"
+#include "plot/plot_axis.hpp"
+#include "plot/plot_frame.hpp"
+#include "conversion/report_buffer.hpp"
+#include "plot/xml_text.hpp"
 
 namespace lumdat {
 namespace {
 
-// The picture's size, and where the panels' plotting areas lie in it.
-constexpr int picture_width = 800;
-constexpr int picture_height = 500;
-constexpr double area_left = 78;
-constexpr double area_right = 782;
+// Where the panels' plotting areas and the axis labels lie in the picture.
 constexpr double tick_labels_y = 452;
 constexpr double time_label_y = 484;
 
@@ -59,7 +55,7 @@ void panel_frame_append(std::string& svg, const panel& p, const axis_map& time,
                         const axis_ticks& time_ticks, const axis_map& values,
                         const axis_ticks& value_ticks, bool time_labels,
                         std::string_view colour_code, words_language language) {
-    plot_frame_append(svg, {area_left, area_right, p.top, p.bottom}, time, time_ticks, values,
+    plot_frame_append(svg, {plot_left, plot_right, p.top, p.bottom}, time, time_ticks, values,
                       value_ticks, time_labels ? std::optional(tick_labels_y) : std::nullopt);
     svg += "<text transform=\"translate(20 " + place_text((p.top + p.bottom) / 2) +
            ") rotate(-90)\" text-anchor=\"middle\" font-size=\"13\">" + p.label.in(language);
@@ -104,8 +100,8 @@ void points_write(report_buffer& text, const night_points& points,
     // Places within the picture are not negative: rounding half up is
     // rounding to the nearest.
     const auto tenths = [](double place) { return static_cast<long>(place * 10 + 0.5); };
-    const long left = tenths(area_left);
-    const long columns = tenths(area_right) - left + 1;
+    const long left = tenths(plot_left);
+    const long columns = tenths(plot_right) - left + 1;
     const long top = tenths(p.top);
     const long rows = tenths(p.bottom) - top + 1;
     drawn_places drawn(static_cast<std::size_t>(columns * rows), points.size());
@@ -160,11 +156,11 @@ void minimum_lines_write(report_buffer& text, const night_minima& minima,
     for (const night_minimum& m : minima.found) {
         const double utc = m.found.time - m.scale_less_utc;
         const double x = time.place(julian_days_hours(utc, day_start));
-        if (x < area_left || x > area_right) continue;
+        if (x < plot_left || x > plot_right) continue;
         // The band is at least a pixel wide, to be seen.
         const double half = std::max(0.5, time.scale * m.found.error * 24);
         const auto seconds = std::llround((utc - static_cast<double>(day_start) * 1e-5) * 86400);
-        const bool on_left = x > (area_left + area_right) / 2;
+        const bool on_left = x > (plot_left + plot_right) / 2;
         text.append("<g class=\"minimum\">\n<rect x=\"" + place_text(x - half) + "\" y=\"" + top +
                     "\" width=\"" + place_text(2 * half) + "\" height=\"" +
                     place_text(upper_panel.bottom - upper_panel.top) +
@@ -194,14 +190,14 @@ void minimum_folds_write(report_buffer& text, const night_minima& minima,
         for (const auto& [julian_date, magnitude] : m.folded) {
             const double x = time.place(julian_days_hours(julian_date, day_start));
             const double y = magnitudes.place(magnitude);
-            if (x >= area_left && x <= area_right && y >= upper_panel.top &&
+            if (x >= plot_left && x <= plot_right && y >= upper_panel.top &&
                 y <= upper_panel.bottom)
                 text.append("<circle r=\"3\" cx=\"" + place_text(x) + "\" cy=\"" +
                             place_text(y) + "\"/>\n");
         }
     text.append("</g>\n<g class=\"folded-key\" font-size=\"11\" fill=\"#4d6f96\">\n<circle r=\"3\" cx=\"" +
-                place_text(area_right - 178) + "\" cy=\"" + place_text(upper_panel.bottom - 12) +
-                "\" fill=\"none\" stroke=\"#7fa9dc\"/>\n<text x=\"" + place_text(area_right - 170) +
+                place_text(plot_right - 178) + "\" cy=\"" + place_text(upper_panel.bottom - 12) +
+                "\" fill=\"none\" stroke=\"#7fa9dc\"/>\n<text x=\"" + place_text(plot_right - 170) +
                 "\" y=\"" + place_text(upper_panel.bottom - 8) + "\">" +
                 both_words<const char*>{"folded about the minimum", "極小で折り返した点"}.in(
                     language) +
@@ -277,7 +273,7 @@ void night_plot_write(std::streambuf& out, const night_points& points,
     const axis_map time(axis_range_pad(julian_date_hours(b.julian_date_low, day_start),
                                        julian_date_hours(b.julian_date_high, day_start),
                                        0.03, 0.5),
-                        area_left, area_right);
+                        plot_left, plot_right);
     const axis_map magnitudes(axis_range_pad(b.magnitude_low, b.magnitude_high, 0.08, 0.1),
                               upper_panel.top, upper_panel.bottom);
     const axis_map differences(
@@ -291,7 +287,7 @@ void night_plot_write(std::streambuf& out, const night_points& points,
     panel_frame_append(svg, lower_panel, time, time_ticks, differences,
                        axis_ticks_make(differences.range, lower_panel.ticks_wanted),
                        true, {}, language);
-    svg += "<text x=\"" + place_text((area_left + area_right) / 2) + "\" y=\"" +
+    svg += "<text x=\"" + place_text((plot_left + plot_right) / 2) + "\" y=\"" +
            place_text(time_label_y) + "\" text-anchor=\"middle\" font-size=\"13\">" +
            both_words<std::string>{"UT on " + date_text(ut_date) + " (hours)",
                                    date_text(ut_date) + " の UT (時)"}
@@ -299,7 +295,7 @@ void night_plot_write(std::streambuf& out, const night_points& points,
            "</text>\n";
 
     if (marks.airmass)
-        svg += "<text class=\"airmass\" x=\"" + place_text(area_right) + "\" y=\"" +
+        svg += "<text class=\"airmass\" x=\"" + place_text(plot_right) + "\" y=\"" +
                place_text(upper_panel.top - 6) +
                "\" text-anchor=\"end\" font-size=\"11\" fill=\"#505050\">" +
                both_words<std::string>{"airmass " + decimals_text(marks.airmass->first, 2) +

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "huge_page_allocator.hpp"
-#include "conversion_run.hpp"
-#include "night_minima.hpp"
+#include "conversion/huge_page_allocator.hpp"
+#include "conversion/conversion_run.hpp"
+#include "eclipse/night_minima.hpp"
 
 namespace lumdat {
 

@@ -3,7 +3,7 @@
 // cannot hold throws std::bad_alloc through the page's exception runtime
 // (wasm_exceptions.cpp). Out of memory is then caught in one place, the
 // page's run, rather than checked before each allocation.
-#include "page_memory.hpp"
+#include "web/page_memory.hpp"
 
 #include <cstdlib>
 #include <new>

@@ -14,18 +14,18 @@
 #include <variant>
 #include <vector>
 
-#include "aavso_report.hpp"
-#include "conversion_error.hpp"
-#include "conversion_run.hpp"
-#include "figure_lines.hpp"
-#include "night_exposures.hpp"
-#include "oc_plot.hpp"
-#include "page_memory.hpp"
-#include "reference_magnitude.hpp"
-#include "report_paths.hpp"
-#include "sky_dates.hpp"
-#include "utc_offset.hpp"
-#include "words_language.hpp"
+#include "night/aavso_report.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/figure_lines.hpp"
+#include "night/night_exposures.hpp"
+#include "eclipse/oc_plot.hpp"
+#include "web/page_memory.hpp"
+#include "conversion/reference_magnitude.hpp"
+#include "conversion/report_paths.hpp"
+#include "sky/sky_dates.hpp"
+#include "conversion/utc_offset.hpp"
+#include "conversion/words_language.hpp"
 
 #define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 

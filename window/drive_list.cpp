@@ -1,5 +1,5 @@
 // The drive list: the mounted volumes, named by mount point.
-#include "drive_list.hpp"
+#include "window/drive_list.hpp"
 
 #include <QSignalBlocker>
 #include <QStorageInfo>

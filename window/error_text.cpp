@@ -1,5 +1,5 @@
 // The text a message box shows for a failed run.
-#include "error_text.hpp"
+#include "window/error_text.hpp"
 
 namespace lumdat {
 

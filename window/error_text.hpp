@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "conversion_error.hpp"
+#include "conversion/conversion_error.hpp"
 
 namespace lumdat {
 

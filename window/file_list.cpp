@@ -1,5 +1,5 @@
 // The file list: the files of one folder.
-#include "file_list.hpp"
+#include "window/file_list.hpp"
 
 #include <QScrollBar>
 #include <QSignalBlocker>

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "focus_mark.hpp"
-#include "folder_read.hpp"
+#include "window/focus_mark.hpp"
+#include "window/folder_read.hpp"
 
 namespace lumdat {
 

@@ -1,5 +1,5 @@
 // The focus shown where the style shows none.
-#include "focus_mark.hpp"
+#include "window/focus_mark.hpp"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,5 +1,5 @@
 // The folder browser: the drive, folder and file lists as one widget.
-#include "folder_browser.hpp"
+#include "window/folder_browser.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "drive_list.hpp"
-#include "file_list.hpp"
-#include "folder_list.hpp"
-#include "path_compose.hpp"
+#include "window/drive_list.hpp"
+#include "window/file_list.hpp"
+#include "window/folder_list.hpp"
+#include "window/path_compose.hpp"
 
 namespace lumdat {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "folder_read.hpp"
+#include "window/folder_read.hpp"
 
 class QFileSystemWatcher;
 template <typename T>

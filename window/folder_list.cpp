@@ -1,11 +1,11 @@
 // The folder list: the folder shown, its ancestors and its subfolders.
-#include "folder_list.hpp"
+#include "window/folder_list.hpp"
 
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "path_compose.hpp"
+#include "window/path_compose.hpp"
 
 namespace lumdat {
 namespace {

@@ -1,5 +1,5 @@
 // Reading of a folder's entries for the folder and file lists.
-#include "folder_read.hpp"
+#include "window/folder_read.hpp"
 
 #include <QFile>
 #include <algorithm>

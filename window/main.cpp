@@ -1,5 +1,5 @@
 // lumdat2std-gui: the window over the conversion core.
-#include "window_program.hpp"
+#include "window/window_program.hpp"
 
 int main(int argc, char** argv) {
     return lumdat::window_program_run(argc, argv);

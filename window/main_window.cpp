@@ -1,5 +1,5 @@
 // The main window: input, reference and report settings, file picking, OK.
-#include "main_window.hpp"
+#include "window/main_window.hpp"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,16 +22,16 @@
 #include <optional>
 #include <vector>
 
-#include "conversion_error.hpp"
-#include "error_text.hpp"
-#include "folder_browser.hpp"
-#include "message_boxes.hpp"
-#include "path_compose.hpp"
-#include "reference_magnitude.hpp"
-#include "report_paths.hpp"
-#include "run_job.hpp"
-#include "window_controls.hpp"
-#include "window_geometry.hpp"
+#include "conversion/conversion_error.hpp"
+#include "window/error_text.hpp"
+#include "window/folder_browser.hpp"
+#include "window/message_boxes.hpp"
+#include "window/path_compose.hpp"
+#include "conversion/reference_magnitude.hpp"
+#include "conversion/report_paths.hpp"
+#include "window/run_job.hpp"
+#include "window/window_controls.hpp"
+#include "window/window_geometry.hpp"
 
 #include "lumdat2std.xpm"
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "conversion_run.hpp"
-#include "written_reports.hpp"
+#include "conversion/conversion_run.hpp"
+#include "window/written_reports.hpp"
 
 class QLineEdit;
 class QPushButton;

@@ -1,10 +1,10 @@
 // The window program's message boxes, each titled with the program's name.
-#include "message_boxes.hpp"
+#include "window/message_boxes.hpp"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "written_reports.hpp"
+#include "window/written_reports.hpp"
 
 namespace lumdat {
 

@@ -1,5 +1,5 @@
 // Paths made of a folder and a name: picked in the lists or typed.
-#include "path_compose.hpp"
+#include "window/path_compose.hpp"
 
 namespace lumdat {
 

@@ -1,5 +1,5 @@
 // The signals that ask the program to end, delivered as a Qt signal.
-#include "quit_signals.hpp"
+#include "window/quit_signals.hpp"
 
 #include <fcntl.h>
 #include <sched.h>

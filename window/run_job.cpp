@@ -1,5 +1,5 @@
 // A conversion run on a pool thread, for the window.
-#include "run_job.hpp"
+#include "window/run_job.hpp"
 
 #include <QFutureWatcher>
 #include <QPromise>
@@ -8,10 +8,10 @@
 #include <exception>
 #include <utility>
 
-#include "other_lines.hpp"
+#include "conversion/other_lines.hpp"
 
-#include "conversion_error.hpp"
-#include "error_text.hpp"
+#include "conversion/conversion_error.hpp"
+#include "window/error_text.hpp"
 
 namespace lumdat {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "conversion_run.hpp"
+#include "conversion/conversion_run.hpp"
 
 template <typename T>
 class QFutureWatcher;

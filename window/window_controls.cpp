@@ -1,5 +1,5 @@
 // The window's controls, made from control_rows, placed and tab-ordered.
-#include "window_controls.hpp"
+#include "window/window_controls.hpp"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "drive_list.hpp"
-#include "file_list.hpp"
-#include "focus_mark.hpp"
-#include "folder_browser.hpp"
-#include "folder_list.hpp"
-#include "window_geometry.hpp"
+#include "window/drive_list.hpp"
+#include "window/file_list.hpp"
+#include "window/focus_mark.hpp"
+#include "window/folder_browser.hpp"
+#include "window/folder_list.hpp"
+#include "window/window_geometry.hpp"
 
 namespace lumdat {
 namespace {

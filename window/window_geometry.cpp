@@ -1,5 +1,5 @@
 // The window's layout in twips, twips to pixels, and the centred position.
-#include "window_geometry.hpp"
+#include "window/window_geometry.hpp"
 
 #include <cmath>
 

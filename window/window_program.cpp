@@ -1,5 +1,5 @@
 // The body of lumdat2std-gui: the application, its window and its end.
-#include "window_program.hpp"
+#include "window/window_program.hpp"
 
 #include <QApplication>
 #include <QTimer>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <system_error>
 
-#include "main_window.hpp"
-#include "message_boxes.hpp"
+#include "window/main_window.hpp"
+#include "window/message_boxes.hpp"
 
 namespace lumdat {
 

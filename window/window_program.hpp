@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "quit_signals.hpp"
+#include "window/quit_signals.hpp"
 
 namespace lumdat {
 

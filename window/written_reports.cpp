@@ -1,5 +1,5 @@
 // The reports this window has written, and the question before replacing.
-#include "written_reports.hpp"
+#include "window/written_reports.hpp"
 
 #include <sys/stat.h>
 

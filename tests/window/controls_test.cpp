@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "drive_list.hpp"
-#include "file_list.hpp"
-#include "folder_list.hpp"
-#include "main_window.hpp"
+#include "window/drive_list.hpp"
+#include "window/file_list.hpp"
+#include "window/folder_list.hpp"
+#include "window/main_window.hpp"
 #include "qt_files.hpp"
 #include "window_fixture.hpp"
 

@@ -11,10 +11,10 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "drive_list.hpp"
-#include "file_list.hpp"
-#include "folder_browser.hpp"
-#include "folder_list.hpp"
+#include "window/drive_list.hpp"
+#include "window/file_list.hpp"
+#include "window/folder_browser.hpp"
+#include "window/folder_list.hpp"
 #include "qt_files.hpp"
 #include "window_fixture.hpp"
 

@@ -16,13 +16,13 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "conversion_run.hpp"
-#include "file_list.hpp"
-#include "folder_browser.hpp"
-#include "folder_list.hpp"
-#include "main_window.hpp"
+#include "conversion/conversion_run.hpp"
+#include "window/file_list.hpp"
+#include "window/folder_browser.hpp"
+#include "window/folder_list.hpp"
+#include "window/main_window.hpp"
 #include "qt_files.hpp"
-#include "values_of.hpp"
+#include "support/values_of.hpp"
 #include "window_fixture.hpp"
 
 namespace lumdat {

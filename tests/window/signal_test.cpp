@@ -15,11 +15,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "line_make.hpp"
-#include "proc_fds.hpp"
+#include "support/line_make.hpp"
+#include "support/proc_fds.hpp"
 #include "qt_files.hpp"
 #include "window_fixture.hpp"
-#include "window_program.hpp"
+#include "window/window_program.hpp"
 
 namespace lumdat {
 namespace {

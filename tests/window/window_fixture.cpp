@@ -6,12 +6,12 @@
 #include <QtTest>
 #include <unistd.h>
 
-#include "conversion_error.hpp"
-#include "conversion_run.hpp"
-#include "file_list.hpp"
-#include "folder_browser.hpp"
-#include "folder_list.hpp"
-#include "proc_fds.hpp"
+#include "conversion/conversion_error.hpp"
+#include "conversion/conversion_run.hpp"
+#include "window/file_list.hpp"
+#include "window/folder_browser.hpp"
+#include "window/folder_list.hpp"
+#include "support/proc_fds.hpp"
 #include "qt_files.hpp"
 
 namespace lumdat {

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "main_window.hpp"
+#include "window/main_window.hpp"
 
 namespace lumdat {
 

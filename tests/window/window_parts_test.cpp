@@ -20,16 +20,16 @@
 #include <thread>
 #include <unistd.h>
 
-#include "conversion_error.hpp"
-#include "drive_list.hpp"
-#include "error_text.hpp"
-#include "folder_read.hpp"
-#include "path_compose.hpp"
+#include "conversion/conversion_error.hpp"
+#include "window/drive_list.hpp"
+#include "window/error_text.hpp"
+#include "window/folder_read.hpp"
+#include "window/path_compose.hpp"
 #include "qt_files.hpp"
-#include "quit_signals.hpp"
-#include "run_job.hpp"
-#include "window_geometry.hpp"
-#include "written_reports.hpp"
+#include "window/quit_signals.hpp"
+#include "window/run_job.hpp"
+#include "window/window_geometry.hpp"
+#include "window/written_reports.hpp"
 
 namespace lumdat {
 

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "main_window.hpp"
-#include "window_program.hpp"
+#include "window/main_window.hpp"
+#include "window/window_program.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,0 +1,162 @@
+// The figures a run prints of its night, in English and in Japanese.
+#include "conversion/figure_lines.hpp"
+
+namespace lumdat {
+namespace {
+
+// The label and the text of a line, in each language.
+struct worded {
+    both_words<std::string_view> label;
+    both_words<std::string> text;
+};
+
+// A minimum's type, a value of its cycle's line, in Japanese.
+std::string type_japanese(const std::string& type) {
+    return type == "primary" ? "主極小" : type == "secondary" ? "副極小" : type;
+}
+
+worded words_of(const figure_line& line) {
+    const std::vector<std::string>& v = line.values;
+    const auto at = [&v](std::size_t i) -> const std::string& {
+        static const std::string none;
+        return i < v.size() ? v[i] : none;
+    };
+    const auto span = [&](std::size_t i) -> both_words<std::string> {
+        return {at(i) + " to " + at(i + 1), at(i) + " 〜 " + at(i + 1)};
+    };
+    const bool given = at(1) == "given";
+    switch (line.kind) {
+    case figure_kind::night_date:
+        if (v.size() > 1) return {{"night date", "観測夜"}, span(0)};
+        return {{"night date", "観測夜"}, {at(0), at(0)}};
+    case figure_kind::exposures: return {{"exposures", "露出数"}, {at(0), at(0)}};
+    case figure_kind::other_lines: return {{"other lines", "露出以外の行"}, {at(0), at(0)}};
+    case figure_kind::first_exposure:
+        return {{"first exposure", "最初の露出"},
+                {at(0) + " local, " + at(1) + " " + at(2) + " UT",
+                 "地方時 " + at(0) + "、" + at(1) + " " + at(2) + " UT"}};
+    case figure_kind::last_exposure:
+        return {{"last exposure", "最後の露出"},
+                {at(0) + " local, " + at(1) + " " + at(2) + " UT",
+                 "地方時 " + at(0) + "、" + at(1) + " " + at(2) + " UT"}};
+    case figure_kind::barycentric_span: return {{"BJD_TDB", "BJD_TDB"}, span(0)};
+    case figure_kind::heliocentric_span: return {{"HJD (UTC)", "HJD (UTC)"}, span(0)};
+    case figure_kind::airmass_span: return {{"airmass", "エアマス"}, span(0)};
+    case figure_kind::magnitude_span:
+        return {{"magnitude", "等級"},
+                {at(0) + " to " + at(1) + " " + at(2) + ", amplitude " + at(3),
+                 at(0) + " 〜 " + at(1) + " " + at(2) + "、変光幅 " + at(3)}};
+    case figure_kind::check_less_comparison:
+        return {{"check - comp", "チェック星 − 比較星"},
+                {"mean " + at(0) + (v.size() > 1 ? ", standard deviation " + at(1) : ""),
+                 "平均 " + at(0) + (v.size() > 1 ? "、標準偏差 " + at(1) : "")}};
+    case figure_kind::largest_jump:
+        return {{"largest jump", "最大の飛び"},
+                {at(0) + ", lines " + at(1) + " to " + at(2),
+                 at(0) + "、" + at(1) + " 行目から " + at(2) + " 行目"}};
+    case figure_kind::minimum_barycentric:
+        return {{"minimum", "極小時刻"},
+                {at(0) + " BJD_TDB, " + at(1) + " HJD (UTC)",
+                 at(0) + " BJD_TDB、" + at(1) + " HJD (UTC)"}};
+    case figure_kind::minimum_utc:
+        return {{"minimum", "極小時刻"},
+                {at(0) + " JD (UTC), neither heliocentric nor barycentric: no star position",
+                 at(0) + " JD (UTC)、星の位置がないので日心補正も太陽系重心補正もなし"}};
+    case figure_kind::minimum_cycle:
+        return {{"minimum cycle", "極小の周期数"},
+                {"E " + at(0) + ", " + at(1) + "; C " + at(2) + " " + at(3) + ", O-C " + at(4) +
+                     " d",
+                 "E " + at(0) + "、" + type_japanese(at(1)) + "; C " + at(2) + " " + at(3) +
+                     "、O-C " + at(4) + " d"}};
+    case figure_kind::minimum_cycle_none:
+        return {{"minimum cycle", "極小の周期数"}, {"none: " + at(0), "なし: " + at(0)}};
+    case figure_kind::minimum_error:
+        return {{"minimum error", "極小時刻の誤差"},
+                {at(0) + " d (" + at(1) + " s), symmetric fit",
+                 at(0) + " d (" + at(1) + " s)、対称な曲線の当てはめ"}};
+    case figure_kind::minimum_noise:
+        return {{"minimum noise", "1 点のノイズ"},
+                {at(0) + " mag a point, " +
+                     (given ? std::string("as given") : "from the residuals") +
+                     (at(2).empty() ? "" : ", correlation factor " + at(2)),
+                 at(0) + " mag、" + (given ? std::string("与えた値") : "残差から推定") +
+                     (at(2).empty() ? "" : "、残差の相関による係数 " + at(2))}};
+    case figure_kind::minimum_points:
+        return {{"minimum from", "極小に使った点"},
+                {at(0) + " points, " + at(1) + " pairs, " + at(2) + " to " + at(3) + " local (" +
+                     at(4) + " to " + at(5) + " UT)",
+                 at(0) + " 点、" + at(1) + " 対、地方時 " + at(2) + " 〜 " + at(3) + " (" +
+                     at(4) + " 〜 " + at(5) + " UT)"}};
+    case figure_kind::minimum_dip:
+        return {{"minimum dip", "極小の深さ"},
+                {"depth " + at(0) + " mag, " + at(1) + " standard errors, a curve of " + at(2) +
+                     " terms",
+                 at(0) + " mag、標準誤差の " + at(1) + " 倍、" + at(2) + " 項の曲線"}};
+    case figure_kind::minimum_kvw: {
+        const bool kvw_given = at(7) == "given";
+        return {{"minimum KvW", "KvW 法の極小時刻"},
+                {at(0) + ", error " + at(1) + " d (" + at(2) + " s" +
+                     (at(3).empty() ? std::string("; KvW's own undefined")
+                                    : "; KvW's own " + at(3) + " d") +
+                     "), Deeg 2021, " + at(4) + " foldings, " + at(5) + " pairs, noise " +
+                     at(6) + (kvw_given ? " as given" : " estimated") +
+                     (at(8).empty() ? ""
+                                    : ", uneven times resampled to " + at(8) + " evenly spaced"),
+                 at(0) + "、誤差 " + at(1) + " d (" + at(2) + " s" +
+                     (at(3).empty() ? std::string("; KvW 本来の誤差は求まらず")
+                                    : "; KvW 本来の誤差 " + at(3) + " d") +
+                     ")、Deeg 2021、折り返し " + at(4) + " 回、" + at(5) + " 対、ノイズ " +
+                     at(6) + (kvw_given ? " (与えた値)" : " (推定)") +
+                     (at(8).empty() ? ""
+                                    : "、不等間隔の時刻を等間隔の " + at(8) + " 点に補間")}};
+    }
+    case figure_kind::minimum_kvw_none:
+        return {{"minimum KvW", "KvW 法の極小時刻"}, {"none: " + at(0), "なし: " + at(0)}};
+    case figure_kind::fitted_elements: {
+        const std::string elements = "M0 = " + at(0) + " \xC2\xB1 " + at(1) + " " + at(2);
+        const std::string period = "P = " + at(3) + " \xC2\xB1 " + at(4) + " d";
+        return {{"new elements", "新しい変光要素"},
+                {elements + ", " + period, elements + "、" + period}};
+    }
+    case figure_kind::fit_scatter: {
+        const std::string chi = at(1).empty() ? "" : "\xCF\x87\xC2\xB2/\xCE\xBD = " + at(1);
+        return {{"fit", "当てはめ"},
+                {at(0) + " minima" + (chi.empty() ? "" : ", " + chi) +
+                     (at(2).empty() ? ", errors as given" : ", errors \xC3\x97 " + at(2)) +
+                     "; M0 and P correlated " + at(3),
+                 "極小 " + at(0) + " 個" + (chi.empty() ? "" : "、" + chi) +
+                     (at(2).empty() ? "、誤差は与えたまま" : "、誤差 \xC3\x97 " + at(2)) +
+                     "; M0 と P の相関 " + at(3)}};
+    }
+    case figure_kind::minima_list: {
+        const std::string list = at(0) + " " + at(1) + " " + at(2) + " " + at(3) + " " + at(4) +
+                                 " " + at(5) + " " + at(6);
+        return {{"minima list", "極小時刻の一覧"}, {list, list}};
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string figure_words(const figure_line& line, words_language language) {
+    return words_of(line).text.in(language);
+}
+
+std::string figures_text(std::span<const figure_line> lines, words_language language) {
+    std::string text;
+    for (const figure_line& line : lines) {
+        const worded w = words_of(line);
+        std::string row = "  " + std::string(w.label.in(language));
+        // English labels sit in a column of their own; the Japanese ones,
+        // of characters wider than a byte, are followed by a colon instead.
+        if (language == words_language::english)
+            row.resize(18, ' ');
+        else
+            row += ": ";
+        text += row + w.text.in(language) + "\n";
+    }
+    return text;
+}
+
+}  // namespace lumdat

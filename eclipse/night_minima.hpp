@@ -1,0 +1,85 @@
+// A night's times of minimum: found from its exposures before the reports
+// land, with what the printed lines, the picture and a table of minima take
+// of each.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sky/calendar.hpp"
+#include "conversion/conversion_run.hpp"
+#include "eclipse/eclipse_minimum.hpp"
+#include "conversion/figure_lines.hpp"
+#include "eclipse/light_elements.hpp"
+#include "eclipse/minimum_points.hpp"
+#include "sky/site_sky.hpp"
+#include "sky/sky_dates.hpp"
+
+namespace lumdat {
+
+// A time of minimum found in a night.
+struct night_minimum {
+    minimum_found found;        // on the night's scale: BJD_TDB or JD (UTC)
+    double heliocentric = 0;    // HJD (UTC) of the same instant, on BJD_TDB
+    // The scale's date less the JD (UTC) near the minimum, in days: a light
+    // time and TDB - UTC, which change slowly.
+    double scale_less_utc = 0;
+    std::int64_t first_instant = 0, last_instant = 0;  // of the points used
+    // The points used, time-reversed about the minimum: JD (UTC), magnitude.
+    std::vector<std::pair<double, double>> folded;
+    // Against the star's light elements: its cycle and O - C, or why none.
+    std::optional<std::variant<minimum_cycle, failure>> cycle;
+};
+
+// Why a night, or a dip in it, gives no time of minimum; and where, for a
+// dip.
+struct night_minimum_refusal {
+    minimum_refusal why;
+    std::optional<std::int64_t> instant;
+};
+
+// What a night gives of times of minimum.
+struct night_minima {
+    bool barycentric = false;  // the times are BJD_TDB; else JD (UTC)
+    std::vector<night_minimum> found;
+    std::vector<night_minimum_refusal> refused;
+    // The first and last exposure of the night, in the range or not.
+    std::optional<std::int64_t> night_first, night_last;
+};
+
+// How a night's times of minimum are found and placed.
+struct night_minima_request {
+    const std::optional<sky_position>& star;  // none: on JD (UTC)
+    site_sky* sky = nullptr;  // the dates from the site, where there is one
+    const eclipse_minimum_settings& settings;
+    const std::optional<light_elements>& elements;
+    const std::optional<minimum_type>& type;  // as given
+};
+
+// Returns the times of minimum of `points`, which it puts in time order and
+// takes the times of: on BJD_TDB with the star's position (from the site,
+// exactly for each point, with one; else through the night's grid), else
+// on JD (UTC); with light elements, each one's cycle and O - C.
+night_minima night_minima_find(minimum_points& points, const night_minima_request& request);
+
+// Returns the lines of figures of every minimum found, star name and colour
+// code from `run`, each minimum's cycle against `elements` where given; see
+// doc/formats.md. Why a minimum has no cycle, or no Kwee-van Woerden time,
+// is a value worded in `language`.
+std::vector<figure_line> minimum_figures(const night_minima& minima, const run_request& run,
+                                         const night_clock& clock,
+                                         const std::optional<light_elements>& elements = {},
+                                         words_language language = words_language::english);
+
+// Returns a refusal in `language`, placed on the night's clock, as the
+// command line prints it after "no time of minimum": ": words", or " near
+// 26:12:05 local (17:12:05 UT): words" for a dip (in Japanese "、地方時
+// 26:12:05 (17:12:05 UT) 付近: words").
+std::string night_refusal_words(const night_minimum_refusal& refusal,
+                                const night_minima& minima, const night_clock& clock,
+                                words_language language = words_language::english);
+
+}  // namespace lumdat

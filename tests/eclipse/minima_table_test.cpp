@@ -1,0 +1,267 @@
+// Tests of the table of minima: its layout, reading, refusals, and nights
+// added to it with their lines replaced by cycle or by time.
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "eclipse/minima_table.hpp"
+#include "support/values_of.hpp"
+
+namespace lumdat {
+namespace {
+
+constexpr double degree = std::numbers::pi / 180;
+const sky_position rz_cas{42.23125 * degree, 69.63528 * degree};
+
+// A night's minimum of RZ Cas at `days` (BJD_TDB unless said).
+table_minimum minimum_at(double days, time_scale scale = time_scale::bjd_tdb) {
+    table_minimum m;
+    m.star = "RZCAS";
+    m.time = {std::floor(days), days - std::floor(days)};
+    m.scale = scale;
+    m.error = 0.000057;
+    m.method = "symmetric fit";
+    m.points = 150;
+    m.filter = "Rc";
+    m.observer = "Abc";
+    return m;
+}
+
+light_elements elements_of(std::string_view text) {
+    return test::value_of(light_elements_read, text);
+}
+
+// The text minima_table_add gives; fails the test where it refuses.
+std::string added(std::optional<std::string_view> table, std::vector<table_minimum> minima,
+                  std::optional<light_elements> elements = {}) {
+    auto result = minima_table_add(table, minima, elements, rz_cas);
+    if (auto* refused = std::get_if<conversion_error>(&result)) {
+        ADD_FAILURE() << refused->what();
+        return {};
+    }
+    return std::get<std::string>(result);
+}
+
+// The refusal minima_table_add gives, as "line N: words".
+std::string refusal(std::optional<std::string_view> table, std::vector<table_minimum> minima,
+                    std::optional<light_elements> elements = {},
+                    std::optional<sky_position> star = rz_cas) {
+    auto result = minima_table_add(table, minima, elements, star);
+    if (!std::holds_alternative<conversion_error>(result)) return "accepted";
+    const conversion_error& e = std::get<conversion_error>(result);
+    return "line " + std::to_string(e.line()) + ": " + e.detail();
+}
+
+std::vector<std::string> rows_of(const std::string& text) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') rows.push_back(line);
+    return rows;
+}
+
+std::string fixture_read(const char* name) {
+    std::ifstream in(std::string(LUMDAT_SOURCE_DIR) + "/tests/data/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(MinimaTable, IsLaidOutInTheDocumentedColumns) {
+    // tests/data/minima_table.txt is the table of doc/eclipse_timing.md's
+    // example: three nights against RZ Cas's elements, one a secondary.
+    const light_elements elements = elements_of("2443200.3063,1.1952478,BJD_TDB");
+    table_minimum secondary = minimum_at(2459961.86267);
+    secondary.error = 0.0001234;  // written as the minima list writes it
+    secondary.filter = "V";
+    secondary.points = 1204;
+    secondary.observer = "Xyz (remote)";
+    table_minimum late = minimum_at(2459975.611391);
+    late.method = "KvW, Deeg 2021, 5 foldings";
+    const std::string text = added({}, {minimum_at(2459960.071664), late, secondary}, elements);
+    EXPECT_EQ(text, fixture_read("minima_table.txt"));
+    // Each column where the documentation puts it (columns from 1).
+    const struct {
+        const char* name;
+        std::size_t first, last;
+        const char* value;
+    } columns[] = {
+        {"star", 1, 30, "RZCAS                         "},
+        {"time", 32, 45, "2459960.071664"},
+        {"scale", 47, 53, "BJD_TDB"},
+        {"error", 55, 62, "0.000057"},
+        {"type", 64, 67, "p   "},
+        {"E", 69, 80, "     14022.0"},
+        {"O-C", 82, 94, "    +0.000712"},
+        {"filter", 96, 101, "Rc    "},
+        {"points", 103, 111, "      150"},
+        {"method", 113, 140, "symmetric fit               "},
+        {"observer", 142, 144, "Abc"},
+    };
+    const std::vector<std::string> rows = rows_of(text);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& c : columns)
+        EXPECT_EQ(rows[0].substr(c.first - 1, c.last - c.first + 1), c.value) << c.name;
+    EXPECT_EQ(rows[0].size(), 144u);
+    EXPECT_EQ(rows[1].substr(63, 1), "s");
+    EXPECT_EQ(rows[1].substr(68, 26), "     14023.5     -0.001153");
+    EXPECT_EQ(rows[2].substr(68, 26), "     14035.0     +0.002218");
+    EXPECT_EQ(rows[1].substr(54, 8), "0.000123");
+    EXPECT_EQ(rows[1].substr(141), "Xyz (remote)");
+    EXPECT_EQ(rows[2].substr(112, 28), "KvW, Deeg 2021, 5 foldings  ");
+    // Read back, it is the same table.
+    auto read = minima_table_read(text);
+    ASSERT_TRUE(std::holds_alternative<minima_table>(read));
+    EXPECT_EQ(minima_table_write(std::get<minima_table>(read)), text);
+}
+
+TEST(MinimaTable, ThreeNightsWithOneAddedTwiceGiveThreeLines) {
+    const light_elements elements = elements_of("2443200.3063,1.1952478");
+    for (const bool with_elements : {true, false}) {
+        const auto e = with_elements ? std::optional(elements) : std::nullopt;
+        std::string table = added({}, {minimum_at(2459960.086888)}, e);
+        table = added(table, {minimum_at(2459975.43217)}, e);
+        // The first night again, its minimum found a little apart.
+        table = added(table, {minimum_at(2459960.08702)}, e);
+        table = added(table, {minimum_at(2459990.95432)}, e);
+        const std::vector<std::string> rows = rows_of(table);
+        ASSERT_EQ(rows.size(), 3u) << table;
+        EXPECT_EQ(rows[0].substr(31, 14), "2459960.087020") << with_elements;
+        EXPECT_EQ(rows[1].substr(31, 14), "2459975.432170") << with_elements;
+    }
+}
+
+TEST(MinimaTable, TwoMinimaOfOneNightAddTwoLines) {
+    // A star of short period: primary and secondary 0.14 day apart; and
+    // several inputs of one command, given together.
+    const light_elements elements = elements_of("2455000.12345,0.28734612");
+    const double primary = 2455000.12345 + 0.28734612 * 20000;
+    const std::string one_night = added(
+        {}, {minimum_at(primary), minimum_at(primary + 0.28734612 / 2)}, elements);
+    const std::vector<std::string> rows = rows_of(one_night);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(63, 1), "p");
+    EXPECT_EQ(rows[0].substr(68, 12), "     20000.0");
+    EXPECT_EQ(rows[1].substr(63, 1), "s");
+    EXPECT_EQ(rows[1].substr(68, 12), "     20000.5");
+    // Run again with the next night as well: the two stay, one is added.
+    EXPECT_EQ(rows_of(added(one_night, {minimum_at(primary), minimum_at(primary + 0.14367306),
+                                        minimum_at(primary + 3 * 0.28734612)},
+                            elements))
+                  .size(),
+              3u);
+}
+
+TEST(MinimaTable, ElementsGivenLaterPlaceEveryLine) {
+    // A table kept without elements gains them: every line its E and O - C,
+    // the header the elements; a later night without elements takes the
+    // table's.
+    std::string table = added({}, {minimum_at(2459960.086888), minimum_at(2459975.43217)});
+    for (const std::string& row : rows_of(table)) EXPECT_EQ(row.substr(68, 26), "           -             -");
+    table = added(table, {minimum_at(2459990.95432)}, elements_of("2443200.3063,1.1952478"));
+    EXPECT_NE(table.find("# elements 2443200.3063,1.1952478,BJD_TDB\n"), std::string::npos);
+    table = added(table, {minimum_at(2460001.7115)});
+    const std::vector<std::string> rows = rows_of(table);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const std::string& row : rows) EXPECT_NE(row.substr(79, 1), "-") << row;
+    // Against HJD elements, on another scale: the BJD_TDB lines' O - C move
+    // by the BJD - HJD of about 69 s, the same for each.
+    const std::string in_hjd = added(table, {}, elements_of("2443200.3063,1.1952478,HJD"));
+    EXPECT_NE(in_hjd.find("# elements 2443200.3063,1.1952478,HJD\n"), std::string::npos);
+    const std::vector<std::string> hjd_rows = rows_of(in_hjd);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double moved = std::stod(hjd_rows[i].substr(81, 13)) -
+                             std::stod(rows[i].substr(81, 13));
+        EXPECT_NEAR(moved * 86400, -69.2, 1.5) << hjd_rows[i];
+    }
+}
+
+TEST(MinimaTable, RefusesWhatItCannotHold) {
+    const light_elements hjd = elements_of("2443200.3063,1.1952478,HJD");
+    const std::string table = added({}, {minimum_at(2459960.086888)});
+    table_minimum other = minimum_at(2459975.43217);
+    other.star = "XYCYG";
+    table_minimum long_name = minimum_at(2459975.43217);
+    long_name.star = std::string(31, 'A');
+    table_minimum blank_observer = minimum_at(2459975.43217);
+    blank_observer.observer = "";
+    table_minimum wide_filter = minimum_at(2459975.43217);
+    wide_filter.filter = "Halpha7";
+    table_minimum no_error = minimum_at(2459975.43217);
+    no_error.error = 0;
+    EXPECT_EQ(refusal(table, {other}), "line 0: the table holds minima of \"RZCAS\", not of \"XYCYG\"");
+    EXPECT_EQ(refusal({}, {minimum_at(2459960.086888), other}),
+              "line 0: the table holds minima of \"RZCAS\", not of \"XYCYG\"");
+    EXPECT_EQ(refusal(table, {minimum_at(2459975.43217, time_scale::jd_utc)}),
+              "line 0: the star's position is needed for the table of minima");
+    EXPECT_EQ(refusal(table, {minimum_at(2459975.43217)}, hjd, std::nullopt),
+              "line 0: the star's position is needed for light elements");
+    EXPECT_EQ(refusal(table, {long_name}),
+              "line 0: star name \"" + std::string(31, 'A') + "\" is longer than 30 characters");
+    EXPECT_EQ(refusal(table, {blank_observer}), "line 0: observer code is empty");
+    EXPECT_EQ(refusal(table, {wide_filter}),
+              "line 0: colour code \"Halpha7\" is longer than 6 characters");
+    EXPECT_EQ(refusal(table, {no_error}),
+              "line 0: the error \"0.000000\" is not a number of days above 0 and below 10");
+    // The table is refused as a whole, not added to, for another star.
+    const std::string xy = added({}, {other});
+    EXPECT_EQ(refusal(xy, {minimum_at(2459960.086888)}),
+              "line 0: the table holds minima of \"XYCYG\", not of \"RZCAS\"");
+}
+
+TEST(MinimaTable, RefusesAMalformedTableNamingItsLine) {
+    const std::string good = fixture_read("minima_table.txt");
+    const std::vector<std::string> rows = rows_of(good);
+    const std::string head = "# minima of RZCAS\n# elements 2443200.3063,1.1952478,BJD_TDB\n";
+    // The first line of the fixture altered at `at` (from 1) to `with`.
+    const auto altered = [&](std::size_t at, std::string_view with) {
+        std::string row = rows[0];
+        row.replace(at - 1, with.size(), with);
+        return head + rows[1] + "\n" + row + "\n";
+    };
+    const struct {
+        std::string table;
+        const char* words;
+    } cases[] = {
+        {"", "line 1: the first line is not the table's header \"# minima of STAR\""},
+        {"RZCAS 2459960.086888\n",
+         "line 1: the first line is not the table's header \"# minima of STAR\""},
+        {"# minima of   \n", "line 1: the first line is not the table's header \"# minima of STAR\""},
+        {"# minima of RZCAS\n# elements 2443200.3063\n",
+         "line 2: light elements \"2443200.3063\" are not M0,P or M0,P,SCALE"},
+        {head + rows[0].substr(0, 100) + "\n", "line 3: the line ends before its points"},
+        {head + rows[0].substr(0, 141) + "\n", "line 3: the line ends before its observer code"},
+        {altered(32, "2459960.08688x"), "line 4: the time \"2459960.08688x\" is not a Julian "
+                                        "Date from 2400000 to below 2600000"},
+        {altered(32, "    59960.0868"), "line 4: the time \"59960.0868\" is not a Julian Date "
+                                        "from 2400000 to below 2600000"},
+        {altered(47, "JD_UTC "), "line 4: the scale \"JD_UTC\" is not BJD_TDB or HJD"},
+        {altered(55, "-0.00005"), "line 4: the error \"-0.00005\" is not a number of days "
+                                  "above 0 and below 10"},
+        {altered(55, "0.000000"), "line 4: the error \"0.000000\" is not a number of days "
+                                  "above 0 and below 10"},
+        {altered(55, "12.00000"), "line 4: the error \"12.00000\" is not a number of days "
+                                  "above 0 and below 10"},
+        {altered(64, "q"), "line 4: the type \"q\" is not p, s or -"},
+        {altered(69, "     14028.2"), "line 4: the E \"14028.2\" is not a whole or half cycle, or -"},
+        {altered(82, "         0.2x"), "line 4: the O-C \"0.2x\" is not a number of days, or -"},
+        {altered(103, "     15.0"), "line 4: the points \"15.0\" is not a whole number"},
+        {altered(1, "XYCYG"), "line 4: the table holds minima of \"RZCAS\", not of \"XYCYG\""},
+        {altered(96, "      "), "line 4: the line ends before its filter"},
+    };
+    for (const auto& c : cases) {
+        auto read = minima_table_read(c.table);
+        ASSERT_TRUE(std::holds_alternative<conversion_error>(read)) << c.table;
+        const conversion_error& e = std::get<conversion_error>(read);
+        EXPECT_EQ("line " + std::to_string(e.line()) + ": " + e.detail(), c.words) << c.table;
+        // Adding to it is refused alike.
+        EXPECT_EQ(refusal(c.table, {minimum_at(2459990.95432)}), c.words);
+    }
+}
+
+}  // namespace
+}  // namespace lumdat
