@@ -2,7 +2,6 @@
 #include "cli/command_line.hpp"
 
 #include <algorithm>
-#include <bitset>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "conversion/conversion_run.hpp"
 #include "conversion/file_channels.hpp"
 #include "night/night_exposures.hpp"
+#include "night/run_values.hpp"
 #include "eclipse/oc_plot.hpp"
 #include "conversion/other_lines.hpp"
 #include "conversion/report_paths.hpp"
@@ -206,24 +206,16 @@ constexpr option long_options[] = {
 // The long options without the zeros that close them for getopt_long.
 constexpr std::span<const option> named_options(long_options, std::size(long_options) - 1);
 
-// What the command line asks for: the requests of the runs, filled
-// straight from the options, and the texts read into them after parsing.
+// What the command line asks for: the values as typed, straight from the
+// options, and the requests of the runs read from them after parsing.
 struct options {
+    run_texts texts;
+    bool quiet = false;
+    std::vector<std::string> inputs;
+    // Read from the texts once they are checked.
     run_request request;
     night_request night;
-    bool quiet = false;
-    bool aavso = false;      // write the AAVSO report
-    aavso_given aavso_texts;  // its texts as given
-    std::vector<std::string> inputs;
-    std::bitset<long_id_end - ref_mag_id> given;  // the long-only options given
-    // Read by the checks after parsing.
-    std::string reference, utc_offset, ra, dec, minimum_type, elements, site, oc_plot, minimum_from, minimum_to, minimum_noise,
-        aavso_merr, aavso_date;
-
-    bool is_given(option_id id) const { return given.test(id - ref_mag_id); }
-    bool is_any_given(std::initializer_list<option_id> ids) const {
-        return std::any_of(ids.begin(), ids.end(), [this](option_id id) { return is_given(id); });
-    }
+    std::optional<std::string> oc_plot;  // the O-C diagram's path, when asked for
 };
 
 // The outcome of reading the arguments: go on, or exit with `status`.
@@ -358,24 +350,37 @@ private:
 
 // The options whose value is kept as typed, to be read once parsing is
 // done, and where each is kept.
-constexpr std::pair<int, std::string options::*> typed_options[] = {
-    {ref_mag_id, &options::reference},
-    {utc_offset_id, &options::utc_offset},
-    {ra_id, &options::ra},
-    {dec_id, &options::dec},
-    {minimum_from_id, &options::minimum_from},
-    {minimum_to_id, &options::minimum_to},
-    {minimum_noise_id, &options::minimum_noise},
-    {minimum_type_id, &options::minimum_type},
-    {elements_id, &options::elements},
-    {oc_plot_id, &options::oc_plot},
-    {site_id, &options::site},
-    {aavso_merr_id, &options::aavso_merr},
-    {aavso_date_id, &options::aavso_date},
+constexpr std::pair<int, std::optional<std::string> run_texts::*> typed_options[] = {
+    {ref_mag_id, &run_texts::reference_magnitude},
+    {star_id, &run_texts::star_name},
+    {observer_id, &run_texts::observer_code},
+    {color_id, &run_texts::colour_code},
+    {utc_offset_id, &run_texts::utc_offset},
+    {std_id, &run_texts::std_path},
+    {vsnet_id, &run_texts::vsnet_path},
+    {plot_path_id, &run_texts::plot_path},
+    {aavso_path_id, &run_texts::aavso_path},
+    {aavso_name_id, &run_texts::aavso_name},
+    {aavso_observer_id, &run_texts::aavso_observer},
+    {comp_label_id, &run_texts::comparison_label},
+    {check_label_id, &run_texts::check_label},
+    {chart_id, &run_texts::chart},
+    {aavso_merr_id, &run_texts::aavso_error},
+    {aavso_date_id, &run_texts::aavso_date},
+    {ra_id, &run_texts::right_ascension},
+    {dec_id, &run_texts::declination},
+    {minimum_from_id, &run_texts::minimum_from},
+    {minimum_to_id, &run_texts::minimum_to},
+    {minimum_noise_id, &run_texts::minimum_noise},
+    {minimum_type_id, &run_texts::minimum_type},
+    {elements_id, &run_texts::light_elements},
+    {minima_table_id, &run_texts::minima_table},
+    {oc_plot_id, &run_texts::oc_plot},
+    {site_id, &run_texts::site},
 };
 
 // Where the value of option `id` is kept as typed, or null.
-std::string options::* typed_option_of(int id) {
+std::optional<std::string> run_texts::* typed_option_of(int id) {
     for (const auto& [option, member] : typed_options)
         if (option == id) return member;
     return nullptr;
@@ -389,18 +394,15 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
     argument_copy args(argc, argv);
     optind = 0;  // glibc starts afresh, forgetting any earlier parse
     opterr = 0;  // the messages are ours
-    run_request& r = o.request;
-    night_request& n = o.night;
-    aavso_given& a = o.aavso_texts;
+    run_texts& t = o.texts;
     for (;;) {
         const std::string_view argument = args.at(std::max(optind, 1));  // taken up now
         int id = getopt_long(argc, args.data(), short_options, long_options, nullptr);
         if (id == -1) break;
         if (id != input_id && is_unknown_long(argument)) id = '?';  // an abbreviation
-        if (id >= ref_mag_id && id < long_id_end) o.given.set(id - ref_mag_id);
         const char* const value = optarg;
-        if (std::string options::* const typed = typed_option_of(id)) {
-            o.*typed = value;
+        if (std::optional<std::string> run_texts::* const typed = typed_option_of(id)) {
+            t.*typed = value;
             continue;
         }
         switch (id) {
@@ -408,25 +410,12 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
         case help_id: out << usage_text; return {false, 0};
         case version_id: out << program << " " << LUMDAT_VERSION << "\n"; return {false, 0};
         case quiet_id: o.quiet = true; break;
-        case check_star_id: r.reference_is_comparison = false; break;
-        case summary_id: n.summary = true; break;
-        case plot_id: n.plot = true; break;
-        case aavso_id: o.aavso = true; break;
-        case minimum_id: n.minimum.wanted = true; break;
-        case no_clobber_id: r.keep_existing = true; break;
-        case star_id: r.star_name = value; break;
-        case observer_id: r.observer_code = value; break;
-        case color_id: r.colour_code = value; break;
-        case std_id: r.std_path = value; break;
-        case vsnet_id: r.vsnet_path = value; break;
-        case plot_path_id: n.plot = true; n.plot_path = value; break;
-        case aavso_path_id: o.aavso = true; n.aavso_path = value; break;
-        case aavso_name_id: a.star_name = value; break;
-        case aavso_observer_id: a.observer_code = value; break;
-        case comp_label_id: a.comparison_label = value; break;
-        case check_label_id: a.check_label = value; break;
-        case chart_id: a.chart = value; break;
-        case minima_table_id: n.minima_table = true; n.minima_table_path = value; break;
+        case check_star_id: t.reference_is_check = true; break;
+        case summary_id: t.summary = true; break;
+        case plot_id: t.plot = true; break;
+        case aavso_id: t.aavso = true; break;
+        case minimum_id: t.minimum = true; break;
+        case no_clobber_id: t.keep_existing = true; break;
         case ':':
             return usage_error(err, "option '" + long_name_make(optopt) + "' requires an argument");
         default: return usage_error(err, option_refusal(argument, optopt));
@@ -439,67 +428,95 @@ parse_result arguments_parse(int argc, const char* const* argv, options& o,
 
 // ---- Checks after parsing --------------------------------------------------
 
-// Each check below returns the refusal of a usage error, or an empty text;
-// it reads the texts it checks into the requests.
-
-// The inputs, and the paths that name the files of one input.
-std::string inputs_check(options& o) {
+// Returns the refusal of the inputs, and of the paths that name the files
+// of one input, as a usage error; empty when they stand.
+std::string inputs_check(const options& o) {
+    const run_texts& t = o.texts;
     // The O-C diagram alone is drawn from the table alone.
-    if (o.inputs.empty() && !o.is_given(oc_plot_id)) return "no input file given";
-    const bool one_input_path = o.is_given(std_id) || o.is_given(vsnet_id) ||
-                                o.is_given(plot_path_id) || o.is_given(aavso_path_id);
+    if (o.inputs.empty() && !t.oc_plot) return "no input file given";
+    const bool one_input_path = t.std_path || t.vsnet_path || t.plot_path || t.aavso_path;
     if (one_input_path && o.inputs.size() != 1)
         return "--std, --vsnet, --plot-path and --aavso-path need exactly one input file";
     return {};
 }
 
-// The AAVSO report's options without one, and --ra or --dec alone.
-std::string companions_check(options& o) {
-    if (!o.aavso && o.is_any_given({aavso_name_id, aavso_observer_id, comp_label_id,
-                                          check_label_id, chart_id, aavso_merr_id,
-                                          aavso_date_id}))
-        return "--aavso-name, --aavso-observer, --comp-label, --check-label, --chart, "
-               "--aavso-merr and --aavso-date need --aavso or --aavso-path";
-    if (o.is_given(ra_id) != o.is_given(dec_id))
-        return o.is_given(ra_id) ? "--ra needs --dec: the star's declination"
-                                 : "--dec needs --ra: the star's right ascension";
+// The options that give each value, as the command line's messages name
+// them.
+constexpr std::pair<run_value, std::string_view> value_options[] = {
+    {run_value::aavso_report, "--aavso"},
+    {run_value::aavso_report, "--aavso-path"},
+    {run_value::aavso_name, "--aavso-name"},
+    {run_value::aavso_observer, "--aavso-observer"},
+    {run_value::comparison_label, "--comp-label"},
+    {run_value::check_label, "--check-label"},
+    {run_value::chart, "--chart"},
+    {run_value::aavso_error, "--aavso-merr"},
+    {run_value::aavso_date, "--aavso-date"},
+    {run_value::right_ascension, "--ra"},
+    {run_value::declination, "--dec"},
+    {run_value::minimum, "--minimum"},
+    {run_value::minimum_from, "--minimum-from"},
+    {run_value::minimum_to, "--minimum-to"},
+    {run_value::minimum_noise, "--minimum-noise"},
+    {run_value::minimum_type, "--minimum-type"},
+    {run_value::light_elements, "--elements"},
+    {run_value::minima_table, "--minima-table"},
+    {run_value::oc_plot, "--oc-plot"},
+    {run_value::site, "--site"},
+};
+
+// Returns the options that give `value`, each joined to the next by
+// `joint`.
+std::string options_of(run_value value, std::string_view joint) {
+    std::string named;
+    for (const auto& [given, option] : value_options)
+        if (given == value) named += (named.empty() ? "" : std::string(joint)) + std::string(option);
+    return named;
+}
+
+// Returns the first option that gives `value`.
+std::string_view option_of(run_value value) {
+    for (const auto& [given, option] : value_options)
+        if (given == value) return option;
     return {};
 }
 
-// The minimum's options without --minimum, and the eclipse timer's
-// options without what they need.
-std::string minimum_check(options& o) {
-    if (!o.night.minimum.wanted &&
-        o.is_any_given({minimum_from_id, minimum_to_id, minimum_noise_id, minimum_type_id}))
-        return "--minimum-from, --minimum-to, --minimum-noise and --minimum-type need "
-               "--minimum";
-    if (o.is_given(oc_plot_id) && !(o.is_given(minima_table_id) && o.is_given(elements_id)))
-        return "--oc-plot needs --minima-table and --elements";
-    const bool with_inputs = !o.inputs.empty();
-    if (with_inputs && !o.night.minimum.wanted &&
-        o.is_any_given({elements_id, minima_table_id}))
-        return "--elements and --minima-table need --minimum, or --oc-plot";
-    if (!o.is_given(ra_id) && o.is_any_given({elements_id, minima_table_id, site_id}))
-        return "--elements, --minima-table and --site need --ra and --dec: the star's "
-               "position";
-    return {};
+// Returns what a needed value is, said after the options that give it.
+std::string_view needed_gloss(run_value value) {
+    switch (value) {
+    case run_value::right_ascension: return "the star's right ascension";
+    case run_value::declination: return "the star's declination";
+    case run_value::star_position: return "the star's position";
+    case run_value::aavso_observer: return "your AAVSO observer code";
+    case run_value::aavso_name: return "the star's AAVSO name";
+    default: return {};
+    }
 }
 
-// The AAVSO report's choices of MERR and date.
-std::string aavso_check(options& o) {
-    if (!o.aavso) return {};
-    aavso_given& a = o.aavso_texts;
-    if (o.is_given(aavso_merr_id)) {
-        if (o.aavso_merr != "check" && o.aavso_merr != "na")
-            return "--aavso-merr \"" + o.aavso_merr + "\" is neither check nor na";
-        a.error_from_check = o.aavso_merr == "check";
-    }
-    if (o.is_given(aavso_date_id)) {
-        if (o.aavso_date != "hjd" && o.aavso_date != "jd")
-            return "--aavso-date \"" + o.aavso_date + "\" is neither jd nor hjd";
-        a.heliocentric_date = o.aavso_date == "hjd";
-    }
-    return {};
+// Returns `items` as a list: "a, b and c".
+std::string list_join(const std::vector<std::string>& items, std::string_view last_joint) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 < items.size() ? ", " : std::string(last_joint)) + items[i];
+    return list;
+}
+
+// Returns `subjects` and what they need: each of `needed` (each by its
+// options, one or another of them), all of them or, with `any`, one of
+// them.
+std::string needs_words(const std::vector<std::string>& subjects,
+                        std::span<const run_value> needed, bool any) {
+    std::vector<std::string> objects;
+    for (const run_value value : needed)
+        objects.push_back(value == run_value::star_position
+                              ? options_of(run_value::right_ascension, "") + " and " +
+                                    options_of(run_value::declination, "")
+                              : options_of(value, " or "));
+    std::string words = list_join(subjects, " and ") + (subjects.size() == 1 ? " needs " : " need ");
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        words += (i == 0 ? "" : any ? ", or " : " and ") + objects[i];
+    const std::string_view gloss = needed.size() == 1 ? needed_gloss(needed[0]) : "";
+    return gloss.empty() ? words : words + ": " + std::string(gloss);
 }
 
 // The options a refused value comes from, as the command line names them.
@@ -510,6 +527,8 @@ std::string_view value_option(run_value value) {
     case run_value::comparison_label: return "--comp-label";
     case run_value::check_label: return "--check-label";
     case run_value::chart: return "--chart";
+    case run_value::aavso_error: return "--aavso-merr";
+    case run_value::aavso_date: return "--aavso-date";
     case run_value::minimum_from: return "--minimum-from";
     case run_value::minimum_to: return "--minimum-to";
     case run_value::minimum_noise: return "--minimum-noise";
@@ -526,7 +545,7 @@ std::string_view value_option(run_value value) {
 parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& err) {
     bool usage = false;
     for (const failure& why : refusals) {
-        err << program << ": " << refusal_words(why) << "\n";
+        err << program << ": " << value_refusal_words(why) << "\n";
         usage = usage || why.value != run_value::reference_magnitude;
     }
     if (!usage) return {false, 1};
@@ -534,41 +553,20 @@ parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& e
     return {false, 2};
 }
 
-// Checks the options as parsed and completes the requests from them. Then
-// reads the values the core takes (the star's position, the AAVSO texts,
-// the reference magnitude) and tells every one refused, before any input is
-// converted.
+// Checks the options as parsed and reads the values they give into the
+// requests, telling every value refused, before any input is converted: a
+// rule unmet alone, as a usage error, and otherwise every value refused.
 parse_result options_check(options& o, std::ostream& err) {
-    for (const auto check : {inputs_check, companions_check, minimum_check, aavso_check})
-        if (const std::string refusal = check(o); !refusal.empty())
-            return usage_error(err, refusal);
-    run_request& r = o.request;
-    std::vector<failure> refusals;
-    if (o.is_given(ra_id)) o.night.star = sky_position_read(o.ra, o.dec, refusals);
-    if (o.aavso)
-        o.night.aavso =
-            aavso_settings_make(o.aavso_texts, r.colour_code, o.is_given(ra_id), refusals);
-    night_request& night = o.night;
-    if (o.is_given(elements_id)) night.elements = light_elements_read(o.elements, refusals);
-    if (o.is_given(minimum_type_id)) night.type = minimum_type_read(o.minimum_type, refusals);
-    if (o.is_given(site_id)) night.site = observer_site_read(o.site, refusals);
-    minimum_request& minimum = o.night.minimum;
-    if (o.is_given(minimum_from_id))
-        if (const auto bound = minimum_bound_read(o.minimum_from, run_value::minimum_from, refusals))
-            minimum.from = *bound;
-    if (o.is_given(minimum_to_id))
-        if (const auto bound = minimum_bound_read(o.minimum_to, run_value::minimum_to, refusals))
-            minimum.to = *bound;
-    if (o.is_given(minimum_noise_id))
-        minimum.settings.noise = minimum_noise_read(o.minimum_noise, refusals);
-    if (o.is_given(utc_offset_id))
-        if (const std::optional<int> offset = utc_offset_read(o.utc_offset, refusals))
-            r.utc_offset_minutes = *offset;
-    if (o.is_given(ref_mag_id))
-        if (const std::optional<reference_magnitude> read =
-                reference_magnitude_read(o.reference, refusals))
-            r.reference = *read;
-    if (!refusals.empty()) return refusals_tell(refusals, err);
+    if (const std::string refusal = inputs_check(o); !refusal.empty())
+        return usage_error(err, refusal);
+    // The O-C diagram reads its table as an input is read.
+    std::vector<input_traits> inputs(o.inputs.size() + (o.texts.oc_plot ? 1 : 0));
+    run_values read = run_values_read(o.texts, unused_values::refuse, inputs);
+    if (!read.unmet.empty()) return usage_error(err, unmet_words(read.unmet.front()));
+    if (!read.refused.empty()) return refusals_tell(read.refused, err);
+    o.request = std::move(read.run);
+    o.night = std::move(read.night);
+    o.oc_plot = std::move(read.oc_plot_path);
     return {};
 }
 
@@ -636,14 +634,14 @@ int input_convert(options& o, const std::string& input,
     run_request& request = o.request;
     request.input_path = input;
     // A path given is for the one input; the others are derived from each.
-    if (!o.is_given(std_id)) request.std_path = derived.std_path;
-    if (!o.is_given(vsnet_id)) request.vsnet_path = derived.vsnet_path;
+    const run_texts& given = o.texts;
+    if (!given.std_path) request.std_path = derived.std_path;
+    if (!given.vsnet_path) request.vsnet_path = derived.vsnet_path;
 
     // The night's further outputs, made from the same lines.
     night_request night = o.night;
-    if (!o.is_given(plot_path_id)) night.plot_path = report_path_derive(input, "svg");
-    if (!o.is_given(aavso_path_id))
-        night.aavso_path = report_path_derive(input, "aavso.txt");
+    if (!given.plot_path) night.plot_path = report_path_derive(input, "svg");
+    if (!given.aavso_path) night.aavso_path = report_path_derive(input, "aavso.txt");
     const bool further =
         night.summary || night.plot || night.aavso || night.minimum.wanted;
     try {
@@ -686,13 +684,13 @@ int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
         if (const auto* why = std::get_if<conversion_error>(&made))
             throw why->located(night.minima_table_path, 0);
         const oc_diagram& diagram = std::get<oc_diagram>(made);
-        text_land(o.oc_plot, diagram.svg, output_role::oc_plot, o.request.keep_existing);
-        if (!o.quiet) out << night.minima_table_path << " -> " << o.oc_plot << "\n";
+        text_land(*o.oc_plot, diagram.svg, output_role::oc_plot, o.request.keep_existing);
+        if (!o.quiet) out << night.minima_table_path << " -> " << *o.oc_plot << "\n";
         if (const auto* fit = std::get_if<elements_fit>(&diagram.fit)) {
             out << figures_text(elements_fit_figures(*fit));
             return 0;
         }
-        err << program << ": " << o.oc_plot << ": no elements fitted: "
+        err << program << ": " << *o.oc_plot << ": no elements fitted: "
             << failure_words(std::get<failure>(diagram.fit)) << "\n";
         return 0;
     } catch (const conversion_error& e) {
@@ -703,24 +701,33 @@ int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-std::string refusal_words(const failure& why) {
-    if (why.kind == failure_kind::value_missing) {
-        if (why.value == run_value::star_position)
-            return "--aavso-date hjd needs --ra and --dec: the star's position";
-        return "--aavso needs " + std::string(value_option(why.value)) +
-               (why.value == run_value::aavso_observer ? ": your AAVSO observer code"
-                                                       : ": the star's AAVSO name");
-    }
+std::string value_refusal_words(const failure& why) {
+    if (why.kind == failure_kind::value_missing)
+        // The AAVSO report's date needs anything only as an HJD.
+        return needs_words({why.needed_by == run_value::aavso_date
+                                ? "--aavso-date hjd"
+                                : std::string(option_of(why.needed_by))},
+                           {&why.value, 1}, false);
     const std::string_view option = value_option(why.value);
     if (option.empty()) return failure_words(why);
-    // The minimum's and the eclipse timer's values are named by their
-    // options alone.
-    if (why.value == run_value::minimum_from || why.value == run_value::minimum_to ||
-        why.value == run_value::minimum_noise || why.value == run_value::minimum_type ||
-        why.value == run_value::light_elements || why.value == run_value::site)
-        return failure_words(why, option);
+    // The AAVSO report's texts are named by their options and what they
+    // are; the other values by their options alone.
+    const bool is_aavso_text = why.value == run_value::aavso_name ||
+                               why.value == run_value::aavso_observer ||
+                               why.value == run_value::comparison_label ||
+                               why.value == run_value::check_label || why.value == run_value::chart;
+    if (!is_aavso_text) return failure_words(why, option);
     return failure_words(why, std::string(option) + ": " +
                                   std::string(run_value_name(why.value)));
+}
+
+std::string unmet_words(const failure& why) {
+    if (const value_rule* rule = value_rule_of(why)) {
+        std::vector<std::string> subjects;
+        for (const run_value value : rule->values) subjects.emplace_back(option_of(value));
+        return needs_words(subjects, rule->with, rule->kind == rule_kind::used_with);
+    }
+    return value_refusal_words(why);
 }
 
 void interrupt_handlers_install() {
@@ -752,7 +759,7 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
         status = std::max(status, input_status);
     }
     // The diagram is drawn from the table as the inputs left it.
-    if (o.is_given(oc_plot_id)) status = std::max(status, oc_plot_draw(o, out, err));
+    if (o.oc_plot) status = std::max(status, oc_plot_draw(o, out, err));
     out.flush();
     return status;
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "conversion/choice_read.hpp"
+
 namespace lumdat {
 namespace {
 
@@ -62,7 +64,7 @@ bool takes_na(run_value value) {
            value == run_value::chart;
 }
 
-both_words<std::string> words_of(const failure& why, std::string_view subject,
+both_words<std::string> failure_both_words(const failure& why, std::string_view subject,
                                  words_language language) {
     const std::string named(subject.empty() ? run_value_name(why.value, language) : subject);
     const std::string quoted = named + " \"" + text_escape(why.text) + "\"";
@@ -78,6 +80,9 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
         return {named + " is needed for " + std::string(run_value_name(why.needed_by)),
                 std::string(run_value_name(why.needed_by, language)) + "には" + named +
                     "が必要です"};
+    case failure_kind::value_unused:
+        return {named + " is used by no output asked for",
+                named + "は、指定した出力のどれにも使われません"};
     case failure_kind::value_not_a_number:
         if (why.value == run_value::minimum_noise)
             return {given + " is not a magnitude above zero", given + " は正の等級ではありません"};
@@ -92,6 +97,12 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
             return {given + " is neither hh:mm (local time), hh:mm UT nor a Julian Date",
                     given + " は hh:mm (地方時)、hh:mm UT、ユリウス日のどれでもありません"};
         return {given + " is not +hh:mm or -hh:mm", given + " は +hh:mm か -hh:mm の形ではありません"};
+    case failure_kind::choice_bad: {
+        const auto words = choice_words(why.value);
+        const std::string first(words[0]), second(words[1]);
+        return {typed + " is neither " + first + " nor " + second,
+                typed + " は " + first + " でも " + second + " でもありません"};
+    }
     case failure_kind::angle_malformed:
         if (why.value == run_value::declination)
             return {typed + " is not degrees:minutes:seconds or decimal degrees",
@@ -271,6 +282,11 @@ both_words<std::string_view> run_value_names(run_value value) {
     case run_value::star_name: return {"star name", "星名"};
     case run_value::observer_code: return {"observer code", "観測者コード"};
     case run_value::minima_table: return {"the table of minima", "極小時刻の表"};
+    case run_value::minimum: return {"the time of minimum", "極小時刻"};
+    case run_value::aavso_report: return {"the AAVSO report", "AAVSO 報告"};
+    case run_value::oc_plot: return {"the O-C diagram", "O-C 図"};
+    case run_value::aavso_error: return {"the AAVSO report's MERR", "AAVSO 報告の MERR"};
+    case run_value::language: return {"language", "言語"};
     }
     return {};
 }
@@ -338,7 +354,7 @@ std::optional<failure> typed_text_refusal(std::string_view text, run_value value
 
 std::string failure_words(const failure& why, std::string_view subject,
                           words_language language) {
-    std::string words = words_of(why, subject, language).in(language);
+    std::string words = failure_both_words(why, subject, language).in(language);
     for (const leftover& left : why.leftovers) {
         const std::string role(output_role_name(left.role, language));
         const both_words<std::string> told =

@@ -48,6 +48,11 @@ enum class run_value : std::uint8_t {
     star_name,         // the star's name in the reports
     observer_code,     // the observer's code in the reports
     minima_table,      // the table of minima kept across nights
+    minimum,           // the time of minimum, asked for
+    aavso_report,      // the AAVSO report, asked for
+    oc_plot,           // the O-C diagram, asked for
+    aavso_error,       // the AAVSO report's MERR: na, or from the check star
+    language,          // the language of the texts: en or ja
 };
 
 // What a system call was doing when it failed.
@@ -64,10 +69,14 @@ enum class system_action : std::uint8_t {
 // What went wrong.
 enum class failure_kind : std::uint8_t {
     // A value given for a run; `value` names it, `text` holds it as given.
-    value_missing,           // needed, and not given
+    value_missing,           // needed, and not given; `needed_by` says
+                             // what needs it, where a value does
+    value_unused,            // given, where no output asked for uses it
     value_not_a_number,      // the reference magnitude
     value_out_of_range,      // the reference magnitude, the UTC offset
     value_malformed,         // the UTC offset, an end of the minimum's points
+    choice_bad,              // neither of the two words of its choice
+                             // (choice_words)
     angle_malformed,         // neither a sexagesimal nor decimal degrees
     angle_out_of_range,      // as degrees
     sexagesimal_out_of_range,  // as hours (or degrees), minutes, seconds

@@ -15,7 +15,7 @@ std::string type_japanese(const std::string& type) {
     return type == "primary" ? "主極小" : type == "secondary" ? "副極小" : type;
 }
 
-worded words_of(const figure_line& line) {
+worded figure_wording(const figure_line& line) {
     const std::vector<std::string>& v = line.values;
     const auto at = [&v](std::size_t i) -> const std::string& {
         static const std::string none;
@@ -140,13 +140,13 @@ worded words_of(const figure_line& line) {
 }  // namespace
 
 std::string figure_words(const figure_line& line, words_language language) {
-    return words_of(line).text.in(language);
+    return figure_wording(line).text.in(language);
 }
 
 std::string figures_text(std::span<const figure_line> lines, words_language language) {
     std::string text;
     for (const figure_line& line : lines) {
-        const worded w = words_of(line);
+        const worded w = figure_wording(line);
         std::string row = "  " + std::string(w.label.in(language));
         // English labels sit in a column of their own; the Japanese ones,
         // of characters wider than a byte, are followed by a colon instead.

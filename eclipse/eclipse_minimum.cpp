@@ -412,7 +412,7 @@ both_words<std::string> branch_name(minimum_branch branch) {
     return {"egress", "増光側"};
 }
 
-both_words<std::string> refusal_words(const minimum_refusal& r) {
+both_words<std::string> minimum_refusal_both_words(const minimum_refusal& r) {
     using enum minimum_refusal_reason;
     const std::string measured = count_text(r.measured), least = count_text(r.least);
     const both_words<std::string> branch = branch_name(r.branch);
@@ -559,7 +559,7 @@ std::vector<std::pair<double, double>> minimum_fold_make(std::span<const double>
 }
 
 std::string minimum_refusal_text(const minimum_refusal& refusal, words_language language) {
-    return refusal_words(refusal).in(language);
+    return minimum_refusal_both_words(refusal).in(language);
 }
 
 std::variant<eclipse_minimum, minimum_refusal> kvw_minimum_find(

@@ -60,8 +60,8 @@ std::optional<aavso_settings> aavso_settings_make(const aavso_given& given,
         why.needed_by = needed_by;
         refusals.push_back(std::move(why));
     };
-    if (!given.observer_code) missing(run_value::aavso_observer, run_value::none);
-    if (!given.star_name) missing(run_value::aavso_name, run_value::none);
+    if (!given.observer_code) missing(run_value::aavso_observer, run_value::aavso_report);
+    if (!given.star_name) missing(run_value::aavso_name, run_value::aavso_report);
     if (given.heliocentric_date && !has_star_position)
         missing(run_value::star_position, run_value::aavso_date);
     if (filter_code_get(colour_code).empty()) {

@@ -19,12 +19,10 @@
 #include "conversion/conversion_run.hpp"
 #include "conversion/figure_lines.hpp"
 #include "night/night_exposures.hpp"
+#include "night/run_values.hpp"
 #include "eclipse/oc_plot.hpp"
 #include "web/page_memory.hpp"
-#include "conversion/reference_magnitude.hpp"
 #include "conversion/report_paths.hpp"
-#include "sky/sky_dates.hpp"
-#include "conversion/utc_offset.hpp"
 #include "conversion/words_language.hpp"
 
 #define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -223,9 +221,6 @@ constexpr both_words<const char*> elements_need_position{
 constexpr both_words<const char*> site_needs_position{
     "the observer's site needs the star's right ascension and declination",
     "観測地には星の赤経と赤緯が必要です"};
-constexpr both_words<const char*> table_needs_minimum{
-    "the table of minima needs the time of minimum",
-    "極小表には極小時刻が必要です"};
 constexpr both_words<const char*> table_needs_position{
     "the table of minima needs the star's right ascension and declination",
     "極小表には星の赤経と赤緯が必要です"};
@@ -253,9 +248,30 @@ void refusal_add(run_value value, const std::string& words) {
     message += '\n';
 }
 
+// The box a refusal is told at: the value refused, or for the star's
+// position, which has boxes of its own, the value that needs it.
+run_value refusal_box(const failure& why) {
+    return why.value == run_value::star_position ? why.needed_by : why.value;
+}
+
 // A refused value in the page's words: its boxes by their labels.
-std::string refusal_words(const failure& why) {
+std::string box_refusal_words(const failure& why) {
     const words_language language = page_language();
+    if (why.kind == failure_kind::value_missing) {
+        if (why.value == run_value::right_ascension) return page_text(page_words::ra_needed);
+        if (why.value == run_value::declination) return page_text(page_words::dec_needed);
+        if (why.value == run_value::light_elements && why.needed_by == run_value::oc_plot)
+            return page_text(page_words::oc_needs_elements);
+        if (why.value == run_value::star_position) {
+            switch (why.needed_by) {
+            case run_value::light_elements: return page_text(page_words::elements_need_position);
+            case run_value::site: return page_text(page_words::site_needs_position);
+            case run_value::minima_table: return page_text(page_words::table_needs_position);
+            case run_value::aavso_date: return page_text(page_words::hjd_needs_position);
+            default: break;
+            }
+        }
+    }
     both_words<const char*> label{};
     switch (why.value) {
     case run_value::aavso_name: label = {"AAVSO star name", "AAVSO 星名"}; break;
@@ -263,7 +279,6 @@ std::string refusal_words(const failure& why) {
     case run_value::comparison_label: label = {"comparison star label", "比較星のラベル"}; break;
     case run_value::check_label: label = {"check star label", "チェック星のラベル"}; break;
     case run_value::chart: label = {"chart", "星図"}; break;
-    case run_value::star_position: return page_text(page_words::hjd_needs_position);
     default: return failure_words(why, {}, language);
     }
     if (why.kind == failure_kind::value_missing)
@@ -271,35 +286,6 @@ std::string refusal_words(const failure& why) {
                    ? std::string("AAVSO 報告には") + label.japanese + "が必要です"
                    : std::string("the AAVSO report needs the ") + label.english;
     return failure_words(why, label.in(language), language);
-}
-
-// Reads the star's position, its light elements and the observer's site
-// into `night`, adding to `refusals` or telling a missing companion;
-// returns whether a position is given.
-bool sky_values_read(night_request& night, std::vector<failure>& refusals) {
-    const std::string& ra = fields[field_right_ascension];
-    const std::string& dec = fields[field_declination];
-    const bool position_given = !ra.empty() || !dec.empty();
-    if (ra.empty() != dec.empty()) {
-        // One half of a position: the other box is what is missing.
-        refusal_add(ra.empty() ? run_value::right_ascension : run_value::declination,
-                    page_text(ra.empty() ? page_words::ra_needed : page_words::dec_needed));
-    } else if (position_given) {
-        night.star = sky_position_read(ra, dec, refusals);
-    }
-    // As on the command line, the elements and the site need the position.
-    if (const std::string& elements = fields[field_light_elements]; !elements.empty()) {
-        night.elements = light_elements_read(elements, refusals);
-        if (night.elements && !position_given)
-            refusal_add(run_value::light_elements,
-                        page_text(page_words::elements_need_position));
-    }
-    if (const std::string& site = fields[field_site]; !site.empty()) {
-        night.site = observer_site_read(site, refusals);
-        if (night.site && !position_given)
-            refusal_add(run_value::site, page_text(page_words::site_needs_position));
-    }
-    return position_given;
 }
 
 // What the page asks of a run besides its texts.
@@ -313,79 +299,74 @@ struct page_choices {
     bool minima_table_given = false;   // its text is given; else a new table
 };
 
-// Reads the time of minimum's values and the table of minima into `night`.
-void minimum_values_read(const page_choices& choices, bool position_given,
-                         night_request& night, std::vector<failure>& refusals) {
-    if (choices.minimum_wanted) {
-        minimum_request& minimum = night.minimum;
-        minimum.wanted = true;
-        if (const std::string& from = fields[field_minimum_from]; !from.empty())
-            if (const auto bound = minimum_bound_read(from, run_value::minimum_from, refusals))
-                minimum.from = *bound;
-        if (const std::string& to = fields[field_minimum_to]; !to.empty())
-            if (const auto bound = minimum_bound_read(to, run_value::minimum_to, refusals))
-                minimum.to = *bound;
-        if (const std::string& noise = fields[field_minimum_noise]; !noise.empty())
-            minimum.settings.noise = minimum_noise_read(noise, refusals);
-        if (const std::string& type = fields[field_minimum_type]; !type.empty())
-            night.type = minimum_type_read(type, refusals);
-    }
-    if (!choices.minima_table_wanted) return;
-    if (!choices.minimum_wanted)
-        refusal_add(run_value::minima_table, page_text(page_words::table_needs_minimum));
-    else if (!position_given)
-        refusal_add(run_value::minima_table, page_text(page_words::table_needs_position));
-    night.minima_table = true;
-    night.minima_table_path = fields[field_minima_table_name];
-    if (choices.minima_table_given) night.minima_table_text = fields[field_minima_table];
+// The text of box `field`, none when it is empty.
+std::optional<std::string> box_text(page_field field) {
+    return fields[field].empty() ? std::nullopt : std::optional(fields[field]);
 }
 
-// Reads every value typed on the page into `request` and `night`; returns
-// false after telling each refusal.
-bool values_read(run_request& request, night_request& night, const page_choices& choices) {
-    request.star_name = fields[field_star_name];
-    request.colour_code = fields[field_colour_code];
-    request.observer_code = fields[field_observer_code];
+// The star's position and light elements as typed on the page.
+void star_texts_fill(run_texts& texts) {
+    texts.right_ascension = box_text(field_right_ascension);
+    texts.declination = box_text(field_declination);
+    texts.light_elements = box_text(field_light_elements);
+    texts.language = page_language();
+}
 
-    std::vector<failure> refusals;
-    const bool position_given = sky_values_read(night, refusals);
-    minimum_values_read(choices, position_given, night, refusals);
-    if (choices.aavso_wanted) {
-        const auto given = [](page_field field) {
-            return fields[field].empty() ? std::nullopt : std::optional(fields[field]);
-        };
-        aavso_given texts;
-        texts.observer_code = given(field_aavso_observer_code);
-        texts.star_name = given(field_aavso_star_name);
-        texts.comparison_label = fields[field_comparison_label];
-        texts.check_label = fields[field_check_label];
-        texts.chart = fields[field_chart];
-        texts.heliocentric_date = choices.aavso_heliocentric;
-        texts.error_from_check = choices.aavso_error_from_check;
-        night.aavso = aavso_settings_make(texts, request.colour_code, position_given, refusals);
-        // The report goes to the page as it is written, MERR as marks the
-        // page fills: it is never held whole in the core's memory.
-        if (night.aavso) night.aavso->error_marked = true;
-    }
-    if (const std::optional<int> offset = utc_offset_read(fields[field_utc_offset], refusals))
-        request.utc_offset_minutes = *offset;
-    if (std::optional<reference_magnitude> read =
-            reference_magnitude_read(fields[field_reference_magnitude], refusals))
-        request.reference = *read;
-    for (const failure& why : refusals) refusal_add(why.value, refusal_words(why));
-    return outputs[output_message].empty();
+// The page's boxes and choices as a run takes them. The reference
+// magnitude, the UTC offset, the names and codes of the reports and the
+// AAVSO report's labels are always given, empty or not; an empty box of
+// the others is not given.
+run_texts page_texts(const page_choices& choices) {
+    run_texts texts;
+    star_texts_fill(texts);
+    texts.reference_is_check = !choices.reference_is_comparison;
+    texts.reference_magnitude = fields[field_reference_magnitude];
+    texts.star_name = fields[field_star_name];
+    texts.colour_code = fields[field_colour_code];
+    texts.observer_code = fields[field_observer_code];
+    texts.utc_offset = fields[field_utc_offset];
+    texts.site = box_text(field_site);
+    // The night's outputs as the command line makes them with --summary
+    // --plot (and --aavso).
+    texts.summary = texts.plot = true;
+    texts.aavso = choices.aavso_wanted;
+    texts.aavso_observer = box_text(field_aavso_observer_code);
+    texts.aavso_name = box_text(field_aavso_star_name);
+    texts.comparison_label = fields[field_comparison_label];
+    texts.check_label = fields[field_check_label];
+    texts.chart = fields[field_chart];
+    texts.aavso_error = choices.aavso_error_from_check ? "check" : "na";
+    texts.aavso_date = choices.aavso_heliocentric ? "hjd" : "jd";
+    texts.minimum = choices.minimum_wanted;
+    texts.minimum_from = box_text(field_minimum_from);
+    texts.minimum_to = box_text(field_minimum_to);
+    texts.minimum_noise = box_text(field_minimum_noise);
+    texts.minimum_type = box_text(field_minimum_type);
+    if (choices.minima_table_wanted) texts.minima_table = fields[field_minima_table_name];
+    if (choices.minima_table_given) texts.minima_table_text = fields[field_minima_table];
+    return texts;
+}
+
+// Reads `texts`, of one input, as the page does: a box no output asked for
+// uses is not read. Tells each refusal at its box; returns none after one.
+std::optional<run_values> page_values_read(const run_texts& texts) {
+    const input_traits input;
+    run_values read = run_values_read(texts, unused_values::ignore, {&input, 1});
+    for (const std::vector<failure>* refusals : {&read.unmet, &read.refused})
+        for (const failure& why : *refusals) refusal_add(refusal_box(why), box_refusal_words(why));
+    if (read.is_refused()) return std::nullopt;
+    return read;
 }
 
 int page_convert(const page_choices& choices, double input_size) {
-    run_request request;
-    request.reference_is_comparison = choices.reference_is_comparison;
-    // The night's outputs as the command line makes them with --summary
-    // --plot (and --aavso).
-    night_request night;
-    night.summary = true;
-    night.plot = true;
-    night.language = page_language();
-    if (!values_read(request, night, choices)) return status_refused;
+    std::optional<run_values> read = page_values_read(page_texts(choices));
+    if (!read) return status_refused;
+    const run_request& request = read->run;
+    night_request& night = read->night;
+    // The report goes to the page as it is written, MERR as marks the page
+    // fills: it is never held whole in the core's memory.
+    if (night.aavso) night.aavso->error_marked = true;
+    const bool table_wanted = night.minima_table;
 
     const std::string& file_name = fields[field_file_name];
     try {
@@ -410,7 +391,7 @@ int page_convert(const page_choices& choices, double input_size) {
         } catch (const conversion_error& e) {
             // Only the table of minima refuses the night here: told at its
             // control, with its line at fault.
-            if (!choices.minima_table_wanted) throw e;
+            if (!table_wanted) throw e;
             outputs[output_message] = located_text(e, {}, page_language());
             return status_table_refused;
         }
@@ -453,13 +434,14 @@ int page_convert(const page_choices& choices, double input_size) {
 // Draws the O-C diagram of the table of minima given against the light
 // elements typed, as the command line's --oc-plot does.
 int page_oc_draw() {
-    night_request night;
-    std::vector<failure> refusals;
-    sky_values_read(night, refusals);
-    for (const failure& why : refusals) refusal_add(why.value, refusal_words(why));
-    if (fields[field_light_elements].empty())
-        refusal_add(run_value::light_elements, page_text(page_words::oc_needs_elements));
-    if (!outputs[output_message].empty()) return status_refused;
+    // The diagram alone: the star's boxes and the table, read as an input.
+    run_texts texts;
+    star_texts_fill(texts);
+    texts.minima_table = fields[field_minima_table_name];
+    texts.oc_plot = "";
+    const std::optional<run_values> read = page_values_read(texts);
+    if (!read) return status_refused;
+    const night_request& night = read->night;
 
     const std::string& table_name = fields[field_minima_table_name];
     try {

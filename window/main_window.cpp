@@ -27,7 +27,6 @@
 #include "window/folder_browser.hpp"
 #include "window/message_boxes.hpp"
 #include "window/path_compose.hpp"
-#include "conversion/reference_magnitude.hpp"
 #include "conversion/report_paths.hpp"
 #include "window/run_job.hpp"
 #include "window/window_controls.hpp"
@@ -161,20 +160,19 @@ void main_window::check_click() {
 void main_window::ok_click() {
     if (job_->is_running() || after_run_ == after_run::quit) return;
     run_paths paths = paths_resolve();
-    run_request request = request_make(paths);
     // A value the run cannot take is refused before anything is written or
     // any control changes; the input is the run's to refuse.
-    std::vector<failure> refusals;
-    const std::optional<reference_magnitude> reference =
-        reference_magnitude_read(text_bytes(reference_magnitude_edit_),
-                                 refusals);
-    if (!reference) {
-        const conversion_error refused({}, 0, refusals.front());
+    const input_traits input;
+    run_values read = run_values_read(texts_make(paths), unused_values::ignore, {&input, 1});
+    if (read.is_refused()) {
+        const conversion_error refused(
+            {}, 0, read.unmet.empty() ? read.refused.front() : read.unmet.front());
         failure_show(this, error_text_make(refused));
         focus_restore();
         return;
     }
-    request.reference = *reference;
+    run_request request = std::move(read.run);
+    request.input_path = path_bytes(paths.input);
     const QStringList foreign =
         written_.foreign_find(paths.input, paths.reports);
     if (!foreign.isEmpty() && !replace_confirm(this, foreign)) {
@@ -272,16 +270,16 @@ main_window::run_paths main_window::paths_resolve() const {
              typed_resolve(vsnet_path_edit_->text())}};
 }
 
-run_request main_window::request_make(const run_paths& paths) const {
-    run_request request;
-    request.input_path = path_bytes(paths.input);
-    request.std_path = path_bytes(paths.reports[0]);
-    request.vsnet_path = path_bytes(paths.reports[1]);
-    request.reference_is_comparison = comparison_button_->isChecked();
-    request.star_name = text_bytes(star_name_edit_);
-    request.colour_code = text_bytes(colour_edit_);
-    request.observer_code = text_bytes(observer_edit_);
-    return request;
+run_texts main_window::texts_make(const run_paths& paths) const {
+    run_texts texts;
+    texts.std_path = path_bytes(paths.reports[0]);
+    texts.vsnet_path = path_bytes(paths.reports[1]);
+    texts.reference_is_check = !comparison_button_->isChecked();
+    texts.reference_magnitude = text_bytes(reference_magnitude_edit_);
+    texts.star_name = text_bytes(star_name_edit_);
+    texts.colour_code = text_bytes(colour_edit_);
+    texts.observer_code = text_bytes(observer_edit_);
+    return texts;
 }
 
 void main_window::run_finish(const run_outcome& outcome) {

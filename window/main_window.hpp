@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "conversion/conversion_run.hpp"
+#include "night/run_values.hpp"
 #include "window/written_reports.hpp"
 
 class QLineEdit;
@@ -85,7 +86,8 @@ private:
     void input_change();
     QString typed_resolve(const QString& typed) const;
     run_paths paths_resolve() const;
-    run_request request_make(const run_paths& paths) const;
+    // The values the controls give a run, the reports at `paths`.
+    run_texts texts_make(const run_paths& paths) const;
     void run_finish(const run_outcome& outcome);
     void run_controls_enable(bool enabled);
     void focus_restore();

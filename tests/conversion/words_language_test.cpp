@@ -91,7 +91,7 @@ const text_kind text_kinds[] = {
      [](int i, words_language l) {
          return std::string(run_value_name(static_cast<run_value>(i), l));
      },
-     static_cast<int>(run_value::minima_table)},
+     static_cast<int>(run_value::language)},
     {"output_role",
      [](int i, words_language l) {
          return std::string(output_role_name(static_cast<output_role>(i), l));

@@ -123,7 +123,7 @@ TEST(AavsoSettingsCheck, RefusesWhatAReaderWouldMisread) {
         const bool made = aavso_settings_make(s.aavso, s.colour_code, false, refusals).has_value();
         EXPECT_EQ(made, refusals.empty()) << c.name;
         EXPECT_LE(refusals.size(), 1u) << c.name;
-        const std::string message = refusals.empty() ? "" : refusal_words(refusals[0]);
+        const std::string message = refusals.empty() ? "" : value_refusal_words(refusals[0]);
         EXPECT_EQ(message, c.message) << c.name;
     }
 }

@@ -348,9 +348,12 @@ const comparison_cases = [
       site: "the observer's site needs the star's right ascension and declination",
       minima_table: "the table of minima needs the star's right ascension and declination",
     } },
-  { name: 'table_without_minimum.txt', text: eclipse, refused: ['minima_table'],
-    values: { ...eclipse_values, minimum: false, minima_table: true },
-    messages: { minima_table: 'the table of minima needs the time of minimum' } },
+  // A box no ticked output uses is not read, where the command line
+  // refuses its option: the page converts as the command line does without
+  // them (`unread`).
+  { name: 'boxes_unread.txt', text: eclipse, unread: ['light_elements', 'minima_table', 'minimum_from', 'minimum_noise'],
+    values: { ...eclipse_values, minimum: false, minima_table: true, light_elements: '2443200.3',
+              minimum_from: 'noon', minimum_noise: '-1' } },
 ];
 
 // RZ Cas, the sample night's star.
@@ -400,7 +403,8 @@ async function comparison_check(in_browser, url) {
   for (const row of comparison_cases) {
     const folder = mkdtempSync(join(work, 'case-'));
     writeFileSync(join(folder, row.name), row.text, 'latin1');
-    const cli = cli_run(folder, row.name, row.values);
+    const cli = cli_run(folder, row.name, Object.fromEntries(
+      Object.entries(row.values).filter(([name]) => !row.unread?.includes(name))));
     await page.evaluate(() => document.getElementById('result_list').replaceChildren());
     await values_set(page, { reference_is_comparison: true, aavso: false, reference_magnitude: '10.0',
                              star_name: 'CASRZ', colour_code: 'Rc', observer_code: 'Abc',

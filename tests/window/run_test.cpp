@@ -22,6 +22,8 @@
 #include "window/folder_list.hpp"
 #include "window/main_window.hpp"
 #include "qt_files.hpp"
+#include "night/run_values.hpp"
+#include "support/run_value_cases.hpp"
 #include "support/values_of.hpp"
 #include "window_fixture.hpp"
 
@@ -72,6 +74,8 @@ private slots:
     void run_matches_core();
     void run_refused_value_data();
     void run_refused_value();
+    void run_refuses_as_every_front_end_data();
+    void run_refuses_as_every_front_end();
     void run_focus_data();
     void run_focus();
     void run_window_answers();
@@ -256,6 +260,39 @@ void window_run_test::run_refused_value() {
     QVERIFY(!QFile::exists(path("lumdat.vst")));
     QVERIFY(temporaries_find(root_path_).isEmpty());
     QCOMPARE(text("reference_magnitude_edit")->text(), magnitude);
+}
+
+// The values of the table every front end is run with, those the window has
+// boxes for: refused as the core's reader refuses them, in its words, or
+// converted.
+void window_run_test::run_refuses_as_every_front_end_data() {
+    QTest::addColumn<int>("row");
+    const std::vector<test::run_value_case>& cases = test::run_value_cases();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].in_window) QTest::newRow(cases[i].name) << static_cast<int>(i);
+}
+
+void window_run_test::run_refuses_as_every_front_end() {
+    QFETCH(int, row);
+    const test::run_value_case& c = test::run_value_cases()[static_cast<std::size_t>(row)];
+    run_texts texts;
+    c.fill(texts);
+    const input_traits input;
+    const run_values read = run_values_read(texts, unused_values::ignore, {&input, 1});
+    QVERIFY(test::refusal_kinds(read.unmet) == c.unmet);
+    QVERIFY(test::refusal_kinds(read.refused) == c.refused);
+    file_click(QStringLiteral("lumdat.txt"));
+    text_type("reference_magnitude_edit", QString::fromStdString(texts.reference_magnitude.value()));
+    box_closer closer;
+    ok_press_and_wait(closer);
+    QCOMPARE(closer.seen.size(), 1);
+    if (!read.is_refused()) {
+        QCOMPARE(closer.seen[0].text, QStringLiteral("end of procedure"));
+        QVERIFY(QFile::exists(path("lumdat.std")));
+        return;
+    }
+    QCOMPARE(closer.seen[0].text, QString::fromStdString(failure_words(read.refused.front())));
+    QVERIFY(!QFile::exists(path("lumdat.std")));
 }
 
 void window_run_test::run_focus_data() {
