@@ -157,10 +157,12 @@ void requests_fill(const run_texts& t, run_values& read) {
     night.plot_path = t.plot_path.value_or("");
     night.aavso_path = t.aavso_path.value_or("");
     night.minimum.wanted = t.minimum;
+    // A night adds to the table only the minima it times; the O-C diagram
+    // reads the table all the same.
     const std::optional<std::string>& table = usable(t, run_value::minima_table, read.unmet);
-    night.minima_table = table.has_value();
+    night.minima_table = table && t.minimum;
     night.minima_table_path = table.value_or("");
-    if (table) night.minima_table_text = t.minima_table_text;
+    if (night.minima_table) night.minima_table_text = t.minima_table_text;
     night.language = t.language;
     read.oc_plot_path = usable(t, run_value::oc_plot, read.unmet);
 }

@@ -180,6 +180,32 @@ TEST(EclipseTiming, RefusedRunsLeaveTheTableAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(folder / "oc.svg"));
 }
 
+// The O-C diagram takes the table and the elements beside nights converted
+// without their minimum: the nights leave the table as it was.
+TEST(EclipseTiming, DiagramBesideNightsWithoutTheirMinimum) {
+    const temp_folder folder;
+    const std::string night = folder.file_write("night.txt", eclipse_night_moved(0));
+    const std::string table =
+        folder.file_write("table.txt", file_read(LUMDAT_SOURCE_DIR "/tests/data/minima_table.txt"));
+    const std::string before = file_read(table);
+    const cli_result r = cli_run(args_join(
+        {{"-q", "--summary", "--oc-plot", folder / "oc.svg", "--minima-table", table}, rz_cas,
+         elements, {night}}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_read(table), before);
+    EXPECT_NE(file_read(folder / "oc.svg").find("</svg>"), std::string::npos);
+    EXPECT_NE(file_read(folder / "night.std"), "<missing>");
+    // A table that is not there is not made by such a night.
+    const cli_result none = cli_run(args_join(
+        {{"-q", "--summary", "--oc-plot", folder / "none.svg", "--minima-table",
+          folder / "none.txt"},
+         rz_cas,
+         elements, {night}}));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no table of minima there"), std::string::npos) << none.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.txt"));
+}
+
 // Killed at any moment, a run leaves the table as it was or with the
 // night's line: never a part of it, nor a temporary beside it.
 TEST(EclipseTiming, KilledRunLeavesTheTableWhole) {
