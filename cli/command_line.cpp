@@ -1,35 +1,26 @@
-// The lumdat2std command line.
+// The lumdat2std command line: its values checked and read, then each input
+// converted, and what each run made told.
 #include "cli/command_line.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <csignal>
-#include <getopt.h>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <span>
-#include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "cli/command_options.hpp"
+#include "cli/command_words.hpp"
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
 #include "conversion/file_channels.hpp"
-#include "night/night_exposures.hpp"
-#include "night/run_values.hpp"
-#include "eclipse/oc_plot.hpp"
 #include "conversion/other_lines.hpp"
 #include "conversion/report_paths.hpp"
-#include "sky/sky_dates.hpp"
-#include "conversion/utc_offset.hpp"
-
-#ifndef LUMDAT_VERSION
-#define LUMDAT_VERSION "unknown"
-#endif
+#include "eclipse/oc_plot.hpp"
+#include "night/night_exposures.hpp"
+#include "night/run_values.hpp"
 
 namespace lumdat {
 namespace {
@@ -40,503 +31,24 @@ extern "C" void interrupt_note(int) { interrupted = 1; }
 
 constexpr std::string_view program = "lumdat2std";
 
-constexpr std::string_view usage_text =
-    "Usage: lumdat2std [OPTIONS] INPUT...\n"
-    "Convert photometry result files to std and vsnet format reports, and\n"
-    "on request to a summary, an SVG picture, an AAVSO report and a time of\n"
-    "minimum.\n"
-    "\n"
-    "Each INPUT gets its reports beside it, named after it: night1.txt gives\n"
-    "night1.std and night1.vst, and night1.svg and night1.aavso.txt if asked.\n"
-    "The times in an INPUT are local time, taken as Japan's (UT + 9 h) unless\n"
-    "--utc-offset gives another.\n"
-    "\n"
-    "Options:\n"
-    "  --ref-mag TEXT        known magnitude of the reference star (default 10.0)\n"
-    "  --check-star          calibrate against the check star (default: the\n"
-    "                        comparison star)\n"
-    "  --star NAME           star name written in the reports (default CASRZ)\n"
-    "  --observer CODE       observer code (default Abc)\n"
-    "  --color CODE          colour code (default Rc)\n"
-    "  --utc-offset +HH:MM   the inputs' local time less UT: -12:00 to +14:00 in\n"
-    "                        quarter hours, one for the whole run, no daylight\n"
-    "                        saving rules (default +09:00, Japan)\n"
-    "  --std PATH            std report path (only with a single INPUT)\n"
-    "  --vsnet PATH          vsnet report path (only with a single INPUT)\n"
-    "  --summary             print the night's figures under each input's line\n"
-    "  --plot                write the night's picture as an SVG file\n"
-    "  --plot-path PATH      the same, to PATH (only with a single INPUT)\n"
-    "  --aavso               write an AAVSO Extended File Format report\n"
-    "  --aavso-path PATH     the same, to PATH (only with a single INPUT)\n"
-    "  --aavso-name NAME     the star's AAVSO name (needed with --aavso; at\n"
-    "                        most 30 characters)\n"
-    "  --aavso-observer CODE your AAVSO observer code (needed with --aavso)\n"
-    "  --comp-label LABEL    comparison star label (default na; at most 20)\n"
-    "  --check-label LABEL   check star label (default na; at most 20)\n"
-    "  --chart ID            chart id (default na; at most 20)\n"
-    "  --aavso-merr WHAT     MERR: na (default), or check: the night's\n"
-    "                        standard deviation of check minus comparison\n"
-    "  --aavso-date SCALE    DATE: jd (default), or hjd: heliocentric (needs\n"
-    "                        --ra and --dec)\n"
-    "  --ra ANGLE            the star's right ascension, J2000: 00:44:18.3,\n"
-    "                        or decimal degrees\n"
-    "  --dec ANGLE           the star's declination, J2000: +69:38:07, or\n"
-    "                        decimal degrees; with --ra the summary adds BJD_TDB\n"
-    "                        and HJD, and the minimum is in BJD_TDB\n"
-    "  --minimum             find the times of minimum light of the night's\n"
-    "                        eclipses (a symmetric fit; Kwee-van Woerden with\n"
-    "                        Deeg's error beside it)\n"
-    "  --minimum-from TIME   take points from TIME: hh:mm local time of the\n"
-    "                        night (after midnight 24 to 33, as the std report\n"
-    "                        writes them, or 00 to 09), hh:mm UT, or a Julian\n"
-    "                        Date (default: the first exposure)\n"
-    "  --minimum-to TIME     take points up to TIME (default: the last)\n"
-    "  --minimum-noise MAG   the noise of one point (default: estimated)\n"
-    "  --minimum-type TYPE   primary or secondary: the minimum's type where no\n"
-    "                        elements tell it\n"
-    "  --elements M0,P[,SCALE]  the star's light elements: epoch (a Julian\n"
-    "                        Date), period in days, and the epoch's scale,\n"
-    "                        BJD_TDB (default) or HJD; each minimum then gets\n"
-    "                        its cycle E and O-C (needs --ra and --dec)\n"
-    "  --minima-table FILE   add each minimum found to the table of minima FILE,\n"
-    "                        made when missing (needs --minimum, --ra, --dec)\n"
-    "  --oc-plot FILE.svg    draw the O-C diagram of the table of minima, with\n"
-    "                        new elements fitted (needs --minima-table and\n"
-    "                        --elements; no INPUT needed)\n"
-    "  --site LAT,LON[,HEIGHT]  the observer's site: latitude and longitude in\n"
-    "                        degrees (east positive), height in metres; with\n"
-    "                        --ra and --dec, the airmass (AAVSO AMASS, the\n"
-    "                        summary, the picture) and dates from the site\n"
-    "  --no-clobber          convert an input only when none of the files it\n"
-    "                        would write exists yet\n"
-    "  -q, --quiet           print nothing on success but the summary and the\n"
-    "                        minimum\n"
-    "  -h, --help            show this help and exit\n"
-    "      --version         show the version and exit\n"
-    "\n"
-    "An option's value may follow it or be joined with '=' (--star=RZCAS).\n"
-    "\n"
-    "The summary gives the night date, the exposures and the other lines, the\n"
-    "first and last mid-exposure times, the magnitude range, the check star\n"
-    "minus the comparison star (mean and sample standard deviation, n - 1)\n"
-    "and the largest jump between two exposures.\n"
-    "Lines that are not exposures (blank, or with a date, time, exposure or\n"
-    "magnitude that is not a valid number) are left out of the summary, the\n"
-    "picture and the AAVSO report. The AAVSO filter comes from --color: Rc\n"
-    "gives R, Ic gives I; U, B, V, CV, CR and TG stay as they are; any other\n"
-    "colour code is refused with --aavso.\n"
-    "\n"
-    "--minimum prints each minimum, its error, the figures behind it and a\n"
-    "line for a list of minima under the input's line; a night, or a dip in\n"
-    "it, that gives no minimum (no dip that stands out of the noise, a branch\n"
-    "not covered, too few points) is told with the reason and exits with 1,\n"
-    "its reports written as usual. How it is found: doc/minimum.md.\n"
-    "\n"
-    "Example: lumdat2std --summary --plot --aavso --aavso-observer XYZ\n"
-    "         --aavso-name \"RZ CAS\" --chart X27145AB night1.txt\n"
-    "\n"
-    "Reports are written whole: a report is replaced only once the input has\n"
-    "converted, together with the others; an interrupted or failed run leaves\n"
-    "them as they were. A write-protected report is never replaced.\n"
-    "\n"
-    "Exit status: 0 when every input converted, 1 when any failed, 2 for a\n"
-    "usage error (a refused AAVSO text or colour code included), 130 when\n"
-    "interrupted (SIGINT, SIGTERM or SIGHUP).\n";
-
-// What getopt_long returns for each option: the letter of a short option,
-// and a code past every letter for one that is only long.
-enum option_id : int {
-    input_id = 1,  // an input: a leading '-' in the short options asks for it
-    help_id = 'h',
-    quiet_id = 'q',
-    ref_mag_id = 256,
-    check_star_id, star_id, observer_id, color_id, utc_offset_id, std_id, vsnet_id,
-    summary_id, plot_id, plot_path_id, aavso_id, aavso_path_id, aavso_name_id,
-    aavso_observer_id, comp_label_id, check_label_id, chart_id, aavso_merr_id,
-    aavso_date_id, ra_id, dec_id, minimum_id, minimum_from_id, minimum_to_id,
-    minimum_noise_id, minimum_type_id, elements_id, minima_table_id, oc_plot_id, site_id,
-    no_clobber_id, version_id,
-    long_id_end
-};
-
-// '-': every input comes back in its place, as option 1, so that options
-// after the inputs count whatever POSIXLY_CORRECT says; ':': a missing
-// value is told apart from an unknown option.
-constexpr const char* short_options = "-:hq";
-
-constexpr option long_options[] = {
-    {"ref-mag", required_argument, nullptr, ref_mag_id},
-    {"check-star", no_argument, nullptr, check_star_id},
-    {"star", required_argument, nullptr, star_id},
-    {"observer", required_argument, nullptr, observer_id},
-    {"color", required_argument, nullptr, color_id},
-    {"utc-offset", required_argument, nullptr, utc_offset_id},
-    {"std", required_argument, nullptr, std_id},
-    {"vsnet", required_argument, nullptr, vsnet_id},
-    {"summary", no_argument, nullptr, summary_id},
-    {"plot", no_argument, nullptr, plot_id},
-    {"plot-path", required_argument, nullptr, plot_path_id},
-    {"aavso", no_argument, nullptr, aavso_id},
-    {"aavso-path", required_argument, nullptr, aavso_path_id},
-    {"aavso-name", required_argument, nullptr, aavso_name_id},
-    {"aavso-observer", required_argument, nullptr, aavso_observer_id},
-    {"comp-label", required_argument, nullptr, comp_label_id},
-    {"check-label", required_argument, nullptr, check_label_id},
-    {"chart", required_argument, nullptr, chart_id},
-    {"aavso-merr", required_argument, nullptr, aavso_merr_id},
-    {"aavso-date", required_argument, nullptr, aavso_date_id},
-    {"ra", required_argument, nullptr, ra_id},
-    {"dec", required_argument, nullptr, dec_id},
-    {"minimum", no_argument, nullptr, minimum_id},
-    {"minimum-from", required_argument, nullptr, minimum_from_id},
-    {"minimum-to", required_argument, nullptr, minimum_to_id},
-    {"minimum-noise", required_argument, nullptr, minimum_noise_id},
-    {"minimum-type", required_argument, nullptr, minimum_type_id},
-    {"elements", required_argument, nullptr, elements_id},
-    {"minima-table", required_argument, nullptr, minima_table_id},
-    {"oc-plot", required_argument, nullptr, oc_plot_id},
-    {"site", required_argument, nullptr, site_id},
-    {"no-clobber", no_argument, nullptr, no_clobber_id},
-    {"quiet", no_argument, nullptr, quiet_id},
-    {"help", no_argument, nullptr, help_id},
-    {"version", no_argument, nullptr, version_id},
-    {nullptr, 0, nullptr, 0},
-};
-
-// The long options without the zeros that close them for getopt_long.
-constexpr std::span<const option> named_options(long_options, std::size(long_options) - 1);
-
-// What the command line asks for: the values as typed, straight from the
-// options, and the requests of the runs read from them after parsing.
+// What the command line asks for, read: the requests of the runs.
 struct options {
-    run_texts texts;
-    bool quiet = false;
-    std::vector<std::string> inputs;
-    // Read from the texts once they are checked.
+    command_request given;
     run_request request;
     night_request night;
     std::optional<std::string> oc_plot;  // the O-C diagram's path, when asked for
 };
 
-// The outcome of reading the arguments: go on, or exit with `status`.
-struct parse_result {
-    bool proceed = true;
-    int status = 0;
-};
-
-// Tells the usage error `message` on `err`, with where to find help.
-parse_result usage_error(std::ostream& err, const std::string& message) {
-    err << program << ": " << message << "\n"
-        << "Try 'lumdat2std --help' for more information.\n";
-    return {false, 2};
-}
-
-// ---- Unknown options -----------------------------------------------------
-
-// The number of edits (a character put in, left out, changed, or two
-// neighbours swapped) that make `a` into `b`.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-    // Three rows of the table: distances of the prefixes of `a` to those of
-    // `b` one and two characters shorter.
-    std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1),
-        row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                row[j] = std::min(row[j], before[j - 2] + 1);
-        }
-        before.swap(last);
-        last.swap(row);
-    }
-    return last[b.size()];
-}
-
-// The long options meant by `typed`, an unknown name without its dashes:
-// those it begins, or else the nearest within two edits and a third of its
-// length; none for one letter, nor more than three.
-std::vector<std::string_view> options_near(std::string_view typed) {
-    std::vector<std::string_view> near;
-    if (typed.size() < 2) return near;
-    for (const option& o : named_options)
-        if (std::string_view(o.name).starts_with(typed)) near.push_back(o.name);
-    if (near.empty()) {
-        std::size_t least = std::min<std::size_t>(2, typed.size() / 3);
-        for (const option& o : named_options) {
-            const std::size_t distance = edit_distance(typed, o.name);
-            if (distance < least) near.clear();
-            if (distance <= least) near.push_back(o.name);
-            least = std::min(least, distance);
-        }
-    }
-    if (near.size() > 3) near.clear();
-    return near;
-}
-
-// "unknown option 'SHOWN'", and the options `typed` may mean.
-std::string unknown_option_message(std::string_view shown, std::string_view typed) {
-    std::string message = "unknown option '" + std::string(shown) + "'";
-    const std::vector<std::string_view> near = options_near(typed);
-    for (std::size_t i = 0; i < near.size(); ++i)
-        message += (i == 0 ? "; did you mean --" : i + 1 < near.size() ? ", --" : " or --") +
-                   std::string(near[i]);
-    return near.empty() ? message : message + "?";
-}
-
-// The name of a long option as `argument` gives it: between "--" and any
-// "=".
-std::string_view long_name_of(std::string_view argument) {
-    return argument.substr(2, argument.find('=') - 2);
-}
-
-// Whether `argument` is a long option whose name is not one of ours in
-// full: getopt_long takes a unique abbreviation, which we refuse, so that a
-// later option never makes a command line ambiguous.
-bool is_unknown_long(std::string_view argument) {
-    if (!argument.starts_with("--")) return false;
-    const std::string_view name = long_name_of(argument);
-    return std::none_of(named_options.begin(), named_options.end(),
-                        [name](const option& o) { return o.name == name; });
-}
-
-// The name of long option `id`, with its dashes.
-std::string long_name_make(int id) {
-    for (const option& o : named_options)
-        if (o.val == id) return "--" + std::string(o.name);
-    return "--";
-}
-
-// The message for what getopt_long refused in `argument` ('?'): an unknown
-// long option, a flag given a value, or an unknown short option `letter`,
-// named whole when it starts the argument ("-summary").
-std::string option_refusal(std::string_view argument, int letter) {
-    if (is_unknown_long(argument))
-        return unknown_option_message(argument.substr(0, argument.find('=')),
-                                      long_name_of(argument));
-    if (argument.starts_with("--"))
-        return "option '" + long_name_make(letter) + "' doesn't allow an argument";
-    if (argument.size() > 1 && argument[1] == letter) {
-        const std::string_view shown = argument.substr(0, argument.find('='));
-        return unknown_option_message(shown, shown.substr(1));
-    }
-    return unknown_option_message("-" + std::string(1, static_cast<char>(letter)), "");
-}
-
-// ---- Parsing ---------------------------------------------------------------
-
-// The arguments as getopt_long takes them: writable, as it may permute
-// them, so a copy.
-class argument_copy {
-public:
-    argument_copy(int argc, const char* const* argv) : texts_(argv, argv + argc) {
-        for (std::string& text : texts_) pointers_.push_back(text.data());
-        pointers_.push_back(nullptr);
-    }
-    char** data() { return pointers_.data(); }
-    // Returns argument `i` in getopt_long's order, or an empty text past
-    // the last.
-    std::string_view at(int i) const {
-        const auto index = static_cast<std::size_t>(i);
-        return index < texts_.size() ? pointers_[index] : "";
-    }
-
-private:
-    std::vector<std::string> texts_;
-    std::vector<char*> pointers_;
-};
-
-// The options whose value is kept as typed, to be read once parsing is
-// done, and where each is kept.
-constexpr std::pair<int, std::optional<std::string> run_texts::*> typed_options[] = {
-    {ref_mag_id, &run_texts::reference_magnitude},
-    {star_id, &run_texts::star_name},
-    {observer_id, &run_texts::observer_code},
-    {color_id, &run_texts::colour_code},
-    {utc_offset_id, &run_texts::utc_offset},
-    {std_id, &run_texts::std_path},
-    {vsnet_id, &run_texts::vsnet_path},
-    {plot_path_id, &run_texts::plot_path},
-    {aavso_path_id, &run_texts::aavso_path},
-    {aavso_name_id, &run_texts::aavso_name},
-    {aavso_observer_id, &run_texts::aavso_observer},
-    {comp_label_id, &run_texts::comparison_label},
-    {check_label_id, &run_texts::check_label},
-    {chart_id, &run_texts::chart},
-    {aavso_merr_id, &run_texts::aavso_error},
-    {aavso_date_id, &run_texts::aavso_date},
-    {ra_id, &run_texts::right_ascension},
-    {dec_id, &run_texts::declination},
-    {minimum_from_id, &run_texts::minimum_from},
-    {minimum_to_id, &run_texts::minimum_to},
-    {minimum_noise_id, &run_texts::minimum_noise},
-    {minimum_type_id, &run_texts::minimum_type},
-    {elements_id, &run_texts::light_elements},
-    {minima_table_id, &run_texts::minima_table},
-    {oc_plot_id, &run_texts::oc_plot},
-    {site_id, &run_texts::site},
-};
-
-// Where the value of option `id` is kept as typed, or null.
-std::optional<std::string> run_texts::* typed_option_of(int id) {
-    for (const auto& [option, member] : typed_options)
-        if (option == id) return member;
-    return nullptr;
-}
-
-// Reads the options of `argv` into `o`, with the inputs, in one pass;
-// prints the help or the version when asked. Callable again in the same
-// process.
-parse_result arguments_parse(int argc, const char* const* argv, options& o,
-                             std::ostream& out, std::ostream& err) {
-    argument_copy args(argc, argv);
-    optind = 0;  // glibc starts afresh, forgetting any earlier parse
-    opterr = 0;  // the messages are ours
-    run_texts& t = o.texts;
-    for (;;) {
-        const std::string_view argument = args.at(std::max(optind, 1));  // taken up now
-        int id = getopt_long(argc, args.data(), short_options, long_options, nullptr);
-        if (id == -1) break;
-        if (id != input_id && is_unknown_long(argument)) id = '?';  // an abbreviation
-        const char* const value = optarg;
-        if (std::optional<std::string> run_texts::* const typed = typed_option_of(id)) {
-            t.*typed = value;
-            continue;
-        }
-        switch (id) {
-        case input_id: o.inputs.emplace_back(value); break;
-        case help_id: out << usage_text; return {false, 0};
-        case version_id: out << program << " " << LUMDAT_VERSION << "\n"; return {false, 0};
-        case quiet_id: o.quiet = true; break;
-        case check_star_id: t.reference_is_check = true; break;
-        case summary_id: t.summary = true; break;
-        case plot_id: t.plot = true; break;
-        case aavso_id: t.aavso = true; break;
-        case minimum_id: t.minimum = true; break;
-        case no_clobber_id: t.keep_existing = true; break;
-        case ':':
-            return usage_error(err, "option '" + long_name_make(optopt) + "' requires an argument");
-        default: return usage_error(err, option_refusal(argument, optopt));
-        }
-    }
-    // After "--", every argument is an input.
-    for (int i = optind; i < argc; ++i) o.inputs.emplace_back(args.at(i));
-    return {};
-}
-
-// ---- Checks after parsing --------------------------------------------------
-
 // Returns the refusal of the inputs, and of the paths that name the files
 // of one input, as a usage error; empty when they stand.
-std::string inputs_check(const options& o) {
-    const run_texts& t = o.texts;
+std::string inputs_check(const command_request& given) {
+    const run_texts& t = given.texts;
     // The O-C diagram alone is drawn from the table alone.
-    if (o.inputs.empty() && !t.oc_plot) return "no input file given";
+    if (given.inputs.empty() && !t.oc_plot) return "no input file given";
     const bool one_input_path = t.std_path || t.vsnet_path || t.plot_path || t.aavso_path;
-    if (one_input_path && o.inputs.size() != 1)
+    if (one_input_path && given.inputs.size() != 1)
         return "--std, --vsnet, --plot-path and --aavso-path need exactly one input file";
     return {};
-}
-
-// The options that give each value, as the command line's messages name
-// them.
-constexpr std::pair<run_value, std::string_view> value_options[] = {
-    {run_value::aavso_report, "--aavso"},
-    {run_value::aavso_report, "--aavso-path"},
-    {run_value::aavso_name, "--aavso-name"},
-    {run_value::aavso_observer, "--aavso-observer"},
-    {run_value::comparison_label, "--comp-label"},
-    {run_value::check_label, "--check-label"},
-    {run_value::chart, "--chart"},
-    {run_value::aavso_error, "--aavso-merr"},
-    {run_value::aavso_date, "--aavso-date"},
-    {run_value::right_ascension, "--ra"},
-    {run_value::declination, "--dec"},
-    {run_value::minimum, "--minimum"},
-    {run_value::minimum_from, "--minimum-from"},
-    {run_value::minimum_to, "--minimum-to"},
-    {run_value::minimum_noise, "--minimum-noise"},
-    {run_value::minimum_type, "--minimum-type"},
-    {run_value::light_elements, "--elements"},
-    {run_value::minima_table, "--minima-table"},
-    {run_value::oc_plot, "--oc-plot"},
-    {run_value::site, "--site"},
-};
-
-// Returns the options that give `value`, each joined to the next by
-// `joint`.
-std::string options_of(run_value value, std::string_view joint) {
-    std::string named;
-    for (const auto& [given, option] : value_options)
-        if (given == value) named += (named.empty() ? "" : std::string(joint)) + std::string(option);
-    return named;
-}
-
-// Returns the first option that gives `value`.
-std::string_view option_of(run_value value) {
-    for (const auto& [given, option] : value_options)
-        if (given == value) return option;
-    return {};
-}
-
-// Returns what a needed value is, said after the options that give it.
-std::string_view needed_gloss(run_value value) {
-    switch (value) {
-    case run_value::right_ascension: return "the star's right ascension";
-    case run_value::declination: return "the star's declination";
-    case run_value::star_position: return "the star's position";
-    case run_value::aavso_observer: return "your AAVSO observer code";
-    case run_value::aavso_name: return "the star's AAVSO name";
-    default: return {};
-    }
-}
-
-// Returns `items` as a list: "a, b and c".
-std::string list_join(const std::vector<std::string>& items, std::string_view last_joint) {
-    std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list += (i == 0 ? "" : i + 1 < items.size() ? ", " : std::string(last_joint)) + items[i];
-    return list;
-}
-
-// Returns `subjects` and what they need: each of `needed` (each by its
-// options, one or another of them), all of them or, with `any`, one of
-// them.
-std::string needs_words(const std::vector<std::string>& subjects,
-                        std::span<const run_value> needed, bool any) {
-    std::vector<std::string> objects;
-    for (const run_value value : needed)
-        objects.push_back(value == run_value::star_position
-                              ? options_of(run_value::right_ascension, "") + " and " +
-                                    options_of(run_value::declination, "")
-                              : options_of(value, " or "));
-    std::string words = list_join(subjects, " and ") + (subjects.size() == 1 ? " needs " : " need ");
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        words += (i == 0 ? "" : any ? ", or " : " and ") + objects[i];
-    const std::string_view gloss = needed.size() == 1 ? needed_gloss(needed[0]) : "";
-    return gloss.empty() ? words : words + ": " + std::string(gloss);
-}
-
-// The options a refused value comes from, as the command line names them.
-std::string_view value_option(run_value value) {
-    switch (value) {
-    case run_value::aavso_name: return "--aavso-name";
-    case run_value::aavso_observer: return "--aavso-observer";
-    case run_value::comparison_label: return "--comp-label";
-    case run_value::check_label: return "--check-label";
-    case run_value::chart: return "--chart";
-    case run_value::aavso_error: return "--aavso-merr";
-    case run_value::aavso_date: return "--aavso-date";
-    case run_value::minimum_from: return "--minimum-from";
-    case run_value::minimum_to: return "--minimum-to";
-    case run_value::minimum_noise: return "--minimum-noise";
-    case run_value::minimum_type: return "--minimum-type";
-    case run_value::light_elements: return "--elements";
-    case run_value::site: return "--site";
-    default: return {};
-    }
 }
 
 // Tells every refused value; returns the exit status: 2, a usage error,
@@ -553,15 +65,17 @@ parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& e
     return {false, 2};
 }
 
-// Checks the options as parsed and reads the values they give into the
-// requests, telling every value refused, before any input is converted: a
-// rule unmet alone, as a usage error, and otherwise every value refused.
+// Checks the arguments as parsed and reads the values they give into the
+// requests of `o`, telling every value refused, before any input is
+// converted: a rule unmet alone, as a usage error, and otherwise every
+// value refused.
 parse_result options_check(options& o, std::ostream& err) {
-    if (const std::string refusal = inputs_check(o); !refusal.empty())
+    if (const std::string refusal = inputs_check(o.given); !refusal.empty())
         return usage_error(err, refusal);
     // The O-C diagram reads its table as an input is read.
-    std::vector<input_traits> inputs(o.inputs.size() + (o.texts.oc_plot ? 1 : 0));
-    run_values read = run_values_read(o.texts, unused_values::refuse, inputs);
+    const run_texts& texts = o.given.texts;
+    std::vector<input_traits> inputs(o.given.inputs.size() + (texts.oc_plot ? 1 : 0));
+    run_values read = run_values_read(texts, unused_values::refuse, inputs);
     if (!read.unmet.empty()) return usage_error(err, unmet_words(read.unmet.front()));
     if (!read.refused.empty()) return refusals_tell(read.refused, err);
     o.request = std::move(read.run);
@@ -594,7 +108,7 @@ int outputs_tell(const options& o, const std::string& input, const run_result& r
     const night_request& night = o.night;
     std::vector<const std::string*> further;
     for (const further_report* file : exposures.further_reports()) further.push_back(&file->path);
-    if (!o.quiet || night.summary || night.minimum.wanted) {
+    if (!o.given.quiet || night.summary || night.minimum.wanted) {
         out << input << ": " << result.lines
             << (result.lines == 1 ? " line -> " : " lines -> ")
             << o.request.std_path << ", " << o.request.vsnet_path;
@@ -634,7 +148,7 @@ int input_convert(options& o, const std::string& input,
     run_request& request = o.request;
     request.input_path = input;
     // A path given is for the one input; the others are derived from each.
-    const run_texts& given = o.texts;
+    const run_texts& given = o.given.texts;
     if (!given.std_path) request.std_path = derived.std_path;
     if (!given.vsnet_path) request.vsnet_path = derived.vsnet_path;
 
@@ -685,7 +199,7 @@ int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
             throw why->located(night.minima_table_path, 0);
         const oc_diagram& diagram = std::get<oc_diagram>(made);
         text_land(*o.oc_plot, diagram.svg, output_role::oc_plot, o.request.keep_existing);
-        if (!o.quiet) out << night.minima_table_path << " -> " << *o.oc_plot << "\n";
+        if (!o.given.quiet) out << night.minima_table_path << " -> " << *o.oc_plot << "\n";
         if (const auto* fit = std::get_if<elements_fit>(&diagram.fit)) {
             out << figures_text(elements_fit_figures(*fit));
             return 0;
@@ -701,35 +215,6 @@ int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-std::string value_refusal_words(const failure& why) {
-    if (why.kind == failure_kind::value_missing)
-        // The AAVSO report's date needs anything only as an HJD.
-        return needs_words({why.needed_by == run_value::aavso_date
-                                ? "--aavso-date hjd"
-                                : std::string(option_of(why.needed_by))},
-                           {&why.value, 1}, false);
-    const std::string_view option = value_option(why.value);
-    if (option.empty()) return failure_words(why);
-    // The AAVSO report's texts are named by their options and what they
-    // are; the other values by their options alone.
-    const bool is_aavso_text = why.value == run_value::aavso_name ||
-                               why.value == run_value::aavso_observer ||
-                               why.value == run_value::comparison_label ||
-                               why.value == run_value::check_label || why.value == run_value::chart;
-    if (!is_aavso_text) return failure_words(why, option);
-    return failure_words(why, std::string(option) + ": " +
-                                  std::string(run_value_name(why.value)));
-}
-
-std::string unmet_words(const failure& why) {
-    if (const value_rule* rule = value_rule_of(why)) {
-        std::vector<std::string> subjects;
-        for (const run_value value : rule->values) subjects.emplace_back(option_of(value));
-        return needs_words(subjects, rule->with, rule->kind == rule_kind::used_with);
-    }
-    return value_refusal_words(why);
-}
-
 void interrupt_handlers_install() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, interrupt_note);
@@ -738,7 +223,7 @@ void interrupt_handlers_install() {
 int command_line_run(int argc, const char* const* argv, std::ostream& out,
                      std::ostream& err) {
     options o;
-    if (const parse_result parsed = arguments_parse(argc, argv, o, out, err);
+    if (const parse_result parsed = arguments_parse(argc, argv, o.given, out, err);
         !parsed.proceed)
         return parsed.status;
     if (const parse_result checked = options_check(o, err); !checked.proceed)
@@ -749,7 +234,7 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
         return interrupted == 0;
     };
     int status = 0;
-    for (const std::string& input : o.inputs) {
+    for (const std::string& input : o.given.inputs) {
         if (interrupted != 0) {
             err << program << ": interrupted before " << input << "\n";
             return 130;

@@ -15,6 +15,7 @@
 #include "night/aavso_report.hpp"
 #include "sky/calendar.hpp"
 #include "cli/command_line.hpp"
+#include "cli/command_words.hpp"
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
 #include "support/line_make.hpp"

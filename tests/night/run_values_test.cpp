@@ -2,12 +2,13 @@
 // refusals from every front end.
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cli/command_line.hpp"
+#include "cli/command_options.hpp"
+#include "cli/command_words.hpp"
 #include "night/run_values.hpp"
 #include "support/cli_run.hpp"
 #include "support/run_value_cases.hpp"
@@ -19,45 +20,15 @@ namespace {
 using test::refusal_kind;
 using test::refusal_kinds;
 
-// The options that type each text and choice of a run, as a test types
-// them on the command line.
-const std::pair<std::optional<std::string> run_texts::*, const char*> text_options[] = {
-    {&run_texts::reference_magnitude, "--ref-mag"},
-    {&run_texts::star_name, "--star"},
-    {&run_texts::observer_code, "--observer"},
-    {&run_texts::colour_code, "--color"},
-    {&run_texts::utc_offset, "--utc-offset"},
-    {&run_texts::aavso_name, "--aavso-name"},
-    {&run_texts::aavso_observer, "--aavso-observer"},
-    {&run_texts::comparison_label, "--comp-label"},
-    {&run_texts::check_label, "--check-label"},
-    {&run_texts::chart, "--chart"},
-    {&run_texts::aavso_error, "--aavso-merr"},
-    {&run_texts::aavso_date, "--aavso-date"},
-    {&run_texts::right_ascension, "--ra"},
-    {&run_texts::declination, "--dec"},
-    {&run_texts::minimum_from, "--minimum-from"},
-    {&run_texts::minimum_to, "--minimum-to"},
-    {&run_texts::minimum_noise, "--minimum-noise"},
-    {&run_texts::minimum_type, "--minimum-type"},
-    {&run_texts::light_elements, "--elements"},
-    {&run_texts::minima_table, "--minima-table"},
-    {&run_texts::oc_plot, "--oc-plot"},
-    {&run_texts::site, "--site"},
-};
-const std::pair<bool run_texts::*, const char*> choice_options[] = {
-    {&run_texts::summary, "--summary"},
-    {&run_texts::aavso, "--aavso"},
-    {&run_texts::minimum, "--minimum"},
-};
-
-// The command line that types `texts`, each option joined to its value.
+// The command line that types `texts`: each text and choice by the option
+// that gives it, joined to its value.
 std::vector<std::string> options_typing(const run_texts& texts) {
     std::vector<std::string> args;
-    for (const auto& [text, option] : text_options)
-        if (texts.*text) args.push_back(std::string(option) + "=" + *(texts.*text));
-    for (const auto& [choice, option] : choice_options)
-        if (texts.*choice) args.emplace_back(option);
+    for (const command_option& o : command_options()) {
+        const std::string option = "--" + std::string(o.name);
+        if (o.text != nullptr && texts.*o.text) args.push_back(option + "=" + *(texts.*o.text));
+        if (o.choice != nullptr && texts.*o.choice) args.push_back(option);
+    }
     return args;
 }
 
