@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,9 @@ struct options {
     run_request request;
     night_request night;
     std::optional<std::string> oc_plot;  // the O-C diagram's path, when asked for
+
+    // Returns the language of every message, the summary and the minimum.
+    words_language language() const { return given.texts.language; }
 };
 
 // Returns the refusal of the inputs, and of the paths that name the files
@@ -44,24 +48,28 @@ struct options {
 std::string inputs_check(const command_request& given) {
     const run_texts& t = given.texts;
     // The O-C diagram alone is drawn from the table alone.
-    if (given.inputs.empty() && !t.oc_plot) return "no input file given";
+    if (given.inputs.empty() && !t.oc_plot)
+        return failure_words(failure_make(failure_kind::input_missing), {}, t.language);
     const bool one_input_path = t.std_path || t.vsnet_path || t.plot_path || t.aavso_path;
     if (one_input_path && given.inputs.size() != 1)
-        return "--std, --vsnet, --plot-path and --aavso-path need exactly one input file";
+        return command_words(command_text::one_input_only, t.language,
+                             list_words({"--std", "--vsnet", "--plot-path", "--aavso-path"},
+                                        t.language));
     return {};
 }
 
 // Tells every refused value; returns the exit status: 2, a usage error,
 // unless only the reference magnitude was refused, which fails every input
 // (1).
-parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& err) {
+parse_result refusals_tell(const std::vector<failure>& refusals, words_language language,
+                           std::ostream& err) {
     bool usage = false;
     for (const failure& why : refusals) {
-        err << program << ": " << value_refusal_words(why) << "\n";
+        err << program << ": " << value_refusal_words(why, language) << "\n";
         usage = usage || why.value != run_value::reference_magnitude;
     }
     if (!usage) return {false, 1};
-    err << "Try 'lumdat2std --help' for more information.\n";
+    err << command_words(command_text::try_help, language) << "\n";
     return {false, 2};
 }
 
@@ -70,16 +78,19 @@ parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& e
 // converted: a rule unmet alone, as a usage error, and otherwise every
 // value refused.
 parse_result options_check(options& o, std::ostream& err) {
+    const words_language language = o.language();
     if (const std::string refusal = inputs_check(o.given); !refusal.empty())
-        return usage_error(err, refusal);
+        return usage_error(err, refusal, language);
     // The O-C diagram reads its table as an input is read.
     const run_texts& texts = o.given.texts;
     std::vector<input_traits> inputs(o.given.inputs.size() + (texts.oc_plot ? 1 : 0));
     run_values read = run_values_read(texts, unused_values::refuse, inputs);
-    if (!read.unmet.empty()) return usage_error(err, unmet_words(read.unmet.front()));
-    if (!read.refused.empty()) return refusals_tell(read.refused, err);
+    if (!read.unmet.empty())
+        return usage_error(err, unmet_words(read.unmet.front(), language), language);
+    if (!read.refused.empty()) return refusals_tell(read.refused, language, err);
     o.request = std::move(read.run);
     o.night = std::move(read.night);
+    o.night.figures_for = figures_reader::terminal;
     o.oc_plot = std::move(read.oc_plot_path);
     return {};
 }
@@ -88,15 +99,13 @@ parse_result options_check(options& o, std::ostream& err) {
 // the first numbers, and which outputs leave them out; a night of none is
 // told so plainly.
 void other_lines_tell(const std::string& input, const run_result& result,
-                      const std::vector<const std::string*>& further, std::ostream& err) {
-    const std::string words = other_lines_words(result);
+                      const std::vector<std::string>& further, words_language language,
+                      std::ostream& err) {
+    const std::string words = other_lines_words(result, language);
     if (words.empty()) return;
     err << program << ": " << input << ": " << words;
-    if (!further.empty() && result.other_lines != result.lines) {
-        err << "; left out of " << *further[0];
-        for (std::size_t i = 1; i < further.size(); ++i)
-            err << (i + 1 == further.size() ? " and " : ", ") << *further[i];
-    }
+    if (!further.empty() && result.other_lines != result.lines)
+        err << command_words(command_text::left_out_of, language, list_words(further, language));
     err << "\n";
 }
 
@@ -106,17 +115,18 @@ void other_lines_tell(const std::string& input, const run_result& result,
 int outputs_tell(const options& o, const std::string& input, const run_result& result,
                  night_exposures& exposures, std::ostream& out, std::ostream& err) {
     const night_request& night = o.night;
-    std::vector<const std::string*> further;
-    for (const further_report* file : exposures.further_reports()) further.push_back(&file->path);
+    const words_language language = o.language();
+    std::vector<std::string> further;
+    for (const further_report* file : exposures.further_reports()) further.push_back(file->path);
     if (!o.given.quiet || night.summary || night.minimum.wanted) {
-        out << input << ": " << result.lines
-            << (result.lines == 1 ? " line -> " : " lines -> ")
-            << o.request.std_path << ", " << o.request.vsnet_path;
-        for (const std::string* path : further) out << ", " << *path;
+        out << input << ": "
+            << command_words(command_text::lines_converted, language, std::to_string(result.lines))
+            << " -> " << o.request.std_path << ", " << o.request.vsnet_path;
+        for (const std::string& path : further) out << ", " << path;
         out << "\n";
     }
     out.flush();
-    other_lines_tell(input, result, further, err);
+    other_lines_tell(input, result, further, language, err);
     if (night.summary) out << exposures.summary_text(result);
     if (!night.minimum.wanted) return 0;
     // The reports have landed; a night, or a dip in it, that gives no time
@@ -126,16 +136,19 @@ int outputs_tell(const options& o, const std::string& input, const run_result& r
     if (refusals.empty()) return 0;
     out.flush();
     for (const std::string& words : refusals)
-        err << program << ": " << input << ": no time of minimum" << words << "\n";
+        err << program << ": " << input << ": " << no_minimum_words(language) << words << "\n";
     return 1;
 }
 
-// Tells the failure `e` of a run of `request` on `err`; an output that
-// exists is what --no-clobber refuses, and says so.
+// Tells the failure `e` of a run of `request` on `err` in `language`; an
+// output that exists is what --no-clobber refuses, and says so.
 void conversion_error_tell(const conversion_error& e, const run_request& request,
-                           std::ostream& err) {
-    err << program << ": " << e.what()
-        << (request.keep_existing && e.code() == EEXIST ? "; --no-clobber keeps it" : "") << "\n";
+                           words_language language, std::ostream& err) {
+    err << program << ": " << e.text(language)
+        << (request.keep_existing && e.code() == EEXIST
+                ? command_words(command_text::no_clobber_keeps, language)
+                : "")
+        << "\n";
 }
 
 // Converts `input` to its reports and the further outputs asked for, and
@@ -167,13 +180,13 @@ int input_convert(options& o, const std::string& input,
         const run_result result =
             conversion_run(request, progress, further ? &exposures : nullptr);
         if (result.stopped) {
-            err << program << ": " << input
-                << ": interrupted; reports left as they were\n";
+            err << program << ": " << input << ": "
+                << command_words(command_text::interrupted, o.language()) << "\n";
             return 130;
         }
         return outputs_tell(o, input, result, exposures, out, err);
     } catch (const conversion_error& e) {
-        conversion_error_tell(e, request, err);
+        conversion_error_tell(e, request, o.language(), err);
     } catch (const std::exception& e) {
         err << program << ": " << input << ": " << e.what() << "\n";
     }
@@ -185,12 +198,13 @@ int input_convert(options& o, const std::string& input,
 // table cannot be read or drawn.
 int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
     const night_request& night = o.night;
+    const words_language language = o.language();
     try {
         const std::optional<std::string> text =
             text_read(night.minima_table_path, output_role::minima_table);
         if (!text) {
-            err << program << ": " << night.minima_table_path
-                << ": no table of minima there\n";
+            err << program << ": " << night.minima_table_path << ": "
+                << command_words(command_text::no_table_there, language) << "\n";
             return 1;
         }
         std::variant<oc_diagram, conversion_error> made =
@@ -201,14 +215,14 @@ int oc_plot_draw(const options& o, std::ostream& out, std::ostream& err) {
         text_land(*o.oc_plot, diagram.svg, output_role::oc_plot, o.request.keep_existing);
         if (!o.given.quiet) out << night.minima_table_path << " -> " << *o.oc_plot << "\n";
         if (const auto* fit = std::get_if<elements_fit>(&diagram.fit)) {
-            out << figures_text(elements_fit_figures(*fit));
+            out << figures_text(elements_fit_figures(*fit), language, figures_reader::terminal);
             return 0;
         }
-        err << program << ": " << *o.oc_plot << ": no elements fitted: "
-            << failure_words(std::get<failure>(diagram.fit)) << "\n";
+        err << program << ": " << *o.oc_plot << ": " << no_fit_words(language)
+            << failure_words(std::get<failure>(diagram.fit), {}, language) << "\n";
         return 0;
     } catch (const conversion_error& e) {
-        conversion_error_tell(e, o.request, err);
+        conversion_error_tell(e, o.request, language, err);
     }
     return 1;
 }
@@ -223,6 +237,8 @@ void interrupt_handlers_install() {
 int command_line_run(int argc, const char* const* argv, std::ostream& out,
                      std::ostream& err) {
     options o;
+    o.given.texts.language = locale_language(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                             std::getenv("LANG"));
     if (const parse_result parsed = arguments_parse(argc, argv, o.given, out, err);
         !parsed.proceed)
         return parsed.status;
@@ -236,7 +252,8 @@ int command_line_run(int argc, const char* const* argv, std::ostream& out,
     int status = 0;
     for (const std::string& input : o.given.inputs) {
         if (interrupted != 0) {
-            err << program << ": interrupted before " << input << "\n";
+            err << program << ": "
+                << command_words(command_text::interrupted_before, o.language(), input) << "\n";
             return 130;
         }
         const int input_status = input_convert(o, input, progress, out, err);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/command_words.hpp"
+#include "conversion/choice_read.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"
@@ -108,6 +109,10 @@ constexpr command_option options[] = {
     {"no-clobber", 0, {},
      "convert an input only when none of the files it\nwould write exists yet", none, by_value,
      nullptr, &t::keep_existing},
+    {"language", 0, "en|ja",
+     "messages, the summary and the minimum in English\nor Japanese (default: from the locale, "
+     "LC_ALL,\nLC_MESSAGES or LANG; Japanese in UTF-8 only)",
+     language, by_option, nullptr, nullptr, option_effect::language},
     {"quiet", 'q', {}, "print nothing on success but the summary and the\nminimum", none,
      by_value, nullptr, nullptr, option_effect::quiet},
     {"help", 'h', {}, "show this help and exit", none, by_value, nullptr, nullptr,
@@ -268,14 +273,16 @@ std::vector<std::string_view> options_near(std::string_view typed) {
     return near;
 }
 
-// "unknown option 'SHOWN'", and the options `typed` may mean.
-std::string unknown_option_message(std::string_view shown, std::string_view typed) {
-    std::string message = "unknown option '" + std::string(shown) + "'";
-    const std::vector<std::string_view> near = options_near(typed);
-    for (std::size_t i = 0; i < near.size(); ++i)
-        message += (i == 0 ? "; did you mean --" : i + 1 < near.size() ? ", --" : " or --") +
-                   std::string(near[i]);
-    return near.empty() ? message : message + "?";
+// "unknown option 'SHOWN'", and the options `typed` may mean, in
+// `language`.
+std::string unknown_option_message(std::string_view shown, std::string_view typed,
+                                   words_language language) {
+    std::string message = command_words(command_text::unknown_option, language, shown);
+    std::vector<std::string> near;
+    for (const std::string_view name : options_near(typed)) near.push_back("--" + std::string(name));
+    if (near.empty()) return message;
+    return message + command_words(command_text::did_you_mean, language,
+                                   list_words(near, language, command_text::or_joint));
 }
 
 // The name of a long option as `argument` gives it: between "--" and any
@@ -300,20 +307,20 @@ std::string long_name_make(int code) {
     return "--" + std::string(o != nullptr ? o->name : "");
 }
 
-// The message for what getopt_long refused in `argument` ('?'): an unknown
-// long option, a flag given a value, or an unknown short option `letter`,
-// named whole when it starts the argument ("-summary").
-std::string option_refusal(std::string_view argument, int letter) {
+// The message in `language` for what getopt_long refused in `argument`
+// ('?'): an unknown long option, a flag given a value, or an unknown short
+// option `letter`, named whole when it starts the argument ("-summary").
+std::string option_refusal(std::string_view argument, int letter, words_language language) {
     if (is_unknown_long(argument))
         return unknown_option_message(argument.substr(0, argument.find('=')),
-                                      long_name_of(argument));
+                                      long_name_of(argument), language);
     if (argument.starts_with("--"))
-        return "option '" + long_name_make(letter) + "' doesn't allow an argument";
+        return command_words(command_text::takes_no_argument, language, long_name_make(letter));
     if (argument.size() > 1 && argument[1] == letter) {
         const std::string_view shown = argument.substr(0, argument.find('='));
-        return unknown_option_message(shown, shown.substr(1));
+        return unknown_option_message(shown, shown.substr(1), language);
     }
-    return unknown_option_message("-" + std::string(1, static_cast<char>(letter)), "");
+    return unknown_option_message("-" + std::string(1, static_cast<char>(letter)), "", language);
 }
 
 // ---- Parsing ---------------------------------------------------------------
@@ -340,9 +347,10 @@ private:
 };
 
 // Takes option `o`, given `value` (null for none), into `request`; prints
-// the help or the version, which ends the parse.
+// the help or the version, which ends the parse, or a language refused.
 parse_result option_take(const command_option& o, const char* value, command_request& request,
-                         std::ostream& out) {
+                         std::ostream& out, std::ostream& err) {
+    words_language& language = request.texts.language;
     switch (o.effect) {
     case option_effect::value:
         if (o.text != nullptr) request.texts.*o.text = value;
@@ -351,6 +359,13 @@ parse_result option_take(const command_option& o, const char* value, command_req
     case option_effect::quiet: request.quiet = true; return {};
     case option_effect::help: out << help_text(); return {false, 0};
     case option_effect::version: out << "lumdat2std " << LUMDAT_VERSION << "\n"; return {false, 0};
+    case option_effect::language: {
+        std::vector<failure> refusals;
+        const std::optional<std::size_t> chosen = choice_read(value, o.value, refusals);
+        if (!chosen) return usage_error(err, value_refusal_words(refusals.front(), language), language);
+        language = *chosen == 1 ? words_language::japanese : words_language::english;
+        return {};
+    }
     }
     return {};
 }
@@ -380,6 +395,7 @@ parse_result arguments_parse(int argc, const char* const* argv, command_request&
     argument_copy args(argc, argv);
     optind = 0;  // glibc starts afresh, forgetting any earlier parse
     opterr = 0;  // the messages are ours
+    const words_language& language = request.texts.language;
     for (;;) {
         const std::string_view argument = args.at(std::max(optind, 1));  // taken up now
         int code = getopt_long(argc, args.data(), short_options().c_str(),
@@ -389,13 +405,15 @@ parse_result arguments_parse(int argc, const char* const* argv, command_request&
         if (code == input_code) {
             request.inputs.emplace_back(optarg);
         } else if (const command_option* o = option_of_code(code)) {
-            if (const parse_result taken = option_take(*o, optarg, request, out); !taken.proceed)
-                return taken;
+            const parse_result taken = option_take(*o, optarg, request, out, err);
+            if (!taken.proceed) return taken;
         } else if (code == ':') {
-            return usage_error(err, "option '" + long_name_make(optopt) +
-                                        "' requires an argument");
+            return usage_error(err,
+                               command_words(command_text::needs_argument, language,
+                                             long_name_make(optopt)),
+                               language);
         } else {
-            return usage_error(err, option_refusal(argument, optopt));
+            return usage_error(err, option_refusal(argument, optopt, language), language);
         }
     }
     // After "--", every argument is an input.

@@ -20,8 +20,9 @@ namespace lumdat {
 enum class option_effect : std::uint8_t {
     value,    // its text or its choice goes into the run's texts
     quiet,    // prints nothing on success but the summary and the minimum
-    help,     // prints the help and exits
-    version,  // prints the version and exits
+    help,      // prints the help and exits
+    version,   // prints the version and exits
+    language,  // the language of the texts: en or ja
 };
 
 // How a refusal of the value an option gives names it.
@@ -55,7 +56,8 @@ const command_option* option_giving(run_value value);
 std::string help_text();
 
 // What the arguments ask for: the run's texts, straight from the options,
-// and the command line's own.
+// and the command line's own. The texts' language is that of every
+// message, the summary and the minimum's lines.
 struct command_request {
     run_texts texts;
     bool quiet = false;
@@ -70,8 +72,9 @@ struct parse_result {
 
 // Reads the options of `argv` (argv[0] is the program) into `request`,
 // with the inputs, in one pass; prints the help or the version on `out`
-// when asked, and a usage error on `err`. Callable again in the same
-// process.
+// when asked, and a usage error on `err` in the language of
+// `request.texts` (--language changes it from then on). Callable again in
+// the same process.
 parse_result arguments_parse(int argc, const char* const* argv, command_request& request,
                              std::ostream& out, std::ostream& err);
 

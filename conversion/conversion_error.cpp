@@ -24,6 +24,10 @@ conversion_error::conversion_error(std::string path, std::uint64_t line, failure
       line_(line),
       why_(std::move(why)) {}
 
+std::string conversion_error::text(words_language language) const {
+    return message_compose(path_, line_, failure_words(why_, {}, language));
+}
+
 conversion_error conversion_error::located(const std::string& path,
                                            std::uint64_t line) const {
     return conversion_error(path_.empty() ? path : path_, line_ == 0 ? line : line_, why_);

@@ -28,6 +28,9 @@ public:
     int code() const noexcept { return why_.code; }
     // Returns the failure in English, without path and line.
     std::string detail() const { return failure_words(why_); }
+    // Returns what() with the failure in `language`: its path and line as
+    // what() gives them ("path:line: "), which scripts read.
+    std::string text(words_language language) const;
     // Returns the same failure at `path` (where it names no file) and line
     // `line` (where it names none).
     conversion_error located(const std::string& path, std::uint64_t line) const;

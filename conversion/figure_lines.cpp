@@ -1,6 +1,8 @@
 // The figures a run prints of its night, in English and in Japanese.
 #include "conversion/figure_lines.hpp"
 
+#include <algorithm>
+
 namespace lumdat {
 namespace {
 
@@ -137,24 +139,76 @@ worded figure_wording(const figure_line& line) {
     return {};
 }
 
+// The column the texts of lines in English start at.
+constexpr std::size_t english_label_column = 18;
+
+// The column the texts of lines in Japanese start at in a terminal: two
+// blanks after the widest label of any line.
+std::size_t japanese_label_column() {
+    static const std::size_t column = [] {
+        std::size_t widest = 0;
+        for (int kind = 0; kind <= static_cast<int>(figure_kind::fit_scatter); ++kind)
+            widest = std::max(
+                widest, display_width(figure_wording({static_cast<figure_kind>(kind), {}})
+                                          .label.japanese));
+        return 2 + widest + 2;
+    }();
+    return column;
+}
+
 }  // namespace
 
 std::string figure_words(const figure_line& line, words_language language) {
     return figure_wording(line).text.in(language);
 }
 
-std::string figures_text(std::span<const figure_line> lines, words_language language) {
+std::size_t display_width(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        // The wide and fullwidth blocks of Unicode's East Asian Width.
+        const bool wide = (point >= 0x1100 && point <= 0x115F) ||
+                          (point >= 0x2E80 && point <= 0x303E) ||
+                          (point >= 0x3041 && point <= 0x33FF) ||
+                          (point >= 0x3400 && point <= 0x4DBF) ||
+                          (point >= 0x4E00 && point <= 0x9FFF) ||
+                          (point >= 0xA000 && point <= 0xA4CF) ||
+                          (point >= 0xAC00 && point <= 0xD7A3) ||
+                          (point >= 0xF900 && point <= 0xFAFF) ||
+                          (point >= 0xFE30 && point <= 0xFE4F) ||
+                          (point >= 0xFF00 && point <= 0xFF60) ||
+                          (point >= 0xFFE0 && point <= 0xFFE6) ||
+                          (point >= 0x20000 && point <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+std::string figures_text(std::span<const figure_line> lines, words_language language,
+                         figures_reader reader) {
     std::string text;
     for (const figure_line& line : lines) {
+        const bool for_scripts =
+            reader == figures_reader::terminal && line.kind == figure_kind::minima_list;
+        const words_language in = for_scripts ? words_language::english : language;
         const worded w = figure_wording(line);
-        std::string row = "  " + std::string(w.label.in(language));
-        // English labels sit in a column of their own; the Japanese ones,
-        // of characters wider than a byte, are followed by a colon instead.
-        if (language == words_language::english)
-            row.resize(18, ' ');
+        const std::string label(w.label.in(in));
+        std::string row = "  " + label;
+        // English labels sit in a column of their own, and so do the
+        // Japanese ones in a terminal, by the columns they take; on the
+        // page a Japanese label is followed by a colon instead.
+        if (in == words_language::english)
+            row.resize(english_label_column, ' ');
+        else if (reader == figures_reader::terminal)
+            row += std::string(japanese_label_column() - 2 - display_width(label), ' ');
         else
             row += ": ";
-        text += row + w.text.in(language) + "\n";
+        text += row + w.text.in(in) + "\n";
     }
     return text;
 }

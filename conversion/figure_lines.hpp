@@ -2,8 +2,11 @@
 // its values, which every front end words in its own language.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/words_language.hpp"
@@ -54,10 +57,24 @@ struct figure_line {
 std::string figure_words(const figure_line& line,
                          words_language language = words_language::english);
 
+// Where the lines of figures are read, which sets how their labels stand.
+enum class figures_reader : std::uint8_t {
+    // The page: an English label in a column of its own; a Japanese one,
+    // whose width the page's font may not keep, followed by a colon.
+    page,
+    // A terminal: every label in a column by its display width, and the
+    // minima list line in English in every language, as scripts read it.
+    terminal,
+};
+
 // Returns `lines` in `language`, each indented by two blanks and ended by
-// "\n": in English its label in a column of its own, as the command line
-// prints them; in Japanese its label and a colon before its text.
+// "\n", their labels as `reader` reads them.
 std::string figures_text(std::span<const figure_line> lines,
-                         words_language language = words_language::english);
+                         words_language language = words_language::english,
+                         figures_reader reader = figures_reader::page);
+
+// Returns the columns `text` (UTF-8) takes in a terminal: two for each
+// wide character of East Asian scripts, one for any other.
+std::size_t display_width(std::string_view text);
 
 }  // namespace lumdat

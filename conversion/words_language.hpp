@@ -9,8 +9,8 @@ namespace lumdat {
 // summary's and the minimum's lines, the pictures' words. The reports'
 // bytes are the same in every language.
 enum class words_language : std::uint8_t {
-    english,   // the command line's and the window's
-    japanese,  // the page's, where chosen
+    english,   // the window's, and the others' where not chosen
+    japanese,  // the page's and the command line's, where chosen
 };
 
 // A text in each language, side by side, so that no text is worded in one

@@ -171,6 +171,10 @@ std::vector<figure_line> minimum_figures(const night_minima& minima, const run_r
     return lines;
 }
 
+std::string_view no_minimum_words(words_language language) {
+    return both_words<std::string_view>{"no time of minimum", "極小時刻なし"}.in(language);
+}
+
 std::string night_refusal_words(const night_minimum_refusal& refusal,
                                 const night_minima& minima, const night_clock& clock,
                                 words_language language) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,5 +82,9 @@ std::vector<figure_line> minimum_figures(const night_minima& minima, const run_r
 std::string night_refusal_words(const night_minimum_refusal& refusal,
                                 const night_minima& minima, const night_clock& clock,
                                 words_language language = words_language::english);
+
+// Returns "no time of minimum" in `language`, which the words of a refusal
+// follow.
+std::string_view no_minimum_words(words_language language = words_language::english);
 
 }  // namespace lumdat

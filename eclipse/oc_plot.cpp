@@ -138,6 +138,11 @@ std::variant<elements_fit, failure> elements_fit_make(std::span<const oc_point> 
     return fit;
 }
 
+std::string_view no_fit_words(words_language language) {
+    return both_words<std::string_view>{"no elements fitted: ", "光度要素を求められません: "}.in(
+        language);
+}
+
 std::vector<figure_line> elements_fit_figures(const elements_fit& fit) {
     const int epoch_decimals = error_decimals(fit.epoch_error);
     const int period_decimals = error_decimals(fit.period_error);

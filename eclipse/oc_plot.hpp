@@ -87,6 +87,10 @@ std::variant<oc_diagram, conversion_error> oc_diagram_make(
 // digits (at most 9 decimals).
 std::vector<figure_line> elements_fit_figures(const elements_fit& fit);
 
+// Returns "no elements fitted: " in `language`, which the words of why
+// follow.
+std::string_view no_fit_words(words_language language = words_language::english);
+
 // Returns the fitted elements as text in `language`, each with its error
 // and the decimals that show the error's first two digits (at most 9), in
 // UTF-8: "M0 = 2443200.30641 ± 0.00012 BJD_TDB, P = 1.19524781 ± 0.00000009 d".

@@ -156,14 +156,14 @@ night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_
 
 std::string night_exposures::summary_text(const run_result& result) const {
     return figures_text(figures_.figures(result.other_lines, run_, span_dates_),
-                        request_.language);
+                        request_.language, request_.figures_for);
 }
 
 std::string night_exposures::minimum_text() const {
     if (!minima_) return {};
     return figures_text(
         minimum_figures(*minima_, run_, clock(), request_.elements, request_.language),
-        request_.language);
+        request_.language, request_.figures_for);
 }
 
 std::vector<std::string> night_exposures::minimum_refusals() const {

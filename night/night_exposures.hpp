@@ -10,6 +10,7 @@
 
 #include "night/aavso_report.hpp"
 #include "conversion/conversion_run.hpp"
+#include "conversion/figure_lines.hpp"
 #include "eclipse/eclipse_minimum.hpp"
 #include "eclipse/light_elements.hpp"
 #include "eclipse/minima_table.hpp"
@@ -60,6 +61,10 @@ struct night_request {
     // (the picture, a report, is in English; picture_write draws it in
     // another).
     words_language language = words_language::english;
+    // Where the summary and the minimum's lines are read: the page, or a
+    // terminal (labels in a column by display width, the minima list line
+    // in English for scripts).
+    figures_reader figures_for = figures_reader::page;
 };
 
 // Sees a run's lines, takes those that are exposures, and makes the night's

@@ -230,8 +230,6 @@ constexpr both_words<const char*> hjd_needs_position{
 constexpr both_words<const char*> oc_needs_elements{
     "the O-C diagram needs the star's light elements",
     "O-C 図には星の光度要素が必要です"};
-constexpr both_words<const char*> no_minimum{"no time of minimum", "極小時刻なし"};
-constexpr both_words<const char*> no_fit{"no elements fitted: ", "光度要素を求められません: "};
 }  // namespace page_words
 
 // A page sentence in the page's language.
@@ -402,7 +400,8 @@ int page_convert(const page_choices& choices, double input_size) {
         outputs[output_summary] = exposures.summary_text(result);
         outputs[output_minimum] = exposures.minimum_text();
         for (const std::string& words : exposures.minimum_refusals())
-            outputs[output_minimum_refusals] += page_text(page_words::no_minimum) + words + "\n";
+            outputs[output_minimum_refusals] +=
+                std::string(no_minimum_words(page_language())) + words + "\n";
         // The picture shown in the page's language, handed out as the
         // reports are; the one downloaded is the report, in English.
         if (page_language() != words_language::english) {
@@ -464,7 +463,7 @@ int page_oc_draw() {
             outputs[output_oc_fit] = figures_text(elements_fit_figures(*fit), language);
         else
             outputs[output_oc_refusal] =
-                page_text(page_words::no_fit) +
+                std::string(no_fit_words(language)) +
                 failure_words(std::get<failure>(diagram.fit), {}, language);
     } catch (const std::bad_alloc&) {
         return status_out_of_memory;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/command_words.hpp"
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
 #include "eclipse/eclipse_minimum.hpp"
@@ -126,6 +127,11 @@ const text_kind text_kinds[] = {
          return figures_text({&line, 1}, l);
      },
      static_cast<int>(figure_kind::fit_scatter)},
+    {"command_text",
+     [](int i, words_language l) {
+         return command_words(static_cast<command_text>(i), l, "x", "y");
+     },
+     static_cast<int>(command_text::aavso_name_is)},
 };
 
 TEST(WordsLanguage, EveryKindOfTextIsWordedInBothLanguages) {
@@ -261,6 +267,51 @@ TEST(WordsLanguage, JapaneseNightOfAnEclipse) {
               std::string::npos);
     EXPECT_EQ(std::count(english.summary.begin(), english.summary.end(), '\n'),
               std::count(words.summary.begin(), words.summary.end(), '\n'));
+}
+
+// The columns a terminal shows a text in: two for a wide character.
+TEST(WordsLanguage, DisplayWidth) {
+    const struct {
+        const char* text;
+        std::size_t width;
+    } cases[] = {
+        {"", 0},           {"night date", 10},     {"観測夜", 6},
+        {"KvW 法", 6},     {"〜", 2},              {"\xE2\x88\x92", 1},  // the minus sign
+        {"ＡＢ", 4},       {"\xF0\xA0\x80\x80", 2},  // beyond the first plane
+    };
+    for (const auto& c : cases) EXPECT_EQ(display_width(c.text), c.width) << c.text;
+}
+
+// In a terminal the Japanese labels stand in a column, each text starting
+// at the same display column; the minima list line is the English one.
+TEST(WordsLanguage, JapaneseFiguresInATerminal) {
+    const std::vector<figure_line> lines = {
+        {figure_kind::exposures, {"150"}},
+        {figure_kind::check_less_comparison, {"0.979", "0.006"}},
+        {figure_kind::minimum_kvw, {"1", "2", "3", "", "5", "6", "7", "estimated", ""}},
+        {figure_kind::minima_list, {"RZ", "2459960.1", "BJD_TDB", "0.00005", "Rc", "68", "fit"}},
+    };
+    const std::string shown = figures_text(lines, words_language::japanese, figures_reader::terminal);
+    std::istringstream rows(shown);
+    std::vector<std::size_t> columns;
+    std::vector<std::string> texts;
+    for (std::string row; std::getline(rows, row);) {
+        // The text starts after the first run of two blanks or more past the
+        // label.
+        const std::size_t gap = row.find("  ", 2);
+        const std::size_t start = row.find_first_not_of(' ', gap);
+        columns.push_back(display_width(row.substr(0, start)));
+        texts.push_back(row);
+    }
+    ASSERT_EQ(columns.size(), 4u) << shown;
+    EXPECT_EQ(columns[0], columns[1]) << shown;
+    EXPECT_EQ(columns[0], columns[2]) << shown;
+    EXPECT_TRUE(has_non_ascii(texts[0] + texts[1] + texts[2])) << shown;
+    EXPECT_EQ(texts[3] + "\n",
+              figures_text({&lines[3], 1}, words_language::english, figures_reader::page));
+    // In English a terminal and the page read the same lines.
+    EXPECT_EQ(figures_text(lines, words_language::english, figures_reader::terminal),
+              figures_text(lines, words_language::english, figures_reader::page));
 }
 
 TEST(WordsLanguage, JapaneseRefusalOfAMinimum) {
