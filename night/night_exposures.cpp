@@ -67,21 +67,8 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
     const std::int64_t julian_date = julian_date_make(e.instant);
     if (request_.plot) points_.push_back(night_point_make(julian_date, values));
     if (!aavso_) return;
-    if (dates_) {
-        // The date in units of 1e-5 day as decimal_units rounds it, which
-        // goes through its 15-digit text: taken straight from the day's
-        // polynomial where that lies clearly off a half unit.
-        const two_part_date near = dates_->heliocentric_near(e.instant);
-        const double units = near.part * 100000;
-        const double whole = std::floor(units);
-        std::int64_t count = static_cast<std::int64_t>(whole) + (units - whole > 0.5);
-        if (std::abs(units - whole - 0.5) < 1e-6 || !(std::abs(units) < 1e9)) [[unlikely]]
-            count = decimal_units(dates_->heliocentric_at(e.instant).part, 5);
-        aavso_->line_write(number, static_cast<std::int64_t>(near.whole * 100000) + count,
-                           values, airmass);
-    } else {
-        aavso_->line_write(number, julian_date, values, airmass);
-    }
+    aavso_->line_write(number, dates_ ? dates_->heliocentric_units(e.instant) : julian_date,
+                       values, airmass);
 }
 
 void night_exposures::run_close() {

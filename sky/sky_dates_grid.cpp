@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "conversion/number_format.hpp"
+
 namespace lumdat {
 namespace {
 
@@ -61,6 +63,16 @@ double sky_dates_grid::day_enter(std::int64_t instant) {
     const day_split split = day_split_make(instant);
     today_first_ = instant - split.into;
     return static_cast<double>(split.into) / instant_units_per_day;
+}
+
+std::int64_t sky_dates_grid::heliocentric_units(std::int64_t instant) {
+    const two_part_date near = heliocentric_near(instant);
+    const double units = near.part * 100000;
+    const double whole = std::floor(units);
+    std::int64_t count = static_cast<std::int64_t>(whole) + (units - whole > 0.5);
+    if (std::abs(units - whole - 0.5) < 1e-6 || !(std::abs(units) < 1e9)) [[unlikely]]
+        count = decimal_units(heliocentric_at(instant).part, 5);
+    return static_cast<std::int64_t>(near.whole * 100000) + count;
 }
 
 }  // namespace lumdat

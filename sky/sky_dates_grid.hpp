@@ -43,6 +43,11 @@ public:
         const instant_parabola& h = today_->heliocentric_by_instant;
         return {today_->day, h.start + t * (h.slope + t * h.bend)};
     }
+    // Returns the heliocentric date (UTC) of `instant` in units of 1e-5
+    // day, rounded as decimal_units rounds the date's 15-digit text (the
+    // AAVSO report's five decimals): taken straight from heliocentric_near
+    // where that lies clearly off a half unit, else from heliocentric_at.
+    std::int64_t heliocentric_units(std::int64_t instant);
     // Returns the barycentric date (TDB) of `instant`, in days, as
     // dates(utc_date_make(instant)).barycentric_tdb.days() gives it.
     double barycentric_days_at(std::int64_t instant) {
