@@ -179,6 +179,16 @@ TEST(WordsLanguage, ErrorAtItsFileAndLine) {
         EXPECT_EQ(located_text(error), c.english);
         EXPECT_EQ(located_text(error, {}, words_language::japanese), c.japanese);
     }
+    // A column where the failure names one: the command line's what() as a
+    // compiler writes it, the page's and the window's in words.
+    const conversion_error column("minima.txt", 4,
+                                  failure_make(failure_kind::month_not_a_month, "14"), 54);
+    EXPECT_EQ(std::string(column.what()), "minima.txt:4:54: month 14 is not a month (01 to 12)");
+    EXPECT_EQ(located_text(column),
+              "minima.txt, line 4, column 54: month 14 is not a month (01 to 12)");
+    EXPECT_EQ(located_text(column, {}, words_language::japanese),
+              "minima.txt、4 行目 54 桁目: 月 14 は月ではありません (01 から 12)");
+    EXPECT_EQ(located_text(column.located("other.txt", 9)), located_text(column));
 }
 
 // What a night gives in one language: the summary, the minimum's lines,
