@@ -74,7 +74,7 @@ enum class failure_kind : std::uint8_t {
     text_empty,
     text_blank,
     text_line_end,
-    text_not_ascii,          // `part`: the byte, as a message shows it
+    text_not_ascii,          // `part`: the byte
     text_delimiter,          // holds ","
     text_hash,               // holds "#"
     text_quote,              // holds '"'
@@ -158,7 +158,8 @@ std::string text_escape(std::string_view text);
 // Returns the failure in the core's words in `language`, without file and
 // line: the words the command line, the window and the page show. A refused
 // value is named `subject` (such as "reference magnitude"); without one, by
-// its name in `language`. The system's error text stays the system's.
+// its name in `language`. Every text given or found is quoted as
+// text_escape writes it. The system's error text stays the system's.
 std::string failure_words(const failure& why, std::string_view subject = {},
                           words_language language = words_language::english);
 

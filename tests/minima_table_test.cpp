@@ -207,6 +207,10 @@ TEST(MinimaTable, RefusesWhatItCannotHold) {
               "line 0: colour code \"Halpha7\" is longer than 6 characters");
     EXPECT_EQ(refusal(table, {no_error}),
               "line 0: the error \"0.000000\" is not a number of days above 0 and below 10");
+    // A star's name quoted with its control bytes escaped: a NUL does not
+    // cut the message short.
+    EXPECT_EQ(refusal(std::string("# minima of RZ\0CAS\n", 19), {minimum_at(2459975.43217)}),
+              "line 0: the table holds minima of \"RZ\\x00CAS\", not of \"RZCAS\"");
     // The table is refused as a whole, not added to, for another star.
     const std::string xy = added({}, {other});
     EXPECT_EQ(refusal(xy, {minimum_at(2459960.086888)}),

@@ -191,6 +191,37 @@ TEST(WordsLanguage, ErrorAtItsFileAndLine) {
     EXPECT_EQ(located_text(column.located("other.txt", 9)), located_text(column));
 }
 
+TEST(WordsLanguage, QuotedTextsShowEveryControlByteEscaped) {
+    // Whatever a failure quotes, given or found, its control bytes are
+    // escaped: a NUL does not cut the message short, a CR or a line end does
+    // not break it.
+    const std::string given = std::string("R\0Z", 3) + "\r\n\t\x01\x7F";
+    const std::string escaped = "R\\x00Z\\r\\n\\t\\x01\\x7F";
+    for (int i = 0; i <= static_cast<int>(failure_kind::fit_too_few); ++i) {
+        const auto kind = static_cast<failure_kind>(i);
+        if (kind == failure_kind::minimum_refused) continue;  // its words, not a text
+        failure why = failure_of(i);
+        why.text = given;
+        why.part = given;
+        for (const words_language language : {words_language::english, words_language::japanese}) {
+            const std::string words = failure_words(why, {}, language);
+            SCOPED_TRACE(std::to_string(i) + ": " + words);
+            EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            }));
+        }
+    }
+    // Where they are quoted, as text_escape writes them.
+    failure star = failure_make(failure_kind::table_other_star, "RZCAS");
+    star.part = given;
+    EXPECT_EQ(failure_words(star),
+              "the table holds minima of \"" + escaped + "\", not of \"RZCAS\"");
+    failure ra = failure_make(failure_kind::angle_malformed, "02:48\n55");
+    ra.value = run_value::right_ascension;
+    EXPECT_EQ(failure_words(ra),
+              "right ascension \"02:48\\n55\" is not hours:minutes:seconds or decimal degrees");
+}
+
 // What a night gives in one language: the summary, the minimum's lines,
 // the refusals and the picture.
 struct night_words {
