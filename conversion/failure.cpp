@@ -210,6 +210,9 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                 part_text + " の欄の \"" + text + "\" が " +
                     std::string(form.japanese) + "ではありません"};
     }
+    case failure_kind::table_blank_expected:
+        return {"a blank is expected between the " + part_text + " and the " + text,
+                part_text + " と " + text + " の欄の間は空白でなければなりません"};
     case failure_kind::table_other_star:
         return {"the table holds minima of " + part + ", not of \"" + text + "\"",
                 "この表は " + part + " の極小時刻の表で、\"" + text + "\" のものではありません"};

@@ -112,6 +112,8 @@ enum class failure_kind : std::uint8_t {
     table_header_bad,        // the first line is not "# minima of STAR"
     table_field_missing,     // `part`: the column the line stops before
     table_field_bad,         // `part`: the column; `text`: what it holds
+    table_blank_expected,    // `part` and `text`: the columns either side
+                             // of the blank column that is not blank
     table_other_star,        // `part`: the table's star; `text`: the night's
     fit_too_few,             // `limit`: the cycles apart the minima lie at
 };

@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "field_read.hpp"
+#include "line_reader.hpp"
 #include "number_format.hpp"
+#include "text_buffers.hpp"
 
 namespace lumdat {
 namespace {
@@ -100,12 +102,23 @@ std::optional<std::int64_t> millionths_read(std::string_view text, bool signed_a
 
 std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
                                    std::optional<conversion_error>& refused) {
-    for (int c = time_c; c <= observer_c; ++c)
+    // Every field stands in its own columns, a blank column before each: a
+    // line shifted by a column is refused, not read with its digits moved.
+    for (int c = time_c; c <= observer_c; ++c) {
+        const std::size_t blank = columns[c].start - 1;
         if (line.size() <= columns[c].start) {
             refused = field_refusal(number, failure_kind::table_field_missing,
                                     static_cast<column_index>(c));
             return std::nullopt;
         }
+        if (line[blank] != ' ') {
+            failure why = failure_make(failure_kind::table_blank_expected,
+                                       std::string(column_names[c]));
+            why.part = column_names[c - 1];
+            refused = conversion_error({}, number, std::move(why), blank + 1);
+            return std::nullopt;
+        }
+    }
     const auto field = [&](column_index c) {
         const column& col = columns[c];
         return blanks_trim(line.substr(col.start, c == observer_c ? std::string_view::npos
@@ -192,11 +205,10 @@ std::variant<minima_table, conversion_error> minima_table_read(std::string_view 
     minima_table table;
     std::uint64_t number = 0;
     std::optional<conversion_error> refused;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    // Split as the input is: at CR LF, LF or a lone CR; no line is cut.
+    text_source source(text);
+    line_reader lines(source, std::max<std::size_t>(text.size(), 1));
+    for (std::string_view line; lines.next(line);) {
         ++number;
         if (number == 1) {
             table.star = blanks_trim(line.substr(std::min(line.size(), header_start.size())));

@@ -46,14 +46,19 @@ std::string added(std::optional<std::string_view> table, std::vector<table_minim
     return std::get<std::string>(result);
 }
 
-// The refusal minima_table_add gives, as "line N: words".
+// A refusal as "line N: words", or "line N, column C: words".
+std::string located(const conversion_error& e) {
+    return "line " + std::to_string(e.line()) +
+           (e.column() != 0 ? ", column " + std::to_string(e.column()) : "") + ": " + e.detail();
+}
+
+// The refusal minima_table_add gives, as located() writes it.
 std::string refusal(std::optional<std::string_view> table, std::vector<table_minimum> minima,
                     std::optional<light_elements> elements = {},
                     std::optional<sky_position> star = rz_cas) {
     auto result = minima_table_add(table, minima, elements, star);
     if (!std::holds_alternative<conversion_error>(result)) return "accepted";
-    const conversion_error& e = std::get<conversion_error>(result);
-    return "line " + std::to_string(e.line()) + ": " + e.detail();
+    return located(std::get<conversion_error>(result));
 }
 
 std::vector<std::string> rows_of(const std::string& text) {
@@ -260,10 +265,95 @@ TEST(MinimaTable, RefusesAMalformedTableNamingItsLine) {
     for (const auto& c : cases) {
         auto read = minima_table_read(c.table);
         ASSERT_TRUE(std::holds_alternative<conversion_error>(read)) << c.table;
-        const conversion_error& e = std::get<conversion_error>(read);
-        EXPECT_EQ("line " + std::to_string(e.line()) + ": " + e.detail(), c.words) << c.table;
+        EXPECT_EQ(located(std::get<conversion_error>(read)), c.words) << c.table;
         // Adding to it is refused alike.
         EXPECT_EQ(refusal(c.table, {minimum_at(2459990.95432)}), c.words);
+    }
+}
+
+TEST(MinimaTable, RefusesALineShiftedOffItsColumns) {
+    // Each field read within its own columns, the blank column before it
+    // checked: a line shifted by one column is refused at that column, not
+    // read with its digits moved.
+    const std::string good = fixture_read("minima_table.txt");
+    const std::string head = good.substr(0, good.find("\nRZCAS") + 1);
+    const std::string row = rows_of(good)[0];
+    const auto table = [&](const std::string& line) { return head + line + "\n"; };
+    // A line with `with` at column `at` (from 1), or `with` put in before it.
+    const auto put = [&](std::size_t at, std::string_view with) {
+        std::string line = row;
+        return table(line.replace(at - 1, with.size(), with));
+    };
+    const auto inserted = [&](std::size_t at, std::string_view with) {
+        std::string line = row;
+        return table(line.insert(at - 1, with));
+    };
+    const struct {
+        const char* name;
+        std::string table;
+        const char* words;
+    } cases[] = {
+        {"an X in each blank column", put(31, "X"),
+         "line 4, column 31: a blank is expected between the star and the time"},
+        {"", put(46, "X"), "line 4, column 46: a blank is expected between the time and the scale"},
+        {"", put(54, "X"),
+         "line 4, column 54: a blank is expected between the scale and the error"},
+        {"", put(63, "X"), "line 4, column 63: a blank is expected between the error and the type"},
+        {"", put(68, "X"), "line 4, column 68: a blank is expected between the type and the E"},
+        {"", put(81, "X"), "line 4, column 81: a blank is expected between the E and the O-C"},
+        {"", put(95, "X"), "line 4, column 95: a blank is expected between the O-C and the filter"},
+        {"", put(102, "X"),
+         "line 4, column 102: a blank is expected between the filter and the points"},
+        {"", put(112, "X"),
+         "line 4, column 112: a blank is expected between the points and the method"},
+        {"", put(141, "X"),
+         "line 4, column 141: a blank is expected between the method and the observer code"},
+        {"a tab for a blank", put(54, "\t"),
+         "line 4, column 54: a blank is expected between the scale and the error"},
+        // Read by their columns alone, these gave 0.000430 and 6 points, a
+        // star's name of 31 characters cut, 150 points and "bc".
+        {"one more blank before the error", inserted(55, " "),
+         "line 4, column 63: a blank is expected between the error and the type"},
+        {"a star's name into the time's blank", put(1, "RZCASRZCASRZCASRZCASRZCASRZCAS1"),
+         "line 4, column 31: a blank is expected between the star and the time"},
+        {"points ending a column late", put(109, "1500"),
+         "line 4, column 112: a blank is expected between the points and the method"},
+        {"an observer code a column early", table(row.substr(0, 140) + "Abc"),
+         "line 4, column 141: a blank is expected between the method and the observer code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "\n" + c.table);
+        auto read = minima_table_read(c.table);
+        ASSERT_TRUE(std::holds_alternative<conversion_error>(read));
+        EXPECT_EQ(located(std::get<conversion_error>(read)), c.words);
+        EXPECT_EQ(refusal(c.table, {minimum_at(2459990.95432)}), c.words);
+    }
+}
+
+TEST(MinimaTable, ReadsLinesEndedByCrLfOrLoneCrAsByLf) {
+    // The table split as the input is, at LF, CR LF or a lone CR: a table
+    // saved on another system reads alike, and is written back with LF.
+    const std::string lf = fixture_read("minima_table.txt");
+    const auto ended = [&](std::string_view end) {
+        std::string text;
+        for (const char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
+        return text;
+    };
+    const std::string added_lf = added(lf, {minimum_at(2459990.95432)});
+    for (const std::string_view end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end == "\r" ? "CR" : "CR LF");
+        const std::string text = ended(end);
+        auto read = minima_table_read(text);
+        ASSERT_TRUE(std::holds_alternative<minima_table>(read));
+        EXPECT_EQ(minima_table_write(std::get<minima_table>(read)), lf);
+        EXPECT_EQ(added(text, {minimum_at(2459990.95432)}), added_lf);
+        // Without its last line end, and refused at the same line.
+        EXPECT_EQ(added(text.substr(0, text.size() - end.size()), {minimum_at(2459990.95432)}),
+                  added_lf);
+        std::string bad = text;
+        bad.replace(bad.rfind("BJD_TDB"), 7, "JD_UTC ");
+        EXPECT_EQ(refusal(bad, {minimum_at(2459990.95432)}),
+                  "line 6: the scale \"JD_UTC\" is not BJD_TDB or HJD");
     }
 }
 
