@@ -143,8 +143,8 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                 part_text + " " + text + " は " + limit +
                     " 文字を超え、AAVSO 報告に入りません"};
     case failure_kind::date_before_utc:
-        return {"the date is before 1960, which UTC does not reach",
-                "日付が 1960 年より前で、UTC の範囲の外です"};
+        return {"the time " + text + " " + part_text + " is before 1960, which UTC does not reach",
+                "時刻 " + text + " " + part_text + " は 1960 年より前で、UTC の範囲の外です"};
     case failure_kind::input_missing:
         return {"no input file given", "入力ファイルが指定されていません"};
     case failure_kind::output_name_missing:

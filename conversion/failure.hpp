@@ -85,7 +85,8 @@ enum class failure_kind : std::uint8_t {
     month_not_a_month,       // `text`: the month field
     aavso_number_too_long,   // `part`: MAG, CMAG, KMAG or MERR; `text`: it
                              // as written; `limit`: the most characters
-    date_before_utc,         // a date before 1960, which UTC does not reach
+    date_before_utc,         // a date before 1960, which UTC does not reach:
+                             // `text` the date, `part` its scale's name
     // The run's files.
     input_missing,           // no input file given
     output_name_missing,     // `role`

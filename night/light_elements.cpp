@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "conversion_error.hpp"
 #include "field_read.hpp"
 #include "number_format.hpp"
 
@@ -171,8 +172,15 @@ std::variant<minimum_cycle, failure> minimum_cycle_find(two_part_date time, time
         return why;
     }
     minimum_cycle found;
-    found.observed = scale == elements.scale ? time
-                                             : date_convert(time, scale, elements.scale, *star);
+    try {
+        found.observed =
+            scale == elements.scale ? time : date_convert(time, scale, elements.scale, *star);
+    } catch (const conversion_error& e) {
+        // Told of the time as given, not of the instant in UTC it was
+        // taken through.
+        if (e.why().kind != failure_kind::date_before_utc) throw;
+        return date_before_utc_failure(time, time_scale_name(scale));
+    }
     // The time from the epoch, the whole days apart from the decimals: the
     // difference of the wholes is exact.
     const double since = (found.observed.whole - elements.epoch.whole) +

@@ -232,10 +232,20 @@ std::variant<minima_table, conversion_error> minima_table_read(std::string_view 
             why.part = table.star;
             return refusal_at(number, std::move(why));
         }
+        row->line = number;
         table.rows.push_back(std::move(*row));
     }
     if (number == 0) return refusal_at(1, failure_make(failure_kind::table_header_bad));
     return table;
+}
+
+std::variant<minimum_cycle, conversion_error> row_cycle_find(
+    const minima_row& row, const light_elements& elements,
+    const std::optional<sky_position>& star) {
+    auto found = minimum_cycle_find(row.time, row.scale, row.type, elements, star);
+    if (const failure* why = std::get_if<failure>(&found))
+        return refusal_at(why->kind == failure_kind::date_before_utc ? row.line : 0, *why);
+    return std::get<minimum_cycle>(found);
 }
 
 std::string minima_table_write(const minima_table& table) {
@@ -311,9 +321,8 @@ std::variant<std::string, conversion_error> minima_table_add(
     if (table.elements) {
         for (std::vector<minima_row>* rows : {&table.rows, &added})
             for (minima_row& row : *rows) {
-                const auto found = minimum_cycle_find(row.time, row.scale, row.type,
-                                                      *table.elements, star);
-                if (const failure* why = std::get_if<failure>(&found)) return refusal_at(0, *why);
+                const auto found = row_cycle_find(row, *table.elements, star);
+                if (const auto* why = std::get_if<conversion_error>(&found)) return *why;
                 const minimum_cycle& cycle = std::get<minimum_cycle>(found);
                 row.cycle = cycle.cycle;
                 row.type = cycle.type;

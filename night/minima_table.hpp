@@ -49,6 +49,7 @@ struct minima_row {
     std::uint64_t points = 0;
     std::string method;
     std::string observer;
+    std::uint64_t line = 0;  // the table's line it was read from; 0: a night's
 };
 
 // A table: its star, the light elements its O - C are against, its lines.
@@ -62,6 +63,14 @@ struct minima_table {
 // describes), or why it is not one: a conversion_error without a path, at
 // the table's line at fault.
 std::variant<minima_table, conversion_error> minima_table_read(std::string_view text);
+
+// Returns the cycle, type and O - C of `row` against `elements`
+// (minimum_cycle_find), or why not: a conversion_error without a path, at
+// the row's line for its time (before 1960 on the other scale), at none for
+// the star's position missing.
+std::variant<minimum_cycle, conversion_error> row_cycle_find(
+    const minima_row& row, const light_elements& elements,
+    const std::optional<sky_position>& star);
 
 // Returns the table as text: the header naming the star (and the elements,
 // if any), the columns' titles, and a line per minimum in time order.

@@ -79,9 +79,8 @@ std::variant<std::vector<oc_point>, conversion_error> oc_points_make(
     const std::optional<sky_position>& star) {
     std::vector<oc_point> points;
     for (const minima_row& row : table.rows) {
-        const auto found = minimum_cycle_find(row.time, row.scale, row.type, elements, star);
-        if (const failure* why = std::get_if<failure>(&found))
-            return conversion_error({}, 0, *why);
+        const auto found = row_cycle_find(row, elements, star);
+        if (const auto* why = std::get_if<conversion_error>(&found)) return *why;
         const minimum_cycle& cycle = std::get<minimum_cycle>(found);
         points.push_back({cycle.cycle, cycle.o_minus_c, static_cast<double>(row.error) * 1e-6,
                           cycle.type});

@@ -51,8 +51,7 @@ struct oc_diagram {
 
 // Returns the minima of `table` against `elements`, each O-C worked out
 // anew from its time (the table's own may be against other elements), in
-// the table's order; or why not (a conversion_error without path or line:
-// a line on the other scale than the elements' needs the star's position).
+// the table's order; or why not, as row_cycle_find says it.
 std::variant<std::vector<oc_point>, conversion_error> oc_points_make(
     const minima_table& table, const light_elements& elements,
     const std::optional<sky_position>& star);

@@ -357,5 +357,18 @@ TEST(MinimaTable, ReadsLinesEndedByCrLfOrLoneCrAsByLf) {
     }
 }
 
+TEST(MinimaTable, TimeBeforeUtcIsRefusedAtItsLine) {
+    // A line in HJD before 1960 cannot be taken to elements in BJD_TDB: UTC
+    // does not reach it. Refused at its line, naming its time.
+    const std::string table =
+        added({}, {minimum_at(2459960.086888), minimum_at(2430000.5, time_scale::hjd_utc)});
+    const std::string words =
+        "line 3: the time 2430000.500000 HJD is before 1960, which UTC does not reach";
+    EXPECT_EQ(refusal(table, {minimum_at(2459975.43217)}, elements_of("2443200.3063,1.1952478")),
+              words);
+    // Against HJD elements it needs no UTC, the other line does.
+    EXPECT_EQ(rows_of(added(table, {}, elements_of("2443200.3063,1.1952478,HJD"))).size(), 2u);
+}
+
 }  // namespace
 }  // namespace lumdat
