@@ -84,7 +84,8 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                     "が必要です"};
     case failure_kind::value_not_a_number:
         if (why.value == run_value::minimum_noise)
-            return {given + " is not a magnitude above zero", given + " は正の等級ではありません"};
+            return {given + " is not a magnitude above 0 and at most " + limit,
+                    given + " は 0 より大きく " + limit + " 以下の等級ではありません"};
         return {given + " is not a number", given + " は数値ではありません"};
     case failure_kind::value_out_of_range:
         if (why.value == run_value::utc_offset)

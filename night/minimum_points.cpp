@@ -99,11 +99,12 @@ std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value
 
 std::optional<double> minimum_noise_read(std::string_view text, std::vector<failure>& refusals) {
     const std::optional<double> noise = number_read(text);
-    if (noise && *noise > 0) return noise;
+    if (noise && *noise > 0 && *noise <= minimum_noise_most) return noise;
     failure why;
     why.kind = failure_kind::value_not_a_number;
     why.value = run_value::minimum_noise;
     why.text = text;
+    why.limit = minimum_noise_most;
     refusals.push_back(std::move(why));
     return std::nullopt;
 }

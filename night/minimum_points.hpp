@@ -33,8 +33,13 @@ struct minimum_bound {
 std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value which,
                                                 std::vector<failure>& refusals);
 
-// Returns the noise of one point that `text` gives, a magnitude above zero;
-// otherwise adds why to `refusals` and returns none.
+// The most noise of one point taken, in magnitudes: a point that noisy
+// tells nothing of a minimum.
+inline constexpr int minimum_noise_most = 10;
+
+// Returns the noise of one point that `text` gives, a magnitude above zero
+// and at most minimum_noise_most; otherwise adds why (its `limit` the most)
+// to `refusals` and returns none.
 std::optional<double> minimum_noise_read(std::string_view text, std::vector<failure>& refusals);
 
 // Gathers the mid-exposure instants and calibrated magnitudes of the

@@ -54,6 +54,28 @@ TEST(MinimumBound, RefusesWhatIsNoneOfThem) {
     }
 }
 
+TEST(MinimumNoise, TakesAMagnitudeAboveZeroAndAtMostTen) {
+    const struct {
+        const char* text;
+        std::optional<double> noise;
+    } cases[] = {
+        {"0.012", 0.012}, {"10", 10.0}, {"0", {}},     {"-0.01", {}},
+        {"10.001", {}},   {"1e300", {}}, {"inf", {}},  {"0.01 mag", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<failure> refusals;
+        EXPECT_EQ(minimum_noise_read(c.text, refusals), c.noise);
+        if (c.noise) {
+            EXPECT_TRUE(refusals.empty());
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(failure_words(refusals[0]), "noise of one point \"" + std::string(c.text) +
+                                                  "\" is not a magnitude above 0 and at most 10");
+    }
+}
+
 // An exposure of the night of 2023-01-15 at local `hours` after its
 // midnight (past 24 h), local time UT + 9 h.
 exposure night_exposure(double hours) {
