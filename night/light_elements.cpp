@@ -143,14 +143,8 @@ std::string light_elements_text(const light_elements& elements) {
 std::optional<minimum_type> minimum_type_read(std::string_view text,
                                               std::vector<failure>& refusals) {
     const std::string_view name = blanks_trim(text);
-    for (const minimum_type type : {minimum_type::primary, minimum_type::secondary}) {
-        const std::string_view known = minimum_type_name(type);
-        if (name.size() != known.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            same = same && (name[i] | 0x20) == known[i];
-        if (same) return type;
-    }
+    for (const minimum_type type : {minimum_type::primary, minimum_type::secondary})
+        if (is_same_in_any_case(name, minimum_type_name(type))) return type;
     failure why = failure_make(failure_kind::minimum_type_bad, std::string(text));
     why.value = run_value::minimum_type;
     refusals.push_back(std::move(why));

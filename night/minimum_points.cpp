@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "calendar.hpp"
+#include "field_read.hpp"
 
 namespace lumdat {
 namespace {
@@ -78,7 +79,7 @@ std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value
         if (minutes_text.size() > 2) {
             std::string_view suffix = minutes_text.substr(2);
             while (!suffix.empty() && suffix.front() == ' ') suffix.remove_prefix(1);
-            is_ut = suffix == "UT";
+            is_ut = is_same_in_any_case(suffix, "UT");
             if (is_ut) minutes_text = minutes_text.substr(0, 2);
         }
         const std::optional<int> hours = digits_read(text.substr(0, colon));

@@ -27,9 +27,10 @@ struct minimum_bound {
 };
 
 // Returns the end of the minimum's points that `text` gives: "hh:mm" in
-// local time (hours 0 to 33), "hh:mm UT", or a Julian Date (UTC, 2400000
-// or more); otherwise adds why to `refusals`, naming the end as `which`
-// (minimum_from or minimum_to), and returns none.
+// local time (hours 0 to 33), "hh:mm UT" ("UT" in any case, blanks before
+// it or none), or a Julian Date (UTC, 2400000 or more); otherwise adds why
+// to `refusals`, naming the end as `which` (minimum_from or minimum_to), and
+// returns none.
 std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value which,
                                                 std::vector<failure>& refusals);
 
