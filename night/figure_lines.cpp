@@ -115,8 +115,16 @@ worded words_of(const figure_line& line) {
     case figure_kind::fitted_elements: {
         const std::string elements = "M0 = " + at(0) + " \xC2\xB1 " + at(1) + " " + at(2);
         const std::string period = "P = " + at(3) + " \xC2\xB1 " + at(4) + " d";
+        const bool outside = at(5) == "outside";
         return {{"new elements", "新しい変光要素"},
-                {elements + ", " + period, elements + "、" + period}};
+                {elements + ", " + period +
+                     (outside ? "; these cannot be given as light elements (M0 from 2400000 to "
+                                "2600000, P from 0.001 to below 100000 d)"
+                              : ""),
+                 elements + "、" + period +
+                     (outside ? "; この値は変光要素として与えられません (M0 は 2400000 から "
+                                "2600000、P は 0.001 以上 100000 日未満)"
+                              : "")}};
     }
     case figure_kind::fit_scatter: {
         const std::string chi = at(1).empty() ? "" : "\xCF\x87\xC2\xB2/\xCE\xBD = " + at(1);

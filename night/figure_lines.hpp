@@ -39,7 +39,8 @@ enum class figure_kind {
                          // "given", points resampled to (or "")
     minimum_kvw_none,    // why Kwee-van Woerden gives none: its words
     minima_list,         // star, time, scale, error, colour, points, method
-    fitted_elements,     // M0, its error, its scale, P, its error
+    fitted_elements,     // M0, its error, its scale, P, its error; "outside"
+                         // where they cannot be given as light elements
     fit_scatter,         // minima, chi-square per degree of freedom (or ""),
                          // the errors' factor (or ""), correlation of M0 and P
 };
