@@ -65,10 +65,13 @@ void field_put(std::string& out, column_index c, std::string_view text) {
     if (!col.right && c != observer_c) out.append(pad, ' ');
 }
 
+// A time as the table writes it.
+std::string time_text(two_part_date time) { return units_text(julian_date_units(time, 6), {1, 6}); }
+
 std::string row_write(const minima_row& row) {
     std::string line;
     field_put(line, star_c, row.star);
-    field_put(line, time_c, units_text(julian_date_units(row.time, 6), {1, 6}));
+    field_put(line, time_c, time_text(row.time));
     field_put(line, scale_c, time_scale_name(row.scale));
     field_put(line, error_c, units_text(row.error, {1, 6}));
     field_put(line, type_c,
@@ -199,6 +202,51 @@ bool is_same_minimum(const minima_row& a, const minima_row& b) {
            same_minimum_days;
 }
 
+// Returns the night's lines `added` that the table takes: of those that are
+// the same minimum (one cycle; without elements, within a tenth of a day),
+// the one of the smallest of `errors` (each line's), the first found of
+// equals. Adds to `left_out` a line of figures for each that stands for
+// others, which are left out.
+std::vector<minima_row> night_minima_keep(std::vector<minima_row>& added,
+                                          const std::vector<double>& errors,
+                                          std::vector<figure_line>& left_out) {
+    std::vector<std::size_t> order(added.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return errors[a] < errors[b]; });
+    std::vector<std::size_t> kept;
+    std::vector<std::vector<std::size_t>> others;  // of each kept, those it stands for
+    for (const std::size_t i : order) {
+        const auto same = std::find_if(kept.begin(), kept.end(), [&](std::size_t k) {
+            return is_same_minimum(added[k], added[i]);
+        });
+        if (same != kept.end()) {
+            others[static_cast<std::size_t>(same - kept.begin())].push_back(i);
+        } else {
+            kept.push_back(i);
+            others.emplace_back();
+        }
+    }
+    std::vector<minima_row> rows;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const minima_row& row = added[kept[k]];
+        if (!others[k].empty()) {
+            const auto [first, last] = std::minmax_element(
+                others[k].begin(), others[k].end(), [&](std::size_t a, std::size_t b) {
+                    return added[a].time.days() < added[b].time.days();
+                });
+            left_out.push_back({figure_kind::minima_left_out,
+                                {std::to_string(others[k].size()),
+                                 row.cycle ? decimals_text(*row.cycle, 1) : "",
+                                 time_text(row.time), std::string(time_scale_name(row.scale)),
+                                 units_text(row.error, {1, 6}), time_text(added[*first].time),
+                                 time_text(added[*last].time)}});
+        }
+        rows.push_back(std::move(added[kept[k]]));
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::variant<minima_table, conversion_error> minima_table_read(std::string_view text) {
@@ -270,7 +318,7 @@ std::string minima_table_write(const minima_table& table) {
     return text;
 }
 
-std::variant<std::string, conversion_error> minima_table_add(
+std::variant<minima_table_added, conversion_error> minima_table_add(
     std::optional<std::string_view> table_text, std::span<const table_minimum> minima,
     const std::optional<light_elements>& elements, const std::optional<sky_position>& star) {
     minima_table table;
@@ -281,6 +329,7 @@ std::variant<std::string, conversion_error> minima_table_add(
     }
     if (elements) table.elements = elements;
     std::vector<minima_row> added;
+    std::vector<double> errors;  // each one's, as found
     for (const table_minimum& m : minima) {
         if (std::optional<failure> why = texts_refusal(m)) return refusal_at(0, *why);
         const std::string night_star(blanks_trim(m.star));
@@ -315,6 +364,7 @@ std::variant<std::string, conversion_error> minima_table_add(
         row.method = blanks_trim(m.method);
         row.observer = blanks_trim(m.observer);
         added.push_back(std::move(row));
+        errors.push_back(m.error);
     }
     // Every line against the elements, the old ones as well: the header
     // names the elements all the table's O - C are against.
@@ -329,11 +379,13 @@ std::variant<std::string, conversion_error> minima_table_add(
                 row.o_minus_c = o_minus_c_units(cycle, *table.elements);
             }
     }
-    for (minima_row& row : added) {
+    minima_table_added result;
+    for (minima_row& row : night_minima_keep(added, errors, result.left_out)) {
         std::erase_if(table.rows, [&](const minima_row& old) { return is_same_minimum(old, row); });
         table.rows.push_back(std::move(row));
     }
-    return minima_table_write(table);
+    result.text = minima_table_write(table);
+    return result;
 }
 
 }  // namespace lumdat

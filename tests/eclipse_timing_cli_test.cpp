@@ -246,6 +246,53 @@ TEST(EclipseTiming, MalformedTablesAreRefusedWhereTheyGoWrong) {
     }
 }
 
+// Minima of one night at one cycle give one line, the one of the smallest
+// error; those left out are told, and the input is not failed for them.
+TEST(EclipseTiming, OneCycleKeepsOneMinimumAndTellsTheOthers) {
+    const temp_folder folder;
+    // The eclipse night and the same eclipse six hours later: two minima a
+    // quarter of a day apart, one cycle of a ten-day period.
+    std::string twice = eclipse_night_moved(0);
+    const auto two_digits = [](int n) {
+        return std::string{char('0' + n / 10), char('0' + n % 10)};
+    };
+    std::istringstream lines(eclipse_night_moved(0));
+    for (std::string line; std::getline(lines, line);) {
+        int day = std::stoi(line.substr(0, 2)), hour = std::stoi(line.substr(9, 2)) + 6;
+        if (hour >= 24) hour -= 24, ++day;
+        line.replace(0, 2, two_digits(day));
+        twice += line.replace(9, 2, two_digits(hour)) + "\n";
+    }
+    const std::string night = folder.file_write("night.txt", twice);
+    const std::string table = folder / "table.txt";
+    const std::vector<std::string> timing =
+        args_join({{"-q", "--minimum", "--minima-table", table}, rz_cas});
+
+    // Without elements, a quarter of a day apart: two lines.
+    cli_result r = cli_run(args_join({timing, {night}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(table_rows(file_read(table)).size(), 2u);
+    const std::string first = table_rows(file_read(table))[0].substr(31, 14);
+    const std::string second = table_rows(file_read(table))[1].substr(31, 14);
+
+    // One cycle: one line, the other told.
+    std::filesystem::remove(table);
+    r = cli_run(args_join({timing, {"--elements", "2459960.0,10", night}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = table_rows(file_read(table));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string kept = rows[0].substr(31, 14);
+    const std::string other = kept == first ? second : first;
+    EXPECT_EQ(r.err, "lumdat2std: " + table + ": the table of minima keeps one line a cycle: " +
+                         kept + " BJD_TDB of cycle E 0.0, error " + rows[0].substr(54, 8) +
+                         " d, the smallest; 1 more minimum of that cycle left out, " + other +
+                         "\n");
+    // Both minima are printed, as found.
+    EXPECT_NE(r.out.find("minimum         " + first), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("minimum         " + second), std::string::npos) << r.out;
+}
+
 // Killed at any moment, a run leaves the table as it was or with the
 // night's line: never a part of it, nor a temporary beside it.
 TEST(EclipseTiming, KilledRunLeavesTheTableWhole) {

@@ -1,8 +1,12 @@
 // Tests of the table of minima: its layout, reading, refusals, and nights
 // added to it with their lines replaced by cycle or by time.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -43,7 +47,23 @@ std::string added(std::optional<std::string_view> table, std::vector<table_minim
         ADD_FAILURE() << refused->what();
         return {};
     }
-    return std::get<std::string>(result);
+    return std::get<minima_table_added>(result).text;
+}
+
+// What minima_table_add left out, in English; fails the test where it
+// refuses.
+std::vector<std::string> left_out(std::optional<std::string_view> table,
+                                  std::vector<table_minimum> minima,
+                                  std::optional<light_elements> elements = {}) {
+    auto result = minima_table_add(table, minima, elements, rz_cas);
+    std::vector<std::string> words;
+    if (auto* refused = std::get_if<conversion_error>(&result)) {
+        ADD_FAILURE() << refused->what();
+        return words;
+    }
+    for (const figure_line& line : std::get<minima_table_added>(result).left_out)
+        words.push_back(figure_words(line));
+    return words;
 }
 
 // A refusal as "line N: words", or "line N, column C: words".
@@ -355,6 +375,108 @@ TEST(MinimaTable, ReadsLinesEndedByCrLfOrLoneCrAsByLf) {
         EXPECT_EQ(refusal(bad, {minimum_at(2459990.95432)}),
                   "line 6: the scale \"JD_UTC\" is not BJD_TDB or HJD");
     }
+}
+
+TEST(MinimaTable, MinimaOfOneKeyInANightKeepTheSmallestError) {
+    // A line's key is its cycle E (without elements, its time within a
+    // tenth of a day): of the night's minima of one key the table keeps the
+    // one of the smallest error, the first found of equals, and tells what
+    // it left out.
+    const std::optional<light_elements> short_period = elements_of("2455000.12345,0.28734612");
+    const double primary = 2455000.12345 + 0.28734612 * 20000;  // 2460747.04585
+    const auto at = [](double days, double error) {
+        table_minimum m = minimum_at(days);
+        m.error = error;
+        return m;
+    };
+    const struct {
+        const char* name;
+        std::optional<light_elements> elements;
+        std::vector<table_minimum> minima;
+        std::vector<std::string> times;  // the lines' times
+        std::vector<std::string> told;
+    } cases[] = {
+        {"three of one cycle, a secondary apart",
+         short_period,
+         {at(primary - 0.02, 0.0003), at(primary + 0.01, 0.0001), at(primary + 0.03, 0.0002),
+          at(primary + 0.1437, 0.0005)},
+         {"2460747.055850", "2460747.189550"},
+         {"the table of minima keeps one line a cycle: 2460747.055850 BJD_TDB of cycle E "
+          "20000.0, error 0.000100 d, the smallest; 2 more minima of that cycle left out, "
+          "2460747.025850 to 2460747.075850"}},
+        {"within a tenth of a day, without elements",
+         {},
+         {at(2459960.08, 0.0002), at(2459961.0, 0.0003), at(2459960.13, 0.0001)},
+         {"2459960.130000", "2459961.000000"},
+         {"the table of minima keeps one line a minimum: 2459960.130000 BJD_TDB, error "
+          "0.000100 d, the smallest; 1 more minimum within a tenth of a day of it left out, "
+          "2459960.080000"}},
+        {"equal errors: the first found",
+         {},
+         {at(2459960.13, 0.0001), at(2459960.08, 0.0001)},
+         {"2459960.130000"},
+         {"the table of minima keeps one line a minimum: 2459960.130000 BJD_TDB, error "
+          "0.000100 d, the smallest; 1 more minimum within a tenth of a day of it left out, "
+          "2459960.080000"}},
+        {"every key once: nothing left out",
+         short_period,
+         {at(primary, 0.0001), at(primary + 0.1437, 0.0001)},
+         {"2460747.045850", "2460747.189550"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = added({}, c.minima, c.elements);
+        std::vector<std::string> times;
+        for (const std::string& row : rows_of(table)) times.push_back(row.substr(31, 14));
+        EXPECT_EQ(times, c.times) << table;
+        EXPECT_EQ(left_out({}, c.minima, c.elements), c.told);
+    }
+    // A table's line of the key is replaced by the night's kept minimum.
+    const std::string before = added({}, {at(primary, 0.0001)}, short_period);
+    const std::string after =
+        added(before, {at(primary + 0.02, 0.0004), at(primary - 0.01, 0.0002)}, short_period);
+    ASSERT_EQ(rows_of(after).size(), 1u);
+    EXPECT_EQ(rows_of(after)[0].substr(31, 14), "2460747.035850");
+}
+
+TEST(MinimaTable, ManyMinimaOfANightGiveOneLineAKey) {
+    // 1,952 minima found over half a day of a star of 0.29 day: a line for
+    // each half cycle they fall at, each the one of the smallest error.
+    const light_elements elements = elements_of("2455000.12345,0.28734612");
+    const double primary = 2455000.12345 + 0.28734612 * 20000;
+    std::mt19937_64 random(7);
+    std::vector<int> order(1952);
+    for (int i = 0; i < 1952; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<table_minimum> minima;
+    std::map<double, std::pair<double, std::string>> best;  // E: the least error, its time
+    for (int i = 0; i < 1952; ++i) {
+        table_minimum m = minimum_at(primary - 0.25 + i * 0.000256);
+        m.error = 0.00001 + order[i] * 0.000001;  // each apart in the table's digits
+        const double cycle =
+            std::round(2 * (m.time.days() - 2455000.12345) / 0.28734612) / 2;
+        char time[32];
+        std::snprintf(time, sizeof time, "%.6f", m.time.days());
+        if (!best.contains(cycle) || m.error < best[cycle].first) best[cycle] = {m.error, time};
+        minima.push_back(m);
+    }
+    auto result = minima_table_add({}, minima, elements, rz_cas);
+    ASSERT_TRUE(std::holds_alternative<minima_table_added>(result));
+    const minima_table_added& table = std::get<minima_table_added>(result);
+    const std::vector<std::string> rows = rows_of(table.text);
+    ASSERT_EQ(rows.size(), best.size());
+    std::size_t kept = 0;
+    for (const std::string& row : rows) {
+        const double cycle = std::stod(row.substr(68, 12));
+        ASSERT_TRUE(best.contains(cycle)) << row;
+        EXPECT_EQ(row.substr(31, 14), best[cycle].second) << row;
+        ++kept;
+    }
+    std::size_t left = 0;
+    for (const figure_line& line : table.left_out) left += std::stoul(line.values[0]);
+    EXPECT_EQ(kept + left, 1952u);
+    EXPECT_EQ(table.left_out.size(), best.size());
 }
 
 TEST(MinimaTable, TimeBeforeUtcIsRefusedAtItsLine) {

@@ -41,7 +41,7 @@ std::string table_of(const std::vector<table_minimum>& minima,
                      std::optional<light_elements> elements) {
     auto made = minima_table_add({}, minima, elements, std::nullopt);
     if (auto* refused = std::get_if<conversion_error>(&made)) ADD_FAILURE() << refused->what();
-    return std::get<std::string>(made);
+    return std::get<minima_table_added>(made).text;
 }
 
 oc_diagram diagram_of(const std::string& table, const light_elements& elements) {

@@ -125,7 +125,7 @@ const text_kind text_kinds[] = {
          if (figure_words(line).empty()) return std::string();
          return figures_text({&line, 1}, l);
      },
-     static_cast<int>(figure_kind::fit_scatter)},
+     static_cast<int>(figure_kind::minima_left_out)},
 };
 
 TEST(WordsLanguage, EveryKindOfTextIsWordedInBothLanguages) {
