@@ -91,7 +91,8 @@ constexpr std::string_view usage_text =
     "                        writes them, or 00 to 09), hh:mm UT, or a Julian\n"
     "                        Date (default: the first exposure)\n"
     "  --minimum-to TIME     take points up to TIME (default: the last)\n"
-    "  --minimum-noise MAG   the noise of one point (default: estimated)\n"
+    "  --minimum-noise MAG   the noise of one point, above 0 and at most 10\n"
+    "                        (default: estimated)\n"
     "  --minimum-type TYPE   primary or secondary: the minimum's type where no\n"
     "                        elements tell it\n"
     "  --elements M0,P[,SCALE]  the star's light elements: epoch (a Julian\n"
@@ -610,6 +611,13 @@ int outputs_tell(const options& o, const std::string& input, const run_result& r
     // The reports have landed; a night, or a dip in it, that gives no time
     // of minimum is told and fails the input.
     out << exposures.minimum_text();
+    // Minima of one cycle that the table of minima left out are told, the
+    // input not failed: the table holds the one of the smallest error.
+    if (const std::vector<std::string> left_out = exposures.table_left_out(); !left_out.empty()) {
+        out.flush();
+        for (const std::string& words : left_out)
+            err << program << ": " << night.minima_table_path << ": " << words << "\n";
+    }
     const std::vector<std::string> refusals = exposures.minimum_refusals();
     if (refusals.empty()) return 0;
     out.flush();

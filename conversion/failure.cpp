@@ -7,11 +7,11 @@
 namespace lumdat {
 namespace {
 
-// The reference magnitude as typed, shortened for a message.
+// The reference magnitude as typed, shortened for a message, escaped.
 std::string typed_quote(std::string_view text) {
     constexpr std::size_t shown = 24;
-    if (text.size() <= shown) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, shown)) + "...\"";
+    if (text.size() <= shown) return "\"" + text_escape(text) + "\"";
+    return "\"" + text_escape(text.substr(0, shown)) + "...\"";
 }
 
 std::string system_text(int code) { return std::strerror(code); }
@@ -65,12 +65,16 @@ bool takes_na(run_value value) {
 both_words<std::string> words_of(const failure& why, std::string_view subject,
                                  words_language language) {
     const std::string named(subject.empty() ? run_value_name(why.value, language) : subject);
-    const std::string quoted = named + " \"" + text_escape(why.text) + "\"";
-    const std::string typed = named + " \"" + why.text + "\"";
+    // The texts given or found, escaped here once for every message: a
+    // control byte (NUL, CR, a line end) shows as an escape, never as
+    // itself.
+    const std::string text = text_escape(why.text);
+    const std::string part_text = text_escape(why.part);
+    const std::string quoted = named + " \"" + text + "\"";
     const std::string role(output_role_name(why.role, language));
     const std::string given = named + " " + typed_quote(why.text);
     const std::string limit = std::to_string(why.limit);
-    const std::string part = "\"" + why.part + "\"";
+    const std::string part = "\"" + part_text + "\"";
     const bool na = takes_na(why.value);
     switch (why.kind) {
     case failure_kind::value_missing:
@@ -80,7 +84,8 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                     "が必要です"};
     case failure_kind::value_not_a_number:
         if (why.value == run_value::minimum_noise)
-            return {given + " is not a magnitude above zero", given + " は正の等級ではありません"};
+            return {given + " is not a magnitude above 0 and at most " + limit,
+                    given + " は 0 より大きく " + limit + " 以下の等級ではありません"};
         return {given + " is not a number", given + " は数値ではありません"};
     case failure_kind::value_out_of_range:
         if (why.value == run_value::utc_offset)
@@ -94,16 +99,16 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
         return {given + " is not +hh:mm or -hh:mm", given + " は +hh:mm か -hh:mm の形ではありません"};
     case failure_kind::angle_malformed:
         if (why.value == run_value::declination)
-            return {typed + " is not degrees:minutes:seconds or decimal degrees",
-                    typed + " は 度:分:秒 でも 10 進の度でもありません"};
-        return {typed + " is not hours:minutes:seconds or decimal degrees",
-                typed + " は 時:分:秒 でも 10 進の度でもありません"};
+            return {quoted + " is not degrees:minutes:seconds or decimal degrees",
+                    quoted + " は 度:分:秒 でも 10 進の度でもありません"};
+        return {quoted + " is not hours:minutes:seconds or decimal degrees",
+                quoted + " は 時:分:秒 でも 10 進の度でもありません"};
     case failure_kind::angle_out_of_range:
     case failure_kind::sexagesimal_out_of_range: {
         const auto range =
             angle_range(why.value, why.kind == failure_kind::angle_out_of_range);
-        return {typed + " is out of range: " + std::string(range.english),
-                typed + " は範囲外です: " + std::string(range.japanese)};
+        return {quoted + " is out of range: " + std::string(range.english),
+                quoted + " は範囲外です: " + std::string(range.japanese)};
     }
     case failure_kind::text_empty:
         return {named + " is empty" + (na ? " (write na for none)" : ""),
@@ -126,23 +131,21 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
         return {quoted + " is longer than " + limit + " characters",
                 quoted + " は " + limit + " 文字を超えています"};
     case failure_kind::colour_without_filter:
-        return {named + " \"" + text_escape(why.text) + "\" has no AAVSO filter (accepted: " +
-                    why.part + ")",
-                named + " \"" + text_escape(why.text) +
-                    "\" に当たる AAVSO のフィルターがありません (使えるもの: " + why.part + ")"};
+        return {quoted + " has no AAVSO filter (accepted: " + part_text + ")",
+                quoted + " に当たる AAVSO のフィルターがありません (使えるもの: " + part_text + ")"};
     case failure_kind::month_blank:
         return {"the month is blank (01 to 12)", "月が空白です (01 から 12)"};
     case failure_kind::month_not_a_month:
-        return {"month " + why.text + " is not a month (01 to 12)",
-                "月 " + why.text + " は月ではありません (01 から 12)"};
+        return {"month " + text + " is not a month (01 to 12)",
+                "月 " + text + " は月ではありません (01 から 12)"};
     case failure_kind::aavso_number_too_long:
-        return {why.part + " " + why.text + " is longer than " + limit +
+        return {part_text + " " + text + " is longer than " + limit +
                     " characters, more than the AAVSO report takes",
-                why.part + " " + why.text + " は " + limit +
+                part_text + " " + text + " は " + limit +
                     " 文字を超え、AAVSO 報告に入りません"};
     case failure_kind::date_before_utc:
-        return {"the date is before 1960, which UTC does not reach",
-                "日付が 1960 年より前で、UTC の範囲の外です"};
+        return {"the time " + text + " " + part_text + " is before 1960, which UTC does not reach",
+                "時刻 " + text + " " + part_text + " は 1960 年より前で、UTC の範囲の外です"};
     case failure_kind::input_missing:
         return {"no input file given", "入力ファイルが指定されていません"};
     case failure_kind::output_name_missing:
@@ -165,52 +168,55 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
     }
     case failure_kind::output_short:
         return {"cannot write " + role, role + "に書き込みきれません"};
+    // Words already, in the language asked: not a text given.
     case failure_kind::minimum_refused: return {why.text, why.text};
     case failure_kind::fields_miscounted:
         if (why.value == run_value::site)
-            return {typed + " is not LAT,LON or LAT,LON,HEIGHT",
-                    typed + " は 緯度,経度 か 緯度,経度,標高 の形ではありません"};
-        return {typed + " are not M0,P or M0,P,SCALE",
-                typed + " は M0,P か M0,P,時刻系 の形ではありません"};
+            return {quoted + " is not LAT,LON or LAT,LON,HEIGHT",
+                    quoted + " は 緯度,経度 か 緯度,経度,標高 の形ではありません"};
+        return {quoted + " are not M0,P or M0,P,SCALE",
+                quoted + " は M0,P か M0,P,時刻系 の形ではありません"};
     case failure_kind::epoch_bad:
-        return {typed + ": the epoch M0 " + part + " is not a Julian Date from 2400000 to 2600000",
-                typed + ": 元期 M0 " + part + " が 2400000 から 2600000 のユリウス日ではありません"};
+        return {quoted + ": the epoch M0 " + part + " is not a Julian Date from 2400000 to 2600000",
+                quoted + ": 元期 M0 " + part + " が 2400000 から 2600000 のユリウス日ではありません"};
     case failure_kind::period_bad:
-        return {typed + ": the period P " + part +
+        return {quoted + ": the period P " + part +
                     " is not a number of days from 0.001 to below 100000",
-                typed + ": 周期 P " + part + " が 0.001 以上 100000 未満の日数ではありません"};
+                quoted + ": 周期 P " + part + " が 0.001 以上 100000 未満の日数ではありません"};
     case failure_kind::time_scale_bad:
-        return {typed + ": the scale " + part + " is not BJD_TDB or HJD",
-                typed + ": 時刻系 " + part + " が BJD_TDB でも HJD でもありません"};
+        return {quoted + ": the scale " + part + " is not BJD_TDB or HJD",
+                quoted + ": 時刻系 " + part + " が BJD_TDB でも HJD でもありません"};
     case failure_kind::latitude_bad:
-        return {typed + ": the latitude " + part + " is not degrees from -90 to +90",
-                typed + ": 緯度 " + part + " が -90 度から +90 度の値ではありません"};
+        return {quoted + ": the latitude " + part + " is not degrees from -90 to +90",
+                quoted + ": 緯度 " + part + " が -90 度から +90 度の値ではありません"};
     case failure_kind::longitude_bad:
-        return {typed + ": the longitude " + part +
+        return {quoted + ": the longitude " + part +
                     " is not degrees from -180 to +180 (east positive)",
-                typed + ": 経度 " + part + " が -180 度から +180 度 (東が正) の値ではありません"};
+                quoted + ": 経度 " + part + " が -180 度から +180 度 (東が正) の値ではありません"};
     case failure_kind::height_bad:
-        return {typed + ": the height " + part + " is not metres from -500 to +9000",
-                typed + ": 標高 " + part + " が -500 m から +9000 m の値ではありません"};
+        return {quoted + ": the height " + part + " is not metres from -500 to +9000",
+                quoted + ": 標高 " + part + " が -500 m から +9000 m の値ではありません"};
     case failure_kind::minimum_type_bad:
-        return {typed + " is not primary or secondary",
-                typed + " は primary (主極小) でも secondary (副極小) でもありません"};
+        return {quoted + " is not primary or secondary",
+                quoted + " は primary (主極小) でも secondary (副極小) でもありません"};
     case failure_kind::table_header_bad:
         return {"the first line is not the table's header \"# minima of STAR\"",
                 "1 行目が表の見出し \"# minima of STAR\" ではありません"};
     case failure_kind::table_field_missing:
-        return {"the line ends before its " + why.part,
-                "行が " + why.part + " の欄より前で終わっています"};
+        return {"the line ends before its " + part_text,
+                "行が " + part_text + " の欄より前で終わっています"};
     case failure_kind::table_field_bad: {
         const auto form = column_form(why.part);
-        return {"the " + why.part + " \"" + text_escape(why.text) + "\" is not " +
-                    std::string(form.english),
-                why.part + " の欄の \"" + text_escape(why.text) + "\" が " +
+        return {"the " + part_text + " \"" + text + "\" is not " + std::string(form.english),
+                part_text + " の欄の \"" + text + "\" が " +
                     std::string(form.japanese) + "ではありません"};
     }
+    case failure_kind::table_blank_expected:
+        return {"a blank is expected between the " + part_text + " and the " + text,
+                part_text + " と " + text + " の欄の間は空白でなければなりません"};
     case failure_kind::table_other_star:
-        return {"the table holds minima of " + part + ", not of \"" + why.text + "\"",
-                "この表は " + part + " の極小時刻の表で、\"" + why.text + "\" のものではありません"};
+        return {"the table holds minima of " + part + ", not of \"" + text + "\"",
+                "この表は " + part + " の極小時刻の表で、\"" + text + "\" のものではありません"};
     case failure_kind::fit_too_few:
         return {"a fit of the light elements needs minima at two cycles or more; they are at " +
                     limit,
@@ -325,7 +331,7 @@ std::optional<failure> typed_text_refusal(std::string_view text, run_value value
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\r' || c == '\n') return refused(failure_kind::text_line_end);
         if (byte < 0x20 || byte > 0x7e) {
-            why.part = text_escape(std::string_view(&c, 1));
+            why.part = std::string(1, c);
             return refused(failure_kind::text_not_ascii);
         }
     }

@@ -74,7 +74,7 @@ enum class failure_kind : std::uint8_t {
     text_empty,
     text_blank,
     text_line_end,
-    text_not_ascii,          // `part`: the byte, as a message shows it
+    text_not_ascii,          // `part`: the byte
     text_delimiter,          // holds ","
     text_hash,               // holds "#"
     text_quote,              // holds '"'
@@ -85,7 +85,8 @@ enum class failure_kind : std::uint8_t {
     month_not_a_month,       // `text`: the month field
     aavso_number_too_long,   // `part`: MAG, CMAG, KMAG or MERR; `text`: it
                              // as written; `limit`: the most characters
-    date_before_utc,         // a date before 1960, which UTC does not reach
+    date_before_utc,         // a date before 1960, which UTC does not reach:
+                             // `text` the date, `part` its scale's name
     // The run's files.
     input_missing,           // no input file given
     output_name_missing,     // `role`
@@ -112,6 +113,8 @@ enum class failure_kind : std::uint8_t {
     table_header_bad,        // the first line is not "# minima of STAR"
     table_field_missing,     // `part`: the column the line stops before
     table_field_bad,         // `part`: the column; `text`: what it holds
+    table_blank_expected,    // `part` and `text`: the columns either side
+                             // of the blank column that is not blank
     table_other_star,        // `part`: the table's star; `text`: the night's
     fit_too_few,             // `limit`: the cycles apart the minima lie at
 };
@@ -158,7 +161,8 @@ std::string text_escape(std::string_view text);
 // Returns the failure in the core's words in `language`, without file and
 // line: the words the command line, the window and the page show. A refused
 // value is named `subject` (such as "reference magnitude"); without one, by
-// its name in `language`. The system's error text stays the system's.
+// its name in `language`. Every text given or found is quoted as
+// text_escape writes it. The system's error text stays the system's.
 std::string failure_words(const failure& why, std::string_view subject = {},
                           words_language language = words_language::english);
 

@@ -40,9 +40,10 @@ std::int64_t decimal_units(double value, int decimals);
 // Returns `units` as units_write writes them with `pattern`.
 std::string units_text(std::int64_t units, number_pattern pattern);
 
-// Returns `value` with `decimals` (0 to 9) decimals, the double times
-// 10^decimals rounded half away from zero: for a figure that no report
-// pattern writes, such as a time of minimum.
+// Returns `value` with `decimals` (0 to 18; the value times 10^decimals
+// below 2^63) decimals, the double times 10^decimals rounded half away from
+// zero: for a figure that no report pattern writes, such as a time of
+// minimum or a fitted error.
 std::string decimals_text(double value, int decimals);
 
 // "00" to "99", for writing two digits at a time.

@@ -27,14 +27,20 @@ struct minimum_bound {
 };
 
 // Returns the end of the minimum's points that `text` gives: "hh:mm" in
-// local time (hours 0 to 33), "hh:mm UT", or a Julian Date (UTC, 2400000
-// or more); otherwise adds why to `refusals`, naming the end as `which`
-// (minimum_from or minimum_to), and returns none.
+// local time (hours 0 to 33), "hh:mm UT" ("UT" in any case, blanks before
+// it or none), or a Julian Date (UTC, 2400000 or more); otherwise adds why
+// to `refusals`, naming the end as `which` (minimum_from or minimum_to), and
+// returns none.
 std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value which,
                                                 std::vector<failure>& refusals);
 
-// Returns the noise of one point that `text` gives, a magnitude above zero;
-// otherwise adds why to `refusals` and returns none.
+// The most noise of one point taken, in magnitudes: a point that noisy
+// tells nothing of a minimum.
+inline constexpr int minimum_noise_most = 10;
+
+// Returns the noise of one point that `text` gives, a magnitude above zero
+// and at most minimum_noise_most; otherwise adds why (its `limit` the most)
+// to `refusals` and returns none.
 std::optional<double> minimum_noise_read(std::string_view text, std::vector<failure>& refusals);
 
 // Gathers the mid-exposure instants and calibrated magnitudes of the

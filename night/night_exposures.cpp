@@ -131,12 +131,14 @@ void night_exposures::table_write() {
         text.flush();
         return;
     }
-    std::variant<std::string, conversion_error> made = minima_table_add(
+    std::variant<minima_table_added, conversion_error> made = minima_table_add(
         request_.minima_table_text, minima, request_.elements, request_.star);
     if (const auto* why = std::get_if<conversion_error>(&made))
         throw why->located(request_.minima_table_path, 0);
-    text.append(std::get<std::string>(made));
+    minima_table_added& added = std::get<minima_table_added>(made);
+    text.append(added.text);
     text.flush();
+    table_left_out_ = std::move(added.left_out);
 }
 
 night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
@@ -158,6 +160,13 @@ std::vector<std::string> night_exposures::minimum_refusals() const {
     if (!minima_) return words;
     for (const night_minimum_refusal& refusal : minima_->refused)
         words.push_back(night_refusal_words(refusal, *minima_, clock(), request_.language));
+    return words;
+}
+
+std::vector<std::string> night_exposures::table_left_out() const {
+    std::vector<std::string> words;
+    for (const figure_line& line : table_left_out_)
+        words.push_back(figure_words(line, request_.language));
     return words;
 }
 

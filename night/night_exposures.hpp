@@ -105,6 +105,10 @@ public:
     // in the request's language, each as the command line prints it after "no time of
     // minimum" (": words", or " near 26:12:05 local (17:12:05 UT): words").
     std::vector<std::string> minimum_refusals() const;
+    // Returns what the table of minima left out of the night's minima (of
+    // those of one cycle it keeps one line), a sentence each in the
+    // request's language, once the run has closed; empty where it left none.
+    std::vector<std::string> table_left_out() const;
     // Returns the times of minimum found and refused, with `minimum` in the
     // request, once the run has closed.
     const std::optional<night_minima>& minima() const { return minima_; }
@@ -129,6 +133,7 @@ private:
     std::optional<night_minima> minima_;
     // The summary's first and last exposure as BJD_TDB and HJD.
     std::optional<std::pair<sky_dates, sky_dates>> span_dates_;
+    std::vector<figure_line> table_left_out_;  // as minima_table_add told it
     void table_write();
 };
 

@@ -32,7 +32,7 @@ void site_sky::night_prepare(two_part_date utc) {
     if (!(utc.days() >= 2436934.5) ||
         eraApco13(utc.whole, utc.part, 0, site_.longitude, site_.latitude, site_.height, 0, 0,
                   0, 0, 0, 0.55, &prepared->astrom, &equation_of_origins) < 0)
-        throw conversion_error({}, 0, failure_make(failure_kind::date_before_utc));
+        throw conversion_error({}, 0, date_before_utc_failure(utc, "JD_UTC"));
     // The star's place in the CIRS changes by aberration and precession by
     // under an arcsecond a day: taken once for the night.
     eraAtciq(star_.right_ascension, star_.declination, 0, 0, 0, 0, &prepared->astrom,

@@ -263,7 +263,9 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--minimum", "--minimum-to", "tonight", "x.txt"},
          "--minimum-to \"tonight\" is neither hh:mm (local time), hh:mm UT nor a Julian Date"},
         {{"--minimum", "--minimum-noise", "-0.01", "x.txt"},
-         "--minimum-noise \"-0.01\" is not a magnitude above zero"},
+         "--minimum-noise \"-0.01\" is not a magnitude above 0 and at most 10"},
+        {{"--minimum", "--minimum-noise", "1e300", "x.txt"},
+         "--minimum-noise \"1e300\" is not a magnitude above 0 and at most 10"},
     };
     for (const auto& c : cases) usage_error_check(c.args, c.message);
 }

@@ -180,6 +180,119 @@ TEST(EclipseTiming, RefusedRunsLeaveTheTableAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(folder / "oc.svg"));
 }
 
+// A malformed table is refused at its line (and column), naming the file,
+// and left byte for byte as it was; a table whose lines end in CR LF or a
+// lone CR reads as one ended by LF.
+TEST(EclipseTiming, MalformedTablesAreRefusedWhereTheyGoWrong) {
+    const temp_folder folder;
+    const std::string night = folder.file_write("night.txt", eclipse_night_moved(0));
+    const std::string table = folder / "table.txt";
+    const std::vector<std::string> timing =
+        args_join({{"-q", "--minimum", "--minima-table", table}, rz_cas, elements});
+    ASSERT_EQ(cli_run(args_join({timing, {night}})).status, 0);
+    const std::string good = file_read(table);
+    const std::string row = table_rows(good)[0];  // line 4
+    // The good table with its lines ended by `end`.
+    const auto ended = [&](const std::string& text, std::string_view end) {
+        std::string out;
+        for (const char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
+    std::string shifted = row;
+    shifted.insert(54, " ");  // one more blank before the error
+    std::string old_hjd = row;
+    old_hjd.replace(31, 22, "2430000.500000 HJD    ");
+    std::string nul_star = good;
+    nul_star.replace(good.find("RZ Cas"), 6, std::string("RZ\0Cas", 6));
+    const struct {
+        const char* name;
+        std::string text;
+        std::string words;
+    } cases[] = {
+        {"a line shifted by a column", good + shifted + "\n",
+         table + ":5:63: a blank is expected between the error and the type"},
+        {"an X in a blank column",
+         ended(good, "\r").replace(good.size() - row.size() - 1 + 111, 1, "X"),
+         table + ":4:112: a blank is expected between the points and the method"},
+        {"lines ended by a lone CR", ended(good + "RZ Cas x\n", "\r"),
+         table + ":5: the line ends before its time"},
+        {"a time before 1960 on another scale", good + old_hjd + "\n",
+         table + ":5: the time 2430000.500000 HJD is before 1960, which UTC does not reach"},
+        {"a NUL in the table's star", nul_star,
+         table + ":4: the table holds minima of \"RZ\\x00Cas\", not of \"RZ Cas\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.file_write("table.txt", c.text);
+        const cli_result r = cli_run(args_join({timing, {night}}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "lumdat2std: " + c.words + "\n");
+        EXPECT_EQ(file_read(table), c.text);
+        // The O-C diagram refuses the table alike, where it reads its lines.
+        if (c.words.find(":5:") == std::string::npos) continue;
+        const cli_result oc = cli_run(args_join(
+            {{"--oc-plot", folder / "oc.svg", "--minima-table", table}, rz_cas, elements}));
+        EXPECT_EQ(oc.status, 1);
+        EXPECT_EQ(oc.err, "lumdat2std: " + c.words + "\n");
+        EXPECT_FALSE(std::filesystem::exists(folder / "oc.svg"));
+    }
+    // Lines ended by CR LF or a lone CR: the night again replaces its line,
+    // the table written back as it is with LF.
+    for (const std::string_view end : {"\r\n", "\r"}) {
+        folder.file_write("table.txt", ended(good, end));
+        const cli_result r = cli_run(args_join({timing, {night}}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(file_read(table), good);
+    }
+}
+
+// Minima of one night at one cycle give one line, the one of the smallest
+// error; those left out are told, and the input is not failed for them.
+TEST(EclipseTiming, OneCycleKeepsOneMinimumAndTellsTheOthers) {
+    const temp_folder folder;
+    // The eclipse night and the same eclipse six hours later: two minima a
+    // quarter of a day apart, one cycle of a ten-day period.
+    std::string twice = eclipse_night_moved(0);
+    const auto two_digits = [](int n) {
+        return std::string{char('0' + n / 10), char('0' + n % 10)};
+    };
+    std::istringstream lines(eclipse_night_moved(0));
+    for (std::string line; std::getline(lines, line);) {
+        int day = std::stoi(line.substr(0, 2)), hour = std::stoi(line.substr(9, 2)) + 6;
+        if (hour >= 24) hour -= 24, ++day;
+        line.replace(0, 2, two_digits(day));
+        twice += line.replace(9, 2, two_digits(hour)) + "\n";
+    }
+    const std::string night = folder.file_write("night.txt", twice);
+    const std::string table = folder / "table.txt";
+    const std::vector<std::string> timing =
+        args_join({{"-q", "--minimum", "--minima-table", table}, rz_cas});
+
+    // Without elements, a quarter of a day apart: two lines.
+    cli_result r = cli_run(args_join({timing, {night}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(table_rows(file_read(table)).size(), 2u);
+    const std::string first = table_rows(file_read(table))[0].substr(31, 14);
+    const std::string second = table_rows(file_read(table))[1].substr(31, 14);
+
+    // One cycle: one line, the other told.
+    std::filesystem::remove(table);
+    r = cli_run(args_join({timing, {"--elements", "2459960.0,10", night}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = table_rows(file_read(table));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string kept = rows[0].substr(31, 14);
+    const std::string other = kept == first ? second : first;
+    EXPECT_EQ(r.err, "lumdat2std: " + table + ": the table of minima keeps one line a cycle: " +
+                         kept + " BJD_TDB of cycle E 0.0, error " + rows[0].substr(54, 8) +
+                         " d, the smallest; 1 more minimum of that cycle left out, " + other +
+                         "\n");
+    // Both minima are printed, as found.
+    EXPECT_NE(r.out.find("minimum         " + first), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("minimum         " + second), std::string::npos) << r.out;
+}
+
 // Killed at any moment, a run leaves the table as it was or with the
 // night's line: never a part of it, nor a temporary beside it.
 TEST(EclipseTiming, KilledRunLeavesTheTableWhole) {

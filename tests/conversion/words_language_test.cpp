@@ -125,7 +125,7 @@ const text_kind text_kinds[] = {
          if (figure_words(line).empty()) return std::string();
          return figures_text({&line, 1}, l);
      },
-     static_cast<int>(figure_kind::fit_scatter)},
+     static_cast<int>(figure_kind::minima_left_out)},
 };
 
 TEST(WordsLanguage, EveryKindOfTextIsWordedInBothLanguages) {
@@ -179,6 +179,47 @@ TEST(WordsLanguage, ErrorAtItsFileAndLine) {
         EXPECT_EQ(located_text(error), c.english);
         EXPECT_EQ(located_text(error, {}, words_language::japanese), c.japanese);
     }
+    // A column where the failure names one: the command line's what() as a
+    // compiler writes it, the page's and the window's in words.
+    const conversion_error column("minima.txt", 4,
+                                  failure_make(failure_kind::month_not_a_month, "14"), 54);
+    EXPECT_EQ(std::string(column.what()), "minima.txt:4:54: month 14 is not a month (01 to 12)");
+    EXPECT_EQ(located_text(column),
+              "minima.txt, line 4, column 54: month 14 is not a month (01 to 12)");
+    EXPECT_EQ(located_text(column, {}, words_language::japanese),
+              "minima.txt、4 行目 54 桁目: 月 14 は月ではありません (01 から 12)");
+    EXPECT_EQ(located_text(column.located("other.txt", 9)), located_text(column));
+}
+
+TEST(WordsLanguage, QuotedTextsShowEveryControlByteEscaped) {
+    // Whatever a failure quotes, given or found, its control bytes are
+    // escaped: a NUL does not cut the message short, a CR or a line end does
+    // not break it.
+    const std::string given = std::string("R\0Z", 3) + "\r\n\t\x01\x7F";
+    const std::string escaped = "R\\x00Z\\r\\n\\t\\x01\\x7F";
+    for (int i = 0; i <= static_cast<int>(failure_kind::fit_too_few); ++i) {
+        const auto kind = static_cast<failure_kind>(i);
+        if (kind == failure_kind::minimum_refused) continue;  // its words, not a text
+        failure why = failure_of(i);
+        why.text = given;
+        why.part = given;
+        for (const words_language language : {words_language::english, words_language::japanese}) {
+            const std::string words = failure_words(why, {}, language);
+            SCOPED_TRACE(std::to_string(i) + ": " + words);
+            EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            }));
+        }
+    }
+    // Where they are quoted, as text_escape writes them.
+    failure star = failure_make(failure_kind::table_other_star, "RZCAS");
+    star.part = given;
+    EXPECT_EQ(failure_words(star),
+              "the table holds minima of \"" + escaped + "\", not of \"RZCAS\"");
+    failure ra = failure_make(failure_kind::angle_malformed, "02:48\n55");
+    ra.value = run_value::right_ascension;
+    EXPECT_EQ(failure_words(ra),
+              "right ascension \"02:48\\n55\" is not hours:minutes:seconds or decimal degrees");
 }
 
 // What a night gives in one language: the summary, the minimum's lines,

@@ -26,6 +26,10 @@ TEST(MinimumBound, ReadsLocalTimeUtAndJulianDates) {
         {"9:05", 9 * 60 + 5, {}, {}},
         {"21:00 UT", {}, 21 * 60, {}},
         {"21:00UT", {}, 21 * 60, {}},
+        // UT in any case, with a blank or without.
+        {"21:30 ut", {}, 21 * 60 + 30, {}},
+        {"21:30ut", {}, 21 * 60 + 30, {}},
+        {"21:30 Ut", {}, 21 * 60 + 30, {}},
         {"00:00 UT", {}, 0, {}},
         {"2459960.125", {}, {}, 2459960.125},
         {"2400000", {}, {}, 2400000.0},
@@ -43,14 +47,37 @@ TEST(MinimumBound, ReadsLocalTimeUtAndJulianDates) {
 }
 
 TEST(MinimumBound, RefusesWhatIsNoneOfThem) {
-    for (const char* text : {"34:00", "24:00 UT", "21:60", "21:0", "210:00", "21:00 ut",
-                             "21:00 JD", "2399999.9", "", "tonight", "-21:00", "2.4e6"}) {
+    for (const char* text : {"34:00", "24:00 UT", "24:00 ut", "21:60", "21:0", "210:00",
+                             "21:00 uts", "21:00 u", "21:00 JD", "2399999.9", "", "tonight",
+                             "-21:00", "2.4e6"}) {
         std::vector<failure> refusals;
         EXPECT_FALSE(minimum_bound_read(text, run_value::minimum_to, refusals)) << text;
         ASSERT_EQ(refusals.size(), 1u) << text;
         EXPECT_EQ(failure_words(refusals[0]),
                   "end of the minimum's points \"" + std::string(text) +
                       "\" is neither hh:mm (local time), hh:mm UT nor a Julian Date");
+    }
+}
+
+TEST(MinimumNoise, TakesAMagnitudeAboveZeroAndAtMostTen) {
+    const struct {
+        const char* text;
+        std::optional<double> noise;
+    } cases[] = {
+        {"0.012", 0.012}, {"10", 10.0}, {"0", {}},     {"-0.01", {}},
+        {"10.001", {}},   {"1e300", {}}, {"inf", {}},  {"0.01 mag", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<failure> refusals;
+        EXPECT_EQ(minimum_noise_read(c.text, refusals), c.noise);
+        if (c.noise) {
+            EXPECT_TRUE(refusals.empty());
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(failure_words(refusals[0]), "noise of one point \"" + std::string(c.text) +
+                                                  "\" is not a magnitude above 0 and at most 10");
     }
 }
 

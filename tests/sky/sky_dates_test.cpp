@@ -52,7 +52,8 @@ TEST(SkyDates, RefusesADateBeforeUtc) {
         sky_dates_make({2430000.5, 0}, {0, 0});  // 1941
         ADD_FAILURE() << "no refusal";
     } catch (const conversion_error& e) {
-        EXPECT_EQ(e.detail(), "the date is before 1960, which UTC does not reach");
+        EXPECT_EQ(e.detail(),
+                  "the time 2430000.500000 JD_UTC is before 1960, which UTC does not reach");
     }
 }
 
