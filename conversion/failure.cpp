@@ -156,7 +156,7 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                 std::string(output_role_name(why.other_role, language)) + "と" + role +
                     "が同じファイルです"};
     case failure_kind::report_write_protected:
-        return {"the report is write-protected", "報告が書き込み禁止です"};
+        return {"the " + role + " is write-protected", role + "が書き込み禁止です"};
     case failure_kind::output_exists: return {"the " + role + " exists", role + "がすでにあります"};
     case failure_kind::system: {
         const auto action = action_words(why, language);

@@ -91,7 +91,7 @@ enum class failure_kind : std::uint8_t {
     output_name_missing,     // `role`
     output_is_input,         // `role` would replace the input
     outputs_same_file,       // `other_role` and `role` are one file
-    report_write_protected,
+    report_write_protected,  // `role`
     output_exists,           // `role`
     system,                  // `action` on `role` failed with `code`
     output_short,            // a stream took less than it was given

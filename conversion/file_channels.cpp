@@ -153,6 +153,8 @@ report_channel::report_channel(std::string path, output_role role, bool keep_exi
         replaces_ = true;
         mode_ = existing.st_mode & 07777;
     }
+    // A report that is there is written anew, not created.
+    const system_action making = replaces_ ? system_action::write : system_action::create;
     // An unnamed file vanishes with the process, however it ends; it gets
     // a name only when the reports land.
     int code = fault_at(file_step::unnamed_create, path_);
@@ -166,7 +168,7 @@ report_channel::report_channel(std::string path, output_role role, bool keep_exi
     }
     // File systems without unnamed files refuse them in one of these ways.
     if (code != EOPNOTSUPP && code != EISDIR && code != EINVAL)
-        throw system_error_make(path_, code, system_action::create, role_);
+        throw system_error_make(path_, code, making, role_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporary_name_make(path_);
         fd_ = ::open(temporary_.c_str(),
@@ -176,7 +178,7 @@ report_channel::report_channel(std::string path, output_role role, bool keep_exi
     }
     code = errno;
     temporary_.clear();
-    throw system_error_make(path_, code, system_action::create, role_);
+    throw system_error_make(path_, code, making, role_);
 }
 
 report_channel::~report_channel() { discard(); }

@@ -165,11 +165,11 @@ TEST(EclipseTiming, RefusedRunsLeaveTheTableAsItWas) {
               0);
     EXPECT_EQ(file_read(fresh), before);
 
-    // A write-protected table is refused, and kept.
+    // A write-protected table is refused as such, and kept.
     ASSERT_EQ(::chmod(table.c_str(), 0444), 0);
     const cli_result r = cli_run(args_join({timing, {night}}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(table), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "lumdat2std: " + table + ": the table of minima is write-protected\n");
     EXPECT_EQ(file_read(table), before);
 
     const cli_result none = cli_run(args_join(
