@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -84,6 +85,23 @@ void folder_sync(const std::string& folder) {
 }
 
 }  // namespace
+
+bool is_same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    const bool a_exists = ::stat(a.c_str(), &sa) == 0;
+    const bool b_exists = ::stat(b.c_str(), &sb) == 0;
+    if (a_exists && b_exists)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (a_exists != b_exists) return false;
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    auto normal = [&](const std::string& p) {
+        fs::path full = fs::weakly_canonical(fs::absolute(p, ignored), ignored);
+        if (full.empty()) full = fs::absolute(p, ignored).lexically_normal();
+        return full;
+    };
+    return normal(a) == normal(b);
+}
 
 input_channel::input_channel(std::string path, output_role role)
     : path_(std::move(path)), role_(role) {

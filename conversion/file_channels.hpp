@@ -42,6 +42,11 @@ private:
     char single_ = 0;
 };
 
+// Returns true when `a` and `b` name one file: the same inode where both
+// exist (through any symbolic links), else the same absolute path once "."
+// and ".." are resolved.
+bool is_same_file(const std::string& a, const std::string& b);
+
 // Refuses, before anything is written, a report that cannot be made at
 // `path`: a folder, or an existing file the user may not write (one with no
 // write permission bit counts as such for every user). Throws
