@@ -141,8 +141,9 @@ constexpr std::string_view usage_text =
     "them as they were. A write-protected report is never replaced.\n"
     "\n"
     "Exit status: 0 when every input converted, 1 when any failed, 2 for a\n"
-    "usage error (a refused AAVSO text or colour code included), 130 when\n"
-    "interrupted (SIGINT, SIGTERM or SIGHUP).\n";
+    "usage error (a refused AAVSO text or colour code, and an --oc-plot FILE\n"
+    "that is an input, a report or the table, included; nothing is converted\n"
+    "then), 130 when interrupted (SIGINT, SIGTERM or SIGHUP).\n";
 
 // What getopt_long returns for each option: the letter of a short option,
 // and a code past every letter for one that is only long.
@@ -535,9 +536,50 @@ parse_result refusals_tell(const std::vector<failure>& refusals, std::ostream& e
     return {false, 2};
 }
 
+// The reports of one input: as given for the one input, or derived from it.
+struct input_reports {
+    std::string std_path, vsnet_path, plot_path, aavso_path;
+};
+
+// Returns the reports of `input`.
+input_reports input_reports_of(const options& o, const std::string& input) {
+    const report_paths derived = report_paths_derive(input);
+    return {o.is_given(std_id) ? o.request.std_path : derived.std_path,
+            o.is_given(vsnet_id) ? o.request.vsnet_path : derived.vsnet_path,
+            o.is_given(plot_path_id) ? o.night.plot_path : report_path_derive(input, "svg"),
+            o.is_given(aavso_path_id) ? o.night.aavso_path
+                                      : report_path_derive(input, "aavso.txt")};
+}
+
+// The O-C diagram, drawn once the inputs are done, against every file the
+// command reads or writes: each input, its reports, the table. One of them
+// is a usage error, told before any input converts.
+parse_result oc_plot_apart_check(const options& o, std::ostream& err) {
+    if (!o.is_given(oc_plot_id)) return {};
+    std::vector<run_file> files;
+    if (o.night.minima_table)
+        files.push_back({o.night.minima_table_path, output_role::minima_table});
+    for (const std::string& input : o.inputs) {
+        input_reports reports = input_reports_of(o, input);
+        files.push_back({input, output_role::none});
+        files.push_back({std::move(reports.std_path), output_role::std_report});
+        files.push_back({std::move(reports.vsnet_path), output_role::vsnet_report});
+        if (o.night.plot) files.push_back({std::move(reports.plot_path), output_role::plot});
+        if (o.aavso)
+            files.push_back({std::move(reports.aavso_path), output_role::aavso_report});
+    }
+    try {
+        files_apart_check({o.oc_plot, output_role::oc_plot}, files);
+    } catch (const conversion_error& e) {
+        return usage_error(err, e.what());
+    }
+    return {};
+}
+
 // Checks the options as parsed and completes the requests from them. Then
 // reads the values the core takes (the star's position, the AAVSO texts,
-// the reference magnitude) and tells every one refused, before any input is
+// the reference magnitude) and tells every one refused, and refuses an O-C
+// diagram that is another file of the command, before any input is
 // converted.
 parse_result options_check(options& o, std::ostream& err) {
     for (const auto check : {inputs_check, companions_check, minimum_check, aavso_check})
@@ -570,7 +612,7 @@ parse_result options_check(options& o, std::ostream& err) {
                 reference_magnitude_read(o.reference, refusals))
             r.reference = *read;
     if (!refusals.empty()) return refusals_tell(refusals, err);
-    return {};
+    return oc_plot_apart_check(o, err);
 }
 
 // Tells on `err` the lines of `input` that are not an exposure: how many,
@@ -640,18 +682,17 @@ void conversion_error_tell(const conversion_error& e, const run_request& request
 int input_convert(options& o, const std::string& input,
                   const run_progress& progress, std::ostream& out,
                   std::ostream& err) {
-    const report_paths derived = report_paths_derive(input);
+    // A path given is for the one input; the others are derived from each.
+    input_reports reports = input_reports_of(o, input);
     run_request& request = o.request;
     request.input_path = input;
-    // A path given is for the one input; the others are derived from each.
-    if (!o.is_given(std_id)) request.std_path = derived.std_path;
-    if (!o.is_given(vsnet_id)) request.vsnet_path = derived.vsnet_path;
+    request.std_path = std::move(reports.std_path);
+    request.vsnet_path = std::move(reports.vsnet_path);
 
     // The night's further outputs, made from the same lines.
     night_request night = o.night;
-    if (!o.is_given(plot_path_id)) night.plot_path = report_path_derive(input, "svg");
-    if (!o.is_given(aavso_path_id))
-        night.aavso_path = report_path_derive(input, "aavso.txt");
+    night.plot_path = std::move(reports.plot_path);
+    night.aavso_path = std::move(reports.aavso_path);
     const bool further =
         night.summary || night.plot || night.aavso || night.minimum.wanted;
     try {

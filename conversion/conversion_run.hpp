@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -108,6 +109,19 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
                          std::streambuf& vsnet_report, const run_request& request,
                          const run_progress& progress = {},
                          record_observer* observer = nullptr);
+
+// A file a run reads or writes, as a refusal names it: its path, and its
+// role (none: the input).
+struct run_file {
+    std::string path;
+    output_role role = output_role::none;
+};
+
+// Refuses `file` when it is one file (is_same_file) with any of `others`,
+// before either is touched: throws conversion_error naming its path,
+// output_is_input when the other is the input, else outputs_same_file.
+// Files without a path are passed over.
+void files_apart_check(const run_file& file, std::span<const run_file> others);
 
 // Performs one whole run: opens the input, then the std report, then the
 // vsnet report (and the observer's further reports), and converts. Every

@@ -55,6 +55,26 @@ both_words<std::string_view> column_form(std::string_view column) {
     return {"as the table writes it", "表の書き方どおりの値"};
 }
 
+// What a file that is not a regular one is, as a refusal says it: `key` as
+// the file layer names it.
+both_words<std::string_view> file_type_words(std::string_view key) {
+    if (key == "fifo") return {"a FIFO (named pipe)", "FIFO (名前付きパイプ)"};
+    if (key == "character device") return {"a character device", "キャラクターデバイス"};
+    if (key == "block device") return {"a block device", "ブロックデバイス"};
+    if (key == "socket") return {"a socket", "ソケット"};
+    return {"not a file", "ファイルではないもの"};
+}
+
+// A size in bytes, as a refusal says it: in MiB when it is a whole number
+// of them.
+both_words<std::string> size_words(std::int64_t bytes) {
+    if (bytes > 0 && bytes % (1 << 20) == 0) {
+        const std::string mib = std::to_string(bytes >> 20) + " MiB";
+        return {mib, mib};
+    }
+    return {std::to_string(bytes) + " bytes", std::to_string(bytes) + " バイト"};
+}
+
 // Whether a value is written `na` when there is none (the AAVSO report's).
 bool takes_na(run_value value) {
     return value == run_value::aavso_name || value == run_value::aavso_observer ||
@@ -159,8 +179,21 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                 std::string(output_role_name(why.other_role, language)) + "と" + role +
                     "が同じファイルです"};
     case failure_kind::report_write_protected:
-        return {"the report is write-protected", "報告が書き込み禁止です"};
+        return {"the " + role + " is write-protected", role + "が書き込み禁止です"};
     case failure_kind::output_exists: return {"the " + role + " exists", role + "がすでにあります"};
+    case failure_kind::not_regular_file: {
+        const auto type = file_type_words(why.part);
+        return {"the " + role + " is not a regular file: " + std::string(type.english),
+                role + "は通常のファイルではありません: " + std::string(type.japanese)};
+    }
+    case failure_kind::file_too_large: {
+        const auto size = size_words(why.limit);
+        return {"the " + role + " is larger than " + size.english + ", the most that is read",
+                role + "が読み込める大きさの上限 " + size.japanese + " を超えています"};
+    }
+    case failure_kind::link_dangling:
+        return {"the " + role + " is a symbolic link to " + why.text + ", which does not exist",
+                role + "は " + why.text + " へのシンボリックリンクですが、その先にファイルがありません"};
     case failure_kind::system: {
         const auto action = action_words(why, language);
         return {action.english + ": " + system_text(why.code),

@@ -92,8 +92,13 @@ enum class failure_kind : std::uint8_t {
     output_name_missing,     // `role`
     output_is_input,         // `role` would replace the input
     outputs_same_file,       // `other_role` and `role` are one file
-    report_write_protected,
+    report_write_protected,  // `role`
     output_exists,           // `role`
+    not_regular_file,        // `role`; `part`: what it is instead: "fifo",
+                             // "character device", "block device", "socket"
+    file_too_large,          // `role`; `limit`: the most bytes read of it
+    link_dangling,           // `role` is a symbolic link; `text`: the file
+                             // it leads to, which does not exist
     system,                  // `action` on `role` failed with `code`
     output_short,            // a stream took less than it was given
     earlier_report_unremoved,  // replaced, but the earlier report stays

@@ -83,24 +83,23 @@ private:
 struct earlier_outputs {
     temp_folder folder;
     std::string input;
+    // The outputs of an earlier run: the reports, and a table of minima.
+    static constexpr const char* outputs[] = {"night.aavso.txt", "night.std", "night.svg",
+                                              "night.vst", "table.txt"};
 
     explicit earlier_outputs(const std::string& input_name = "night.txt",
                              const std::string& input_bytes = sample_input) {
         input = folder.file_write(input_name, input_bytes);
-        for (const char* name : {"night.std", "night.vst", "night.svg",
-                                 "night.aavso.txt"})
-            folder.file_write(name, std::string("old ") + name);
+        for (const char* name : outputs) folder.file_write(name, std::string("old ") + name);
     }
     // Checks that every earlier output holds its old bytes and nothing else
     // (no temporary) is in the folder but `extra`.
     void check_unchanged(const std::string& name,
                          std::vector<std::string> extra = {}) const {
-        for (const char* output : {"night.std", "night.vst", "night.svg",
-                                   "night.aavso.txt"})
+        for (const char* output : outputs)
             EXPECT_EQ(file_read(folder / output), std::string("old ") + output)
                 << name;
-        std::vector<std::string> expected = {"night.aavso.txt", "night.std",
-                                             "night.svg", "night.vst"};
+        std::vector<std::string> expected(std::begin(outputs), std::end(outputs));
         expected.push_back(input.substr(input.rfind('/') + 1));
         expected.insert(expected.end(), extra.begin(), extra.end());
         std::sort(expected.begin(), expected.end());
@@ -777,6 +776,12 @@ TEST(CommandLine, AMagnitudeTooLongForTheAavsoReportStopsTheRun) {
 
 // ---- Failed outputs --------------------------------------------------------
 
+// A night's time of minimum kept in the earlier run's table, and its O-C
+// diagram drawn after.
+const std::vector<std::string> oc_diagram = {
+    "--minimum", "--ra", "02:48:55.5", "--dec", "+69:38:07", "--elements",
+    "2443200.30641,1.19524781", "--minima-table", "@table.txt"};
+
 TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
     const struct {
         const char* name;
@@ -785,6 +790,7 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         std::vector<std::string> options;  // @ stands for the folder
         std::vector<std::string> extra;    // further entries made beforehand
         std::string message;               // after "lumdat2std: "
+        int status = 1;                    // 2: refused before any input
     } cases[] = {
         {"the AAVSO report in a missing folder", "night.txt", sample_input,
          args_join({{"--plot"}, aavso_identity, {"--aavso-path", "@missing/night.aavso.txt"}}),
@@ -810,6 +816,28 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         {"the AAVSO report over the plot", "night.txt", sample_input,
          args_join({{"--plot-path", "@x.svg"}, aavso_identity, {"--aavso-path", "@./x.svg"}}),
          {}, "@./x.svg: the SVG plot and the AAVSO report are the same file"},
+        // The O-C diagram, drawn after the inputs, against every other file
+        // of the command, before any input converts.
+        {"the O-C diagram over the table", "night.txt", sample_input,
+         args_join({oc_diagram, {"--oc-plot", "@table.txt"}}), {},
+         "@table.txt: the table of minima and the O-C diagram are the same file", 2},
+        {"the O-C diagram over the input", "night.txt", sample_input,
+         args_join({oc_diagram, {"--oc-plot", "@night.txt"}}), {},
+         "@night.txt: the O-C diagram would replace the input file", 2},
+        {"the O-C diagram over the std report the run writes", "night.txt", sample_input,
+         args_join({oc_diagram, {"--oc-plot", "@night.std"}}), {},
+         "@night.std: the std report and the O-C diagram are the same file", 2},
+        {"the O-C diagram over the vsnet report given", "night.txt", sample_input,
+         args_join({oc_diagram, {"--vsnet", "@night.vst", "--oc-plot", "@sub/../night.vst"}}),
+         {"sub"}, "@sub/../night.vst: the vsnet report and the O-C diagram are the same file",
+         2},
+        {"the O-C diagram over the picture given, neither there yet", "night.txt",
+         sample_input,
+         args_join({oc_diagram, {"--plot-path", "@p.svg", "--oc-plot", "@./p.svg"}}), {},
+         "@./p.svg: the SVG plot and the O-C diagram are the same file", 2},
+        {"the O-C diagram over the AAVSO report", "night.txt", sample_input,
+         args_join({oc_diagram, {"--aavso"}, aavso_identity, {"--oc-plot", "@night.aavso.txt"}}),
+         {}, "@night.aavso.txt: the AAVSO report and the O-C diagram are the same file", 2},
     };
     for (const auto& c : cases) {
         earlier_outputs earlier(c.input_name, c.input_bytes);
@@ -826,8 +854,10 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         const cli_result r = cli_run(args);
         std::string message = c.message;
         message.replace(0, 1, at);
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, "lumdat2std: " + message + "\n") << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.err, "lumdat2std: " + message + "\n" +
+                             (c.status == 2 ? "Try 'lumdat2std --help' for more information.\n" : ""))
+            << c.name;
         EXPECT_EQ(r.out, "") << c.name;  // no summary of a failed run
         earlier.check_unchanged(c.name, c.extra);
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "support/run_fixture.hpp"
 #include "support/line_list.hpp"
 #include "support/values_of.hpp"
+#include "conversion/file_channels.hpp"
 
 namespace lumdat {
 namespace {
@@ -382,6 +384,23 @@ TEST(ConversionRun, InputThatCanBeReadOnlyOnceIsConverted) {
     const auto [std_expected, vsnet_expected] = reports_make(input);
     EXPECT_EQ(file_read(request.std_path), std_expected);
     EXPECT_EQ(file_read(request.vsnet_path), vsnet_expected);
+}
+
+// A file that holds more than its size said when opened (one that grows
+// while it is read; a file of /proc, whose size is 0) is read only up to
+// the limit.
+TEST(FileChannels, TextIsReadOnlyUpToTheLimitWhateverTheSizeSaid) {
+    const std::string path = "/proc/self/status";
+    const std::optional<std::string> whole = text_read(path, output_role::minima_table);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->size(), 100u);
+    try {
+        text_read(path, output_role::minima_table, 100);
+        ADD_FAILURE() << "read past the limit";
+    } catch (const conversion_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path + ": the table of minima is larger than 100 bytes, the most that is read");
+    }
 }
 
 }  // namespace
