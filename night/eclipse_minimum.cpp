@@ -11,6 +11,7 @@
 
 #include "conversion_error.hpp"
 #include "dip_search.hpp"
+#include "number_format.hpp"
 #include "point_values.hpp"
 #include "symmetric_fit.hpp"
 
@@ -402,10 +403,8 @@ minimum_outcome dip_time(std::span<const double> times, std::span<const double> 
     return found;
 }
 
-// A count, or a whole part of a figure.
-std::string count_text(double count) {
-    return std::to_string(static_cast<long long>(count));
-}
+// A count, or a whole part of a figure: its whole number toward zero.
+std::string count_text(double count) { return decimals_text(std::trunc(count), 0); }
 
 both_words<std::string> branch_name(minimum_branch branch) {
     if (branch == minimum_branch::ingress) return {"ingress", "減光側"};

@@ -23,10 +23,11 @@ std::size_t nearest_at(const point_values& times, double time) {
                                     times.begin());
 }
 
-// The instant of a Julian Date (UTC), to the nearest instant unit.
-std::int64_t instant_of(double julian_date) {
-    return std::llround((julian_date - static_cast<double>(julian_date_epoch) / 100000) *
-                        static_cast<double>(instant_units_per_day));
+// The instant of a Julian Date (UTC), to the nearest instant unit; none
+// beyond the instants' range.
+std::optional<std::int64_t> instant_of(double julian_date) {
+    return whole_round((julian_date - static_cast<double>(julian_date_epoch) / 100000) *
+                       static_cast<double>(instant_units_per_day));
 }
 
 // A minimum's cycle against the light elements, and O - C, as a line of

@@ -143,15 +143,14 @@ std::variant<elements_fit, failure> elements_fit_make(std::span<const oc_point> 
 std::vector<figure_line> elements_fit_figures(const elements_fit& fit) {
     const int epoch_decimals = error_decimals(fit.epoch_error);
     const int period_decimals = error_decimals(fit.period_error);
-    const double scale = exact_tens[static_cast<std::size_t>(period_decimals)];
     std::vector<figure_line> lines;
     lines.push_back(
         {figure_kind::fitted_elements,
          {units_text(julian_date_units(fit.elements.epoch, epoch_decimals), {1, epoch_decimals}),
           decimals_text(fit.epoch_error, epoch_decimals),
           std::string(time_scale_name(fit.elements.scale)),
-          units_text(std::llround(fit.elements.period * scale), {1, period_decimals}),
-          units_text(std::llround(fit.period_error * scale), {1, period_decimals})}});
+          decimals_text(fit.elements.period, period_decimals),
+          decimals_text(fit.period_error, period_decimals)}});
     lines.push_back({figure_kind::fit_scatter,
                      {std::to_string(fit.minima),
                       fit.freedom > 0
