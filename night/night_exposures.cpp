@@ -62,7 +62,12 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
         airmass = sky_->airmass(utc_date_make(e.instant));
     if (request_.summary || request_.plot || (request_.aavso && request_.aavso->error_from_check))
         figures_.add(number, e, values, airmass);
-    if (request_.minimum.wanted) minimum_.take(e, run_.utc_offset_minutes, values.magnitude);
+    if (request_.minimum.wanted) {
+        const decimal_field& reference =
+            run_.reference_is_comparison ? values.fields.comparison : values.fields.check;
+        minimum_.take(e, run_.utc_offset_minutes, values.magnitude,
+                      std::min(values.fields.variable.decimals, reference.decimals));
+    }
     if (!request_.plot && !aavso_) return;
     const std::int64_t julian_date = julian_date_make(e.instant);
     if (request_.plot) points_.push_back(night_point_make(julian_date, values));

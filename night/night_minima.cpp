@@ -126,8 +126,11 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
         const std::size_t k = nearest_at(times, time);
         return times[k] - utc_date_make(static_cast<std::int64_t>(instants[k])).days();
     };
-    for (const minimum_outcome& outcome :
-         eclipse_minima_find(times, magnitudes, request.settings)) {
+    // No estimate of the points' noise goes below what rounding their
+    // magnitudes leaves.
+    eclipse_minimum_settings settings = request.settings;
+    settings.noise_least = rounding_noise(points.decimals());
+    for (const minimum_outcome& outcome : eclipse_minima_find(times, magnitudes, settings)) {
         if (const auto* why = std::get_if<minimum_refusal>(&outcome)) {
             std::optional<std::int64_t> instant;
             if (why->time && !times.empty())

@@ -62,7 +62,8 @@ struct night_minima_request {
 // Returns the times of minimum of `points`, which it puts in time order and
 // takes the times of: on BJD_TDB with the star's position (from the site,
 // exactly for each point, with one; else through the night's grid), else
-// on JD (UTC); with light elements, each one's cycle and O - C.
+// on JD (UTC); with light elements, each one's cycle and O - C. The points'
+// noise is estimated as no less than rounding their magnitudes leaves.
 night_minima night_minima_find(minimum_points& points, const night_minima_request& request);
 
 // Returns the lines of figures of every minimum found, star name and colour
