@@ -106,7 +106,7 @@ void night_exposures::run_close() {
     // Found before the reports land, so that the picture can mark them.
     if (request_.minimum.wanted)
         minima_ = night_minima_find(
-            minimum_, {request_.star, sky_ ? &*sky_ : nullptr, request_.minimum.settings,
+            minimum_, {request_.star, request_.site, request_.minimum.settings,
                        request_.elements, request_.type});
     // The picture is a report: in English, whatever the texts' language.
     if (request_.plot) picture_write(*plot_file_.out, words_language::english);

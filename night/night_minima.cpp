@@ -111,15 +111,14 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
         result.refused.push_back({why, std::nullopt});
         return result;
     }
-    // The times on the night's scale.
+    // The times on the night's scale, through the night's grid (from the
+    // site where there is one).
     point_values times(instants.size());
     std::optional<sky_dates_grid> grid;
-    if (star) grid.emplace(*star);
+    if (star) grid.emplace(*star, request.site);
     for (std::size_t i = 0; i < instants.size(); ++i) {
         const auto instant = static_cast<std::int64_t>(instants[i]);
-        times[i] = request.sky    ? request.sky->dates(utc_date_make(instant)).barycentric_tdb.days()
-                   : grid         ? grid->barycentric_days_at(instant)
-                                  : utc_date_make(instant).days();
+        times[i] = grid ? grid->barycentric_days_at(instant) : utc_date_make(instant).days();
     }
     // The scale less UTC near `time`: that of the nearest point.
     const auto scale_less_utc = [&](double time) {
@@ -145,8 +144,7 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
             // The HJD of the same instant: the offsets change slowly, so
             // those of an instant a light time off give it.
             const two_part_date utc{m.found.time, -m.scale_less_utc};
-            const sky_dates near =
-                request.sky ? request.sky->dates(utc) : sky_dates_make(utc, *star);
+            const sky_dates near = grid->dates(utc);
             m.heliocentric =
                 m.found.time + (near.heliocentric_utc.days() - near.barycentric_tdb.days());
         }
