@@ -13,6 +13,7 @@
 #include "eclipse/dip_search.hpp"
 #include "eclipse/point_values.hpp"
 #include "eclipse/symmetric_fit.hpp"
+#include "conversion/number_format.hpp"
 
 namespace lumdat {
 namespace {
@@ -314,8 +315,9 @@ std::variant<eclipse_minimum, minimum_refusal> kvw_find(std::span<const double> 
     result.noise_estimated = !settings.noise;
     result.noise = settings.noise
                        ? *settings.noise
-                       : std::sqrt(f.sums[static_cast<std::size_t>(smallest)] /
-                                   (2 * static_cast<double>(f.pairs - 1)));
+                       : noise_at_least(std::sqrt(f.sums[static_cast<std::size_t>(smallest)] /
+                                                  (2 * static_cast<double>(f.pairs - 1))),
+                                        settings.noise_least);
     const double z1 = static_cast<double>(f.pairs - 1);
     const double revised_c0 = 2 * z1 * result.noise * result.noise + c1 * c1 / (4 * c2);
     result.error = kvw_error(revised_c0, c1, c2, f.pairs).value_or(0) * step;
@@ -356,7 +358,7 @@ minimum_outcome dip_time(std::span<const double> times, std::span<const double> 
         return refused(refusal_make(dip_points_too_few, static_cast<double>(in_window),
                                     symmetric_fit_points_least));
     const std::optional<symmetric_fit> fit =
-        symmetric_fit_make(t, x, d.peak, half_width, settings.noise);
+        symmetric_fit_make(t, x, d.peak, half_width, settings.noise, settings.noise_least);
     if (!fit || fit->middle < d.core_start || fit->middle > d.core_end)
         return refused(refusal_make(middle_outside_dip));
 
@@ -384,7 +386,8 @@ minimum_outcome dip_time(std::span<const double> times, std::span<const double> 
     minimum_found found;
     found.time = start + fit->middle;
     found.error = fit->middle_error;
-    found.noise = settings.noise ? *settings.noise : fit->scatter;
+    found.noise =
+        settings.noise ? *settings.noise : noise_at_least(fit->scatter, settings.noise_least);
     found.noise_estimated = !settings.noise;
     found.point_noise = noise;
     found.correlation = fit->correlation;
@@ -402,10 +405,8 @@ minimum_outcome dip_time(std::span<const double> times, std::span<const double> 
     return found;
 }
 
-// A count, or a whole part of a figure.
-std::string count_text(double count) {
-    return std::to_string(static_cast<long long>(count));
-}
+// A count, or a whole part of a figure: its whole number toward zero.
+std::string count_text(double count) { return decimals_text(std::trunc(count), 0); }
 
 both_words<std::string> branch_name(minimum_branch branch) {
     if (branch == minimum_branch::ingress) return {"ingress", "減光側"};
@@ -522,7 +523,9 @@ std::vector<minimum_outcome> eclipse_minima_find(std::span<const double> times,
     const double start = times.front();
     point_values t(times.size());
     for (std::size_t i = 0; i < times.size(); ++i) t[i] = times[i] - start;
-    const double noise = settings.noise ? *settings.noise : point_noise_estimate(t, magnitudes);
+    const double noise =
+        settings.noise ? *settings.noise
+                       : noise_at_least(point_noise_estimate(t, magnitudes), settings.noise_least);
     const double least = dip_significance_least(times.size());
     const dip_list list = dips_find(t, magnitudes, noise, least);
     if (list.dips.empty()) {

@@ -17,6 +17,15 @@
 
 namespace lumdat {
 
+// Returns the noise of one magnitude written to `decimals` decimals (0 to
+// 9) from rounding alone: a unit of its last digit over sqrt(12), the
+// deviation of an error spread evenly over the unit.
+constexpr double rounding_noise(int decimals) {
+    double unit = 1;
+    for (int i = 0; i < decimals; ++i) unit /= 10;
+    return unit * 0.28867513459481287;  // 1 / sqrt(12)
+}
+
 // How the minimum is found.
 struct eclipse_minimum_settings {
     // Kwee-van Woerden's fold positions, half an index apart: odd and at
@@ -25,6 +34,10 @@ struct eclipse_minimum_settings {
     // The noise of one point, in the magnitudes' unit; when not given it is
     // estimated from the points.
     std::optional<double> noise;
+    // The least noise of one point an estimate gives: what rounding the
+    // magnitudes to their last written digit leaves (rounding_noise), so
+    // that points with no noise of their own still have an honest error.
+    double noise_least = rounding_noise(3);
 };
 
 // The time of minimum light by Kwee and van Woerden, and how it was found.

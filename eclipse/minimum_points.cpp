@@ -115,7 +115,8 @@ void minimum_points::reserve(std::size_t count) {
     magnitudes_.reserve(count);
 }
 
-void minimum_points::take(const exposure& e, int utc_offset_minutes, double magnitude) {
+void minimum_points::take(const exposure& e, int utc_offset_minutes, double magnitude,
+                          int decimals) {
     const std::int64_t instant = e.instant;
     if (!placed_) {
         placed_ = true;
@@ -149,6 +150,7 @@ void minimum_points::take(const exposure& e, int utc_offset_minutes, double magn
     high_ = std::max(high_, instant);
     times_.push_back(static_cast<double>(instant));
     magnitudes_.push_back(magnitude);
+    decimals_ = std::clamp(decimals, 0, decimals_);
 }
 
 std::optional<std::int64_t> minimum_points::night_first() const {

@@ -54,8 +54,9 @@ public:
     // Sets aside room for `count` points.
     void reserve(std::size_t count);
     // Takes exposure `e`, its local time `utc_offset_minutes` ahead of UT,
-    // of calibrated magnitude `magnitude`, when it lies in the range.
-    void take(const exposure& e, int utc_offset_minutes, double magnitude);
+    // of calibrated magnitude `magnitude` written to `decimals` decimals
+    // (the fewer of its two stars'), when it lies in the range.
+    void take(const exposure& e, int utc_offset_minutes, double magnitude, int decimals);
     // Puts the points in time order. Returns an instant two exposures share
     // (the earliest such), if any; the points then give no minimum.
     std::optional<std::int64_t> time_order();
@@ -68,6 +69,10 @@ public:
     // or not; none without one.
     std::optional<std::int64_t> night_first() const;
     std::optional<std::int64_t> night_last() const;
+    // The fewest decimals of the magnitudes taken into the points (0 to 9;
+    // 9 with none): their last written digit, which rounding leaves as
+    // noise.
+    int decimals() const { return decimals_; }
 
 private:
     minimum_bound from_, to_;
@@ -79,6 +84,7 @@ private:
     std::int64_t low_ = INT64_MAX, high_ = INT64_MIN;
     std::int64_t night_low_ = INT64_MAX, night_high_ = INT64_MIN;
     bool rising_ = true;  // no instant fell below the one before
+    int decimals_ = 9;
     // An instant taken twice, the first seen while the instants rise.
     std::optional<std::int64_t> repeat_;
 };

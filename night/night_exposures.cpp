@@ -62,7 +62,12 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
         airmass = sky_->airmass(utc_date_make(e.instant));
     if (request_.summary || request_.plot || (request_.aavso && request_.aavso->error_from_check))
         figures_.add(number, e, values, airmass);
-    if (request_.minimum.wanted) minimum_.take(e, run_.utc_offset_minutes, values.magnitude);
+    if (request_.minimum.wanted) {
+        const decimal_field& reference =
+            run_.reference_is_comparison ? values.fields.comparison : values.fields.check;
+        minimum_.take(e, run_.utc_offset_minutes, values.magnitude,
+                      std::min(values.fields.variable.decimals, reference.decimals));
+    }
     if (!request_.plot && !aavso_) return;
     const std::int64_t julian_date = julian_date_make(e.instant);
     if (request_.plot) points_.push_back(night_point_make(julian_date, values));
@@ -88,7 +93,7 @@ void night_exposures::run_close() {
     // Found before the reports land, so that the picture can mark them.
     if (request_.minimum.wanted)
         minima_ = night_minima_find(
-            minimum_, {request_.star, sky_ ? &*sky_ : nullptr, request_.minimum.settings,
+            minimum_, {request_.star, request_.site, request_.minimum.settings,
                        request_.elements, request_.type});
     // The picture is a report: in English, whatever the texts' language.
     if (request_.plot) picture_write(*plot_file_.out, words_language::english);

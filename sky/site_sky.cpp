@@ -53,7 +53,7 @@ double site_sky::altitude(two_part_date utc) {
     return ERFA_DPI / 2 - zenith_distance;
 }
 
-sky_dates site_sky::dates(two_part_date utc) {
+void site_sky::site_place(two_part_date utc, double (&place)[3]) {
     if (!night_ || !(std::abs(utc.days() - night_->prepared_at) <= 0.5)) [[unlikely]]
         night_prepare(utc);
     // The site at the instant: turned by the Earth's rotation angle (UT1
@@ -64,8 +64,22 @@ sky_dates site_sky::dates(two_part_date utc) {
     eraPvtob(site_.longitude, site_.latitude, site_.height, 0, 0, 0,
              eraEra00(utc.whole, utc.part), site);
     eraTrxp(night_->astrom.bpn, site[0], gcrs);
-    const double observer[3] = {gcrs[0] / ERFA_DAU, gcrs[1] / ERFA_DAU, gcrs[2] / ERFA_DAU};
+    for (int i = 0; i < 3; ++i) place[i] = gcrs[i] / ERFA_DAU;
+}
+
+sky_dates site_sky::dates(two_part_date utc) {
+    double observer[3];
+    site_place(utc, observer);
     return sky_dates_make(utc, star_, observer);
+}
+
+double site_sky::site_offset(two_part_date utc) {
+    double place[3], towards[3];
+    site_place(utc, place);
+    eraS2c(star_.right_ascension, star_.declination, towards);
+    // As sky_dates_make adds it: light comes to the Earth's centre earlier
+    // than to the site by the site's position along the line to the star.
+    return eraPdp(towards, place) * (ERFA_AULT / ERFA_DAYSEC);
 }
 
 }  // namespace lumdat

@@ -1055,6 +1055,41 @@ TEST(CommandLine, EachMinimumOfANightIsTimed) {
         << partial.err;
 }
 
+TEST(CommandLine, NoiselessNightIsTimedWithItsMagnitudesLastDigitAsNoise) {
+    // Made-up nights with no noise but the lines' own: magnitudes written to
+    // 0.001 mag, times to the second. Each minimum is timed within three
+    // errors (and the second of the lines' times) of the truth, the noise
+    // told is at least what the last digit leaves (0.001 / sqrt(12)).
+    const struct {
+        test::night_kind kind;
+        std::uint64_t number;
+    } cases[] = {
+        {test::night_kind::even, 0},       {test::night_kind::even, 1},
+        {test::night_kind::uneven, 2},     {test::night_kind::gaps, 3},
+        {test::night_kind::two_minima, 4},
+    };
+    for (const auto& c : cases) {
+        const test::synthetic_night night = test::synthetic_night_make(c.kind, c.number, false);
+        SCOPED_TRACE(std::string(test::night_kind_name(c.kind)) + " " +
+                     std::to_string(c.number));
+        const night_folder folder(synthetic_input(night, night.times.size()));
+        const cli_result r = folder.run({"-q", "--minimum"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        std::size_t found = 0;
+        for (std::size_t at = r.out.find("  minima list     "); at != std::string::npos;
+             at = r.out.find("  minima list     ", at + 1), ++found) {
+            ASSERT_LT(found, night.minima.size()) << r.out;
+            const auto [time, error] = minimum_read(r.out.substr(at));
+            EXPECT_GT(error, 0) << r.out;
+            EXPECT_LT(std::abs(time - night.minima[found]), 3 * error + 1 / 86400.0) << r.out;
+        }
+        EXPECT_EQ(found, night.minima.size()) << r.out;
+        for (std::size_t at = r.out.find("  minimum noise   "); at != std::string::npos;
+             at = r.out.find("  minimum noise   ", at + 1))
+            EXPECT_GE(std::stod(r.out.substr(at + 18)), 0.0003) << r.out;
+    }
+}
+
 TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {
     const std::string flat =
         [] {

@@ -453,6 +453,16 @@ TEST(EclipseMinima, WordsEachRefusal) {
         {refusal(minimum_at_end, 0, 0), "the minimum is not inside the points: widen the range"},
         {refusal(sizes_differ, 10, 9), "the times and the magnitudes differ in number: 10 and 9"},
         {refusal(too_uneven, 0, 0), "the times are too uneven to resample onto an even grid"},
+        // A figure beyond any count, or none, is written as it reads: no
+        // conversion to a count overflows.
+        {refusal(curve_not_symmetric, INFINITY, 1.1),
+         "the dip is not symmetric: a symmetric curve leaves residuals inf % above the noise, "
+         "at most 10 % is expected"},
+        {refusal(dip_not_significant, NAN, 7),
+         "no dip stands out of the noise: the deepest rises nan standard errors on its lower "
+         "branch, at least 7 are needed"},
+        {refusal(sizes_differ, 1e20, -1e300),
+         "the times and the magnitudes differ in number: 1e+20 and -1e+300"},
     };
     for (const auto& c : cases) EXPECT_EQ(minimum_refusal_text(c.refusal), c.words);
 }

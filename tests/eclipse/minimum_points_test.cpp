@@ -100,9 +100,13 @@ TEST(MinimumPoints, TakesTheExposuresOfTheRangeInTimeOrder) {
     std::vector<failure> refusals;
     minimum_points points(*minimum_bound_read("22:00", run_value::minimum_from, refusals),
                           *minimum_bound_read("17:00 UT", run_value::minimum_to, refusals));
+    // The magnitudes' last digit is that of the points in the range: those
+    // outside it have none written.
     for (double hours = 27; hours >= 21; hours -= 0.5)
-        points.take(night_exposure(hours), 9 * 60, hours);
+        points.take(night_exposure(hours), 9 * 60, hours,
+                    hours < 22 || hours > 26 ? 0 : hours == 23.5 ? 2 : 3);
     EXPECT_FALSE(points.time_order());
+    EXPECT_EQ(points.decimals(), 2);
     std::vector<double> taken(points.magnitudes().begin(), points.magnitudes().end());
     EXPECT_EQ(taken, (std::vector<double>{22, 22.5, 23, 23.5, 24, 24.5, 25, 25.5, 26}));
     EXPECT_EQ(points.night_first(), night_exposure(21).instant);
@@ -110,7 +114,7 @@ TEST(MinimumPoints, TakesTheExposuresOfTheRangeInTimeOrder) {
 
     // An instant taken twice is told, and none when every instant differs.
     minimum_points twice({}, {});
-    for (const double hours : {23.0, 22.0, 23.0}) twice.take(night_exposure(hours), 9 * 60, 0);
+    for (const double hours : {23.0, 22.0, 23.0}) twice.take(night_exposure(hours), 9 * 60, 0, 3);
     EXPECT_EQ(twice.time_order(), night_exposure(23).instant);
 }
 
