@@ -402,8 +402,10 @@ minimum_outcome dip_time(std::span<const double> times, std::span<const double> 
     return found;
 }
 
-// A count, or a whole part of a figure.
+// A count, or a whole part of a figure. A ratio over a noise of zero (a
+// noiseless night) is infinite, which no integer holds: written as such.
 std::string count_text(double count) {
+    if (!(std::abs(count) < 1e18)) return std::isnan(count) ? "?" : count > 0 ? "∞" : "-∞";
     return std::to_string(static_cast<long long>(count));
 }
 
