@@ -65,12 +65,16 @@ bool takes_na(run_value value) {
 both_words<std::string> words_of(const failure& why, std::string_view subject,
                                  words_language language) {
     const std::string named(subject.empty() ? run_value_name(why.value, language) : subject);
+    // Texts typed or read from a file are shown as they are, but for their
+    // control characters, which a message would not show whole.
+    const std::string text = text_escape(why.text, escaped_bytes::controls);
     const std::string quoted = named + " \"" + text_escape(why.text) + "\"";
-    const std::string typed = named + " \"" + why.text + "\"";
+    const std::string typed = named + " \"" + text + "\"";
     const std::string role(output_role_name(why.role, language));
-    const std::string given = named + " " + typed_quote(why.text);
+    const std::string given =
+        named + " " + text_escape(typed_quote(why.text), escaped_bytes::controls);
     const std::string limit = std::to_string(why.limit);
-    const std::string part = "\"" + why.part + "\"";
+    const std::string part = "\"" + text_escape(why.part, escaped_bytes::controls) + "\"";
     const bool na = takes_na(why.value);
     switch (why.kind) {
     case failure_kind::value_missing:
@@ -133,8 +137,8 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
     case failure_kind::month_blank:
         return {"the month is blank (01 to 12)", "月が空白です (01 から 12)"};
     case failure_kind::month_not_a_month:
-        return {"month " + why.text + " is not a month (01 to 12)",
-                "月 " + why.text + " は月ではありません (01 から 12)"};
+        return {"month " + text + " is not a month (01 to 12)",
+                "月 " + text + " は月ではありません (01 から 12)"};
     case failure_kind::aavso_number_too_long:
         return {why.part + " " + why.text + " is longer than " + limit +
                     " characters, more than the AAVSO report takes",
@@ -209,8 +213,8 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                     std::string(form.japanese) + "ではありません"};
     }
     case failure_kind::table_other_star:
-        return {"the table holds minima of " + part + ", not of \"" + why.text + "\"",
-                "この表は " + part + " の極小時刻の表で、\"" + why.text + "\" のものではありません"};
+        return {"the table holds minima of " + part + ", not of \"" + text + "\"",
+                "この表は " + part + " の極小時刻の表で、\"" + text + "\" のものではありません"};
     case failure_kind::fit_too_few:
         return {"a fit of the light elements needs minima at two cycles or more; they are at " +
                     limit,
@@ -285,11 +289,13 @@ std::string_view run_value_name(run_value value, words_language language) {
     return run_value_names(value).in(language);
 }
 
-std::string text_escape(std::string_view text) {
+std::string text_escape(std::string_view text, escaped_bytes which) {
     std::string escaped;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
+        if (which == escaped_bytes::controls && byte >= 0x20 && byte != 0x7f) {
+            escaped += c;
+        } else if (c == '\r') {
             escaped += "\\r";
         } else if (c == '\n') {
             escaped += "\\n";
