@@ -67,6 +67,13 @@ std::variant<minima_table, conversion_error> minima_table_read(std::string_view 
 // if any), the columns' titles, and a line per minimum in time order.
 std::string minima_table_write(const minima_table& table);
 
+// Returns the text of a new table of star `star` (blanks about it aside)
+// that holds no minimum yet, its header naming `elements` if given; or why
+// the table cannot name the star (a conversion_error without path, at line
+// 0): a name the table could not read back.
+std::variant<std::string, conversion_error> minima_table_start(
+    std::string_view star, const std::optional<light_elements>& elements);
+
 // Returns the text of the table `table_text` (none: a new table) with the
 // night's `minima` added, or why not (the first reason found; without a
 // path, at the table's line at fault or 0). With `elements` (else the
@@ -76,7 +83,8 @@ std::string minima_table_write(const minima_table& table);
 // same cycle E (without elements: those within a tenth of a day of its
 // time), so that a night added again replaces its lines. Refused: a
 // minimum of another star than the table's, one in JD (UTC), a malformed
-// table, a name, filter, method or observer code the table cannot hold.
+// table, a name, filter, method or observer code the table cannot hold, a
+// new table without minima (whose star is not known).
 std::variant<std::string, conversion_error> minima_table_add(
     std::optional<std::string_view> table_text, std::span<const table_minimum> minima,
     const std::optional<light_elements>& elements, const std::optional<sky_position>& star);
