@@ -87,9 +87,9 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
     const std::string named(subject.empty() ? run_value_name(why.value, language) : subject);
     // The texts given or found, escaped here once for every message: a
     // control byte (NUL, CR, a line end) shows as an escape, never as
-    // itself.
-    const std::string text = text_escape(why.text);
-    const std::string part_text = text_escape(why.part);
+    // itself; a text in any script shows as it is.
+    const std::string text = text_escape(why.text, escaped_bytes::controls);
+    const std::string part_text = text_escape(why.part, escaped_bytes::controls);
     const std::string quoted = named + " \"" + text + "\"";
     const std::string role(output_role_name(why.role, language));
     const std::string given = named + " " + typed_quote(why.text);
@@ -324,11 +324,13 @@ std::string_view run_value_name(run_value value, words_language language) {
     return run_value_names(value).in(language);
 }
 
-std::string text_escape(std::string_view text) {
+std::string text_escape(std::string_view text, escaped_bytes which) {
     std::string escaped;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
+        if (which == escaped_bytes::controls && byte >= 0x20 && byte != 0x7f) {
+            escaped += c;
+        } else if (c == '\r') {
             escaped += "\\r";
         } else if (c == '\n') {
             escaped += "\\n";

@@ -159,9 +159,17 @@ failure failure_make(failure_kind kind, std::string text = {});
 std::string_view output_role_name(output_role role,
                                   words_language language = words_language::english);
 
-// Returns `text` with every byte that is not printable ASCII written as an
-// escape (\r, \n, \t, \xNN), so that a message shows it whole.
-std::string text_escape(std::string_view text);
+// Which bytes text_escape writes as escapes.
+enum class escaped_bytes {
+    beyond_printable_ascii,  // every byte that is not printable ASCII, and the backslash
+    controls,                // only the control characters: a text as typed, in any script
+};
+
+// Returns `text` with the bytes `which` names written as escapes (\r, \n,
+// \t, \\, \xNN), so that a message shows it whole and a terminal or a page
+// shows it as it is.
+std::string text_escape(std::string_view text,
+                        escaped_bytes which = escaped_bytes::beyond_printable_ascii);
 
 // Returns the failure in the core's words in `language`, without file and
 // line: the words the command line, the window and the page show. A refused

@@ -177,14 +177,27 @@ std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
     return row;
 }
 
+// Why a star's name cannot stand first on the table's lines, if it cannot:
+// one that starts with "#" would read as a comment, and its lines be lost.
+std::optional<failure> star_refusal(std::string_view star) {
+    if (std::optional<failure> why = typed_text_refusal(star, run_value::star_name, table_star_room))
+        return why;
+    if (blanks_trim(star).starts_with('#')) {
+        failure why = failure_make(failure_kind::text_hash, std::string(star));
+        why.value = run_value::star_name;
+        return why;
+    }
+    return std::nullopt;
+}
+
 // Why a text of a night's minimum cannot stand in the table, if it cannot.
 std::optional<failure> texts_refusal(const table_minimum& m) {
+    if (std::optional<failure> why = star_refusal(m.star)) return why;
     const struct {
         std::string_view text;
         run_value value;
         std::size_t room;
     } texts[] = {
-        {m.star, run_value::star_name, table_star_room},
         {m.filter, run_value::colour_code, columns[filter_c].width},
         {m.method, run_value::none, columns[method_c].width},
         {m.observer, run_value::observer_code, 0},
@@ -318,6 +331,12 @@ std::string minima_table_write(const minima_table& table) {
     return text;
 }
 
+std::variant<std::string, conversion_error> minima_table_start(
+    std::string_view star, const std::optional<light_elements>& elements) {
+    if (std::optional<failure> why = star_refusal(star)) return refusal_at(0, *why);
+    return minima_table_write({std::string(blanks_trim(star)), elements, {}});
+}
+
 std::variant<minima_table_added, conversion_error> minima_table_add(
     std::optional<std::string_view> table_text, std::span<const table_minimum> minima,
     const std::optional<light_elements>& elements, const std::optional<sky_position>& star) {
@@ -365,6 +384,12 @@ std::variant<minima_table_added, conversion_error> minima_table_add(
         row.observer = blanks_trim(m.observer);
         added.push_back(std::move(row));
         errors.push_back(m.error);
+    }
+    if (table.star.empty()) {
+        failure why = failure_make(failure_kind::value_missing);
+        why.value = run_value::star_name;
+        why.needed_by = run_value::minima_table;
+        return refusal_at(0, std::move(why));
     }
     // Every line against the elements, the old ones as well: the header
     // names the elements all the table's O - C are against.

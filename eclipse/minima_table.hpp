@@ -77,6 +77,13 @@ std::variant<minimum_cycle, conversion_error> row_cycle_find(
 // if any), the columns' titles, and a line per minimum in time order.
 std::string minima_table_write(const minima_table& table);
 
+// Returns the text of a new table of star `star` (blanks about it aside)
+// that holds no minimum yet, its header naming `elements` if given; or why
+// the table cannot name the star (a conversion_error without path, at line
+// 0): a name the table could not read back.
+std::variant<std::string, conversion_error> minima_table_start(
+    std::string_view star, const std::optional<light_elements>& elements);
+
 // A table with a night's minima added.
 struct minima_table_added {
     std::string text;  // the table's text
@@ -98,7 +105,8 @@ struct minima_table_added {
 // replaces the table's lines of its key, so that a night added again
 // replaces its lines. Refused: a minimum of another star than the table's,
 // one in JD (UTC), a malformed table, a name, filter, method or observer
-// code the table cannot hold.
+// code the table cannot hold, a new table without minima (whose star is not
+// known).
 std::variant<minima_table_added, conversion_error> minima_table_add(
     std::optional<std::string_view> table_text, std::span<const table_minimum> minima,
     const std::optional<light_elements>& elements, const std::optional<sky_position>& star);

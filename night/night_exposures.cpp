@@ -130,9 +130,13 @@ void night_exposures::table_write() {
             if (const auto* why = std::get_if<conversion_error>(&read))
                 throw why->located(request_.minima_table_path, 0);
             text.append(*request_.minima_table_text);
-        } else
-            text.append(minima_table_write({std::string(blanks_trim(run_.star_name)),
-                                            request_.elements, {}}));
+        } else {
+            std::variant<std::string, conversion_error> started =
+                minima_table_start(run_.star_name, request_.elements);
+            if (const auto* why = std::get_if<conversion_error>(&started))
+                throw why->located(request_.minima_table_path, 0);
+            text.append(std::get<std::string>(started));
+        }
         text.flush();
         return;
     }

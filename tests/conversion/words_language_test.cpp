@@ -24,34 +24,13 @@
 #include "conversion/other_lines.hpp"
 #include "sky/sky_dates.hpp"
 #include "support/temp_folder.hpp"
+#include "support/text_checks.hpp"
 #include "support/values_of.hpp"
 
 namespace lumdat {
 namespace {
 
-// Whether `text` is well-formed UTF-8: no stray continuation byte, no
-// sequence cut short, none longer than it needs, no surrogate.
-bool is_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                                   : lead >= 0xE0 && lead < 0xF0                ? 3
-                                   : lead >= 0xF0 && lead < 0xF5                ? 4
-                                                                                : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000))
-            return false;
-        i += length;
-    }
-    return true;
-}
+using test::is_utf8;
 
 // Whether `text` holds a character beyond ASCII, as Japanese words do.
 bool has_non_ascii(std::string_view text) {

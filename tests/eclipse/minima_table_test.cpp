@@ -218,6 +218,8 @@ TEST(MinimaTable, RefusesWhatItCannotHold) {
     wide_filter.filter = "Halpha7";
     table_minimum no_error = minimum_at(2459975.43217);
     no_error.error = 0;
+    table_minimum hash_name = minimum_at(2459975.43217);
+    hash_name.star = "#RZ";
     EXPECT_EQ(refusal(table, {other}), "line 0: the table holds minima of \"RZCAS\", not of \"XYCYG\"");
     EXPECT_EQ(refusal({}, {minimum_at(2459960.086888), other}),
               "line 0: the table holds minima of \"RZCAS\", not of \"XYCYG\"");
@@ -236,10 +238,45 @@ TEST(MinimaTable, RefusesWhatItCannotHold) {
     // cut the message short.
     EXPECT_EQ(refusal(std::string("# minima of RZ\0CAS\n", 19), {minimum_at(2459975.43217)}),
               "line 0: the table holds minima of \"RZ\\x00CAS\", not of \"RZCAS\"");
+    // A line that starts with "#" is a comment: its minimum would be lost.
+    EXPECT_EQ(refusal({}, {hash_name}), "line 0: star name \"#RZ\" contains \"#\"");
+    // A new table is of its minima's star: without one, nothing names it.
+    EXPECT_EQ(refusal({}, {}), "line 0: star name is needed for the table of minima");
     // The table is refused as a whole, not added to, for another star.
     const std::string xy = added({}, {other});
     EXPECT_EQ(refusal(xy, {minimum_at(2459960.086888)}),
               "line 0: the table holds minima of \"XYCYG\", not of \"RZCAS\"");
+}
+
+TEST(MinimaTable, StartsANewTableOnlyForANameItCanHold) {
+    const struct {
+        std::string star;
+        const char* text;  // the table, or the refusal after "line 0: "
+    } cases[] = {
+        {"RZCAS", "# minima of RZCAS\n"},
+        {"  RZ Cas ", "# minima of RZ Cas\n"},
+        {"", "star name is empty"},
+        {"   ", "star name \"   \" is blank"},
+        {std::string(31, 'A'),
+         "star name \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" is longer than 30 characters"},
+        // Its lines would read as comments, and be lost.
+        {" #RZ", "star name \" #RZ\" contains \"#\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.star);
+        const auto started = minima_table_start(c.star, {});
+        if (const auto* why = std::get_if<conversion_error>(&started)) {
+            EXPECT_EQ(why->line(), 0u);
+            EXPECT_EQ(why->detail(), c.text);
+            continue;
+        }
+        const std::string& text = std::get<std::string>(started);
+        EXPECT_TRUE(text.starts_with(c.text)) << text;
+        // What it writes, it reads.
+        const auto read = minima_table_read(text);
+        ASSERT_TRUE(std::holds_alternative<minima_table>(read)) << text;
+        EXPECT_EQ(std::get<minima_table>(read).rows.size(), 0u);
+    }
 }
 
 TEST(MinimaTable, RefusesAMalformedTableNamingItsLine) {

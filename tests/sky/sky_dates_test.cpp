@@ -117,6 +117,11 @@ TEST(SkyPosition, RefusesMalformedOrOutOfRange) {
          "right ascension \"12h30m\" is not hours:minutes:seconds or decimal degrees"},
         {"1e2", false,
          "right ascension \"1e2\" is not hours:minutes:seconds or decimal degrees"},
+        // A control character is shown escaped; other characters as typed.
+        {"\x1a", false,
+         "right ascension \"\\x1A\" is not hours:minutes:seconds or decimal degrees"},
+        {"+69°38′", true,
+         "declination \"+69°38′\" is not degrees:minutes:seconds or decimal degrees"},
         {"90:00:01", true,
          "declination \"90:00:01\" is out of range: -90 to +90 degrees, minutes and "
          "seconds below 60"},
