@@ -202,7 +202,6 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
     case failure_kind::output_short:
         return {"cannot write " + role, role + "に書き込みきれません"};
     // Words already, in the language asked: not a text given.
-    case failure_kind::minimum_refused: return {why.text, why.text};
     case failure_kind::fields_miscounted:
         if (why.value == run_value::site)
             return {quoted + " is not LAT,LON or LAT,LON,HEIGHT",

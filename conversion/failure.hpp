@@ -102,8 +102,6 @@ enum class failure_kind : std::uint8_t {
     system,                  // `action` on `role` failed with `code`
     output_short,            // a stream took less than it was given
     earlier_report_unremoved,  // replaced, but the earlier report stays
-    // The night's time of minimum: `text` says why there is none.
-    minimum_refused,
     // A value of fields apart by commas (`value`, `text` as given): the
     // fields are too few or too many, or `part`, one of them, is not one.
     fields_miscounted,       // light elements, site

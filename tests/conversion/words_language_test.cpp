@@ -63,9 +63,7 @@ failure failure_of(int kind) {
 const text_kind text_kinds[] = {
     {"failure_kind",
      [](int i, words_language l) { return failure_words(failure_of(i), {}, l); },
-     static_cast<int>(failure_kind::fit_too_few),
-     // eclipse_minimum_find's refusal, in the words it was thrown with.
-     static_cast<int>(failure_kind::minimum_refused)},
+     static_cast<int>(failure_kind::fit_too_few)},
     {"run_value",
      [](int i, words_language l) {
          return std::string(run_value_name(static_cast<run_value>(i), l));
@@ -178,7 +176,6 @@ TEST(WordsLanguage, QuotedTextsShowEveryControlByteEscaped) {
     const std::string escaped = "R\\x00Z\\r\\n\\t\\x01\\x7F";
     for (int i = 0; i <= static_cast<int>(failure_kind::fit_too_few); ++i) {
         const auto kind = static_cast<failure_kind>(i);
-        if (kind == failure_kind::minimum_refused) continue;  // its words, not a text
         failure why = failure_of(i);
         why.text = given;
         why.part = given;
