@@ -83,7 +83,16 @@ run_result conversion_run(const run_request& request,
         result = lines_convert(input, *channels[0], *channels[1], request,
                                progress, observer);
         if (result.stopped) return result;
-        if (observer) observer->run_close();
+        if (observer) {
+            run_stop stop(progress, result.lines);
+            observer->run_close(stop);
+            // Asked once more: a stop that came during the last of the
+            // close still lands nothing.
+            if (stop.is_stopped_now()) {
+                result.stopped = true;
+                return result;
+            }
+        }
     } catch (const conversion_error& e) {
         if (!e.path().empty()) throw;
         throw e.located(request.input_path, 0);

@@ -109,8 +109,13 @@ double dip_significance_least(std::size_t points) {
 
 std::vector<minimum_outcome> eclipse_minima_find(std::span<const double> times,
                                                  std::span<const double> magnitudes,
-                                                 const eclipse_minimum_settings& settings) {
+                                                 const eclipse_minimum_settings& settings,
+                                                 run_stop* stop) {
     using enum minimum_refusal_reason;
+    run_stop never;
+    run_stop& asked = stop ? *stop : never;
+    asked.stage_enter(run_stage::dips);
+    if (asked.is_stopped_now()) return {};
     if (auto refusal = minimum_points_check(times, magnitudes, settings)) return {*refusal};
     // Times from the first, for precision; the difference of two dates
     // this close is exact.
@@ -121,7 +126,9 @@ std::vector<minimum_outcome> eclipse_minima_find(std::span<const double> times,
         settings.noise ? *settings.noise
                        : noise_at_least(point_noise_estimate(t, magnitudes), settings.noise_least);
     const double least = dip_significance_least(times.size());
-    const dip_list list = dips_find(t, magnitudes, noise, least);
+    if (asked.is_stopped_after(times.size())) return {};
+    const dip_list list = dips_find(t, magnitudes, noise, least, &asked);
+    if (asked.is_stopped()) return {};
     if (list.dips.empty()) {
         if (list.at_end) {
             minimum_refusal refusal = minimum_refusal_make(minimum_at_end);
@@ -131,8 +138,11 @@ std::vector<minimum_outcome> eclipse_minima_find(std::span<const double> times,
         return {minimum_refusal_make(dip_not_significant, list.best, least)};
     }
     std::vector<minimum_outcome> outcomes;
-    for (const dip& d : list.dips)
+    asked.stage_enter(run_stage::fits);
+    for (const dip& d : list.dips) {
+        if (asked.is_stopped_now()) return outcomes;
         outcomes.push_back(dip_time(times, t, magnitudes, start, d, noise, settings));
+    }
     // A night that ends (or starts) in a further eclipse says so.
     if (list.at_end && std::none_of(list.dips.begin(), list.dips.end(), [&list](const dip& d) {
             return list.at_end->peak >= d.core_start && list.at_end->peak <= d.core_end;

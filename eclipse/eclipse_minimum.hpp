@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "conversion/run_stop.hpp"
 #include "eclipse/kvw_minimum.hpp"
 #include "eclipse/minimum_refusal.hpp"
 
@@ -69,10 +70,13 @@ inline constexpr std::size_t minimum_pairs_least = 8;
 // `times` in days and rising (on their own scale: JD UTC or BJD_TDB),
 // `magnitudes` calibrated, fainter larger. A dip that cannot be timed is
 // refused with its reason; points with no dip, or that cannot be used at
-// all, give one refusal.
+// all, give one refusal. With `stop`, asks it as it goes (run_stage dips,
+// then fits, at each dip) and returns early, the outcomes unfinished, once
+// it says stop.
 std::vector<minimum_outcome> eclipse_minima_find(std::span<const double> times,
                                                  std::span<const double> magnitudes,
-                                                 const eclipse_minimum_settings& settings = {});
+                                                 const eclipse_minimum_settings& settings = {},
+                                                 run_stop* stop = nullptr);
 
 // Returns the time-reversed points of a minimum found in `times` and
 // `magnitudes` (those it was found in): each point used, at twice the

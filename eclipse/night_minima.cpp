@@ -91,12 +91,17 @@ void found_figures(const night_minimum& m, bool barycentric, const run_request& 
 
 }  // namespace
 
-night_minima night_minima_find(minimum_points& points, const night_minima_request& request) {
+night_minima night_minima_find(minimum_points& points, const night_minima_request& request,
+                               run_stop* stop) {
+    run_stop never;
+    run_stop& asked = stop ? *stop : never;
+    asked.stage_enter(run_stage::dates);
     const std::optional<sky_position>& star = request.star;
     night_minima result;
     result.barycentric = star.has_value();
     result.night_first = points.night_first();
     result.night_last = points.night_last();
+    if (asked.is_stopped_now()) return result;
     if (const std::optional<std::int64_t> repeat = points.time_order()) {
         minimum_refusal why;
         why.reason = minimum_refusal_reason::time_repeated;
@@ -119,6 +124,7 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
     for (std::size_t i = 0; i < instants.size(); ++i) {
         const auto instant = static_cast<std::int64_t>(instants[i]);
         times[i] = grid ? grid->barycentric_days_at(instant) : utc_date_make(instant).days();
+        if (asked.is_stopped_after(1)) return result;
     }
     // The scale less UTC near `time`: that of the nearest point.
     const auto scale_less_utc = [&](double time) {
@@ -129,7 +135,10 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
     // magnitudes leaves.
     eclipse_minimum_settings settings = request.settings;
     settings.noise_least = rounding_noise(points.decimals());
-    for (const minimum_outcome& outcome : eclipse_minima_find(times, magnitudes, settings)) {
+    const std::vector<minimum_outcome> outcomes =
+        eclipse_minima_find(times, magnitudes, settings, &asked);
+    if (asked.is_stopped()) return result;
+    for (const minimum_outcome& outcome : outcomes) {
         if (const auto* why = std::get_if<minimum_refusal>(&outcome)) {
             std::optional<std::int64_t> instant;
             if (why->time && !times.empty())

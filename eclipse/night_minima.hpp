@@ -64,8 +64,11 @@ struct night_minima_request {
 // takes the times of: on BJD_TDB with the star's position (through the
 // night's grid, from the site where there is one), else
 // on JD (UTC); with light elements, each one's cycle and O - C. The points'
-// noise is estimated as no less than rounding their magnitudes leaves.
-night_minima night_minima_find(minimum_points& points, const night_minima_request& request);
+// noise is estimated as no less than rounding their magnitudes leaves. With
+// `stop`, asks it as it goes (run_stage dates, dips and fits) and returns
+// early, the minima unfinished, once it says stop.
+night_minima night_minima_find(minimum_points& points, const night_minima_request& request,
+                               run_stop* stop = nullptr);
 
 // Returns the lines of figures of every minimum found, star name and colour
 // code from `run`, each minimum's cycle against `elements` where given; see

@@ -76,13 +76,10 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
                        values, airmass);
 }
 
-void night_exposures::run_close() {
-    if (aavso_) {
-        if (count_ == 0) aavso_->open(*aavso_file_.out);
-        aavso_->close(figures_.check_less_comparison());
-    }
+void night_exposures::run_close(run_stop& stop) {
     // The summary's first and last exposure, exactly, from the site where
     // there is one.
+    stop.stage_enter(run_stage::dates);
     if (request_.summary && request_.star && count_ > 0) {
         const auto dates = [this](std::int64_t instant) {
             const two_part_date utc = utc_date_make(instant);
@@ -91,18 +88,32 @@ void night_exposures::run_close() {
         span_dates_.emplace(dates(figures_.first().instant), dates(figures_.last().instant));
     }
     // Found before the reports land, so that the picture can mark them.
-    if (request_.minimum.wanted)
-        minima_ = night_minima_find(
-            minimum_, {request_.star, request_.site, request_.minimum.settings,
-                       request_.elements, request_.type});
+    if (request_.minimum.wanted) {
+        minima_ = night_minima_find(minimum_,
+                                    {request_.star, request_.site, request_.minimum.settings,
+                                     request_.elements, request_.type},
+                                    &stop);
+        if (stop.is_stopped()) return;
+    }
     // The picture is a report: in English, whatever the texts' language.
-    if (request_.plot) picture_write(*plot_file_.out, words_language::english);
+    stop.stage_enter(run_stage::pictures);
+    if (request_.plot) {
+        picture_write(*plot_file_.out, words_language::english, &stop);
+        if (stop.is_stopped()) return;
+    }
+    stop.stage_enter(run_stage::reports);
+    if (stop.is_stopped_now()) return;
+    if (aavso_) {
+        if (count_ == 0) aavso_->open(*aavso_file_.out);
+        aavso_->close(figures_.check_less_comparison());
+    }
     if (request_.minima_table) table_write();
 }
 
-void night_exposures::picture_write(std::streambuf& out, words_language language) const {
+void night_exposures::picture_write(std::streambuf& out, words_language language,
+                                    run_stop* stop) const {
     night_plot_write(out, points_, first_night_day_, run_,
-                     {minima_ ? &*minima_ : nullptr, figures_.airmass_span()}, language);
+                     {minima_ ? &*minima_ : nullptr, figures_.airmass_span()}, language, stop);
 }
 
 void night_exposures::table_write() {

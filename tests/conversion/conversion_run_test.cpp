@@ -335,6 +335,33 @@ TEST(ConversionRun, FurtherReportsLandTogetherWithTheTwo) {
     failing.nothing_changed_expect(sample_line + "\r\n");
 }
 
+TEST(ConversionRun, ProgressIsAskedOnceMoreAfterTheObserversClose) {
+    // With an observer, the hook is asked after its close with every line
+    // converted: a stop there lands nothing, the further report neither.
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped after the close" : "not stopped");
+        const std::string input = lines_make(4097);
+        run_fixture t(input);
+        test::line_list counter(t.folder / "input.lines");
+        std::vector<std::uint64_t> told;
+        const run_result result = conversion_run(
+            t.request,
+            [&](std::uint64_t lines) {
+                told.push_back(lines);
+                return !(stop && told.size() == 2);
+            },
+            &counter);
+        EXPECT_EQ(told, (std::vector<std::uint64_t>{4096, 4097}));
+        EXPECT_EQ(result.stopped, stop);
+        EXPECT_EQ(result.lines, 4097u);
+        EXPECT_EQ(std::filesystem::exists(t.folder / "input.lines"), !stop);
+        if (stop)
+            t.nothing_changed_expect(input);
+        else
+            EXPECT_EQ(file_read(t.request.std_path), reports_make(input).first);
+    }
+}
+
 // A stream buffer that takes `room` bytes and then refuses.
 class full_buffer : public std::streambuf {
 public:
