@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "eclipse/point_values.hpp"
 #include "eclipse/symmetric_fit.hpp"
 
 namespace lumdat {
