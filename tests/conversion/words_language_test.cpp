@@ -175,7 +175,6 @@ TEST(WordsLanguage, QuotedTextsShowEveryControlByteEscaped) {
     const std::string given = std::string("R\0Z", 3) + "\r\n\t\x01\x7F";
     const std::string escaped = "R\\x00Z\\r\\n\\t\\x01\\x7F";
     for (int i = 0; i <= static_cast<int>(failure_kind::fit_too_few); ++i) {
-        const auto kind = static_cast<failure_kind>(i);
         failure why = failure_of(i);
         why.text = given;
         why.part = given;
