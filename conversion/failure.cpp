@@ -138,9 +138,14 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                 quoted + " は空白だけです" + (na ? " (ないときは na と書きます)" : "")};
     case failure_kind::text_line_end:
         return {quoted + " contains a line end", quoted + " に改行が入っています"};
-    case failure_kind::text_not_ascii:
-        return {quoted + " contains " + part + ": the format takes printable ASCII only",
-                quoted + " に " + part + " が入っています: この形式は表示できる ASCII 文字だけを受け付けます"};
+    case failure_kind::text_not_ascii: {
+        // The byte beyond ASCII is the point: every such byte shows escaped.
+        const std::string ascii_quoted = named + " \"" + text_escape(why.text) + "\"";
+        const std::string ascii_part = "\"" + text_escape(why.part) + "\"";
+        return {ascii_quoted + " contains " + ascii_part + ": the format takes printable ASCII only",
+                ascii_quoted + " に " + ascii_part +
+                    " が入っています: この形式は表示できる ASCII 文字だけを受け付けます"};
+    }
     case failure_kind::text_delimiter:
         return {quoted + " contains the delimiter \",\"", quoted + " に区切り文字 \",\" が入っています"};
     case failure_kind::text_hash:
@@ -192,8 +197,8 @@ both_words<std::string> words_of(const failure& why, std::string_view subject,
                 role + "が読み込める大きさの上限 " + size.japanese + " を超えています"};
     }
     case failure_kind::link_dangling:
-        return {"the " + role + " is a symbolic link to " + why.text + ", which does not exist",
-                role + "は " + why.text + " へのシンボリックリンクですが、その先にファイルがありません"};
+        return {"the " + role + " is a symbolic link to " + text + ", which does not exist",
+                role + "は " + text + " へのシンボリックリンクですが、その先にファイルがありません"};
     case failure_kind::system: {
         const auto action = action_words(why, language);
         return {action.english + ": " + system_text(why.code),

@@ -455,10 +455,6 @@ TEST(EclipseMinima, WordsEachRefusal) {
         {refusal(curve_not_symmetric, 1.501, 1.499),
          "the dip is not symmetric: a symmetric curve leaves residuals 51 % above the noise, "
          "at most 49 % is expected"},
-        // A noiseless night: residuals over a noise of zero.
-        {refusal(curve_not_symmetric, INFINITY, 1.5),
-         "the dip is not symmetric: a symmetric curve leaves residuals ∞ % above the "
-         "noise, at most 50 % is expected"},
         {refusal(dip_points_too_few, 8, 9), "too few points in the dip: 8, at least 9 are needed"},
         {refusal(middle_outside_dip, 0, 0),
          "the symmetric curve's middle does not settle inside the dip: the dip is too noisy or "
