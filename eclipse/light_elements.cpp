@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "conversion/conversion_error.hpp"
 #include "conversion/field_read.hpp"
 #include "conversion/number_format.hpp"
 
@@ -171,8 +172,17 @@ std::variant<minimum_cycle, failure> minimum_cycle_find(two_part_date time, time
         return why;
     }
     minimum_cycle found;
-    found.observed = scale == elements.scale ? time
-                                             : date_convert(time, scale, elements.scale, *star);
+    if (scale == elements.scale) {
+        found.observed = time;
+    } else {
+        // A date before 1960 lies beyond UTC, through which it is taken:
+        // refused as data, as the other reasons are.
+        try {
+            found.observed = date_convert(time, scale, elements.scale, *star);
+        } catch (const conversion_error& e) {
+            return e.why();
+        }
+    }
     // The time from the epoch, the whole days apart from the decimals: the
     // difference of the wholes is exact.
     const double since = (found.observed.whole - elements.epoch.whole) +
