@@ -208,7 +208,11 @@ std::variant<minima_table, conversion_error> minima_table_read(std::string_view 
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // The CRs before the LF (doubled where a tool converted the line
+        // ends twice) and the blanks after the text are no part of it: the
+        // table reads as it is written again.
+        while (line.ends_with('\r') || line.ends_with(' ') || line.ends_with('\t'))
+            line.remove_suffix(1);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
         if (number == 1) {

@@ -253,6 +253,35 @@ TEST(MinimaTable, StartsANewTableOnlyForANameItCanHold) {
     }
 }
 
+TEST(MinimaTable, ReadsItsLinesWhateverEndsThem) {
+    const std::string table = fixture_read("minima_table.txt");
+    const struct {
+        const char* name;
+        const char* line_end;
+    } cases[] = {
+        {"LF", "\n"},
+        {"CR LF", "\r\n"},
+        // A file whose line ends were converted twice (found by values_fuzz:
+        // the star and the observer code kept a CR, lost one at each writing).
+        {"CR CR LF", "\r\r\n"},
+        {"blanks and a CR", " \t \r\n"},
+        {"blanks between CRs", "\r  \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        std::istringstream lines(table);
+        for (std::string line; std::getline(lines, line);) text += line + c.line_end;
+        const auto read = minima_table_read(text);
+        ASSERT_TRUE(std::holds_alternative<minima_table>(read));
+        const minima_table& t = std::get<minima_table>(read);
+        EXPECT_EQ(t.star, "RZCAS");
+        ASSERT_EQ(t.rows.size(), 3u);
+        EXPECT_EQ(t.rows[1].observer, "Xyz (remote)");
+        EXPECT_EQ(minima_table_write(t), table);
+    }
+}
+
 TEST(MinimaTable, RefusesAMalformedTableNamingItsLine) {
     const std::string good = fixture_read("minima_table.txt");
     const std::vector<std::string> rows = rows_of(good);
