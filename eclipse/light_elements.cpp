@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "conversion/conversion_error.hpp"
 #include "conversion/field_read.hpp"
 #include "conversion/number_format.hpp"
 #include "conversion/conversion_error.hpp"

@@ -227,6 +227,9 @@ TEST(MinimaTable, RefusesWhatItCannotHold) {
               "line 0: the star's position is needed for the table of minima");
     EXPECT_EQ(refusal(table, {minimum_at(2459975.43217)}, hjd, std::nullopt),
               "line 0: the star's position is needed for light elements");
+    EXPECT_EQ(refusal(table, {minimum_at(2426101.321, time_scale::hjd_utc)},
+                      elements_of("2443200.3063,1.1952478")),
+              "line 0: the date is before 1960, which UTC does not reach");
     EXPECT_EQ(refusal(table, {long_name}),
               "line 0: star name \"" + std::string(31, 'A') + "\" is longer than 30 characters");
     EXPECT_EQ(refusal(table, {blank_observer}), "line 0: observer code is empty");
@@ -276,6 +279,35 @@ TEST(MinimaTable, StartsANewTableOnlyForANameItCanHold) {
         const auto read = minima_table_read(text);
         ASSERT_TRUE(std::holds_alternative<minima_table>(read)) << text;
         EXPECT_EQ(std::get<minima_table>(read).rows.size(), 0u);
+    }
+}
+
+TEST(MinimaTable, ReadsItsLinesWhateverEndsThem) {
+    const std::string table = fixture_read("minima_table.txt");
+    const struct {
+        const char* name;
+        const char* line_end;
+    } cases[] = {
+        {"LF", "\n"},
+        {"CR LF", "\r\n"},
+        // A file whose line ends were converted twice (found by values_fuzz:
+        // the star and the observer code kept a CR, lost one at each writing).
+        {"CR CR LF", "\r\r\n"},
+        {"blanks and a CR", " \t \r\n"},
+        {"blanks between CRs", "\r  \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        std::istringstream lines(table);
+        for (std::string line; std::getline(lines, line);) text += line + c.line_end;
+        const auto read = minima_table_read(text);
+        ASSERT_TRUE(std::holds_alternative<minima_table>(read));
+        const minima_table& t = std::get<minima_table>(read);
+        EXPECT_EQ(t.star, "RZCAS");
+        ASSERT_EQ(t.rows.size(), 3u);
+        EXPECT_EQ(t.rows[1].observer, "Xyz (remote)");
+        EXPECT_EQ(minima_table_write(t), table);
     }
 }
 
