@@ -188,7 +188,7 @@ TEST(LightElements, RefuseAJulianDateInUtcAndAMissingPosition) {
                                         sky_position{0.7, 1.2});
     ASSERT_TRUE(std::holds_alternative<failure>(old));
     EXPECT_EQ(failure_words(std::get<failure>(old)),
-              "the date is before 1960, which UTC does not reach");
+              "the time 2426101.321000 BJD_TDB is before 1960, which UTC does not reach");
 }
 
 TEST(MinimumType, ReadsPrimaryOrSecondary) {

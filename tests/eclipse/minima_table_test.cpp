@@ -229,7 +229,7 @@ TEST(MinimaTable, RefusesWhatItCannotHold) {
               "line 0: the star's position is needed for light elements");
     EXPECT_EQ(refusal(table, {minimum_at(2426101.321, time_scale::hjd_utc)},
                       elements_of("2443200.3063,1.1952478")),
-              "line 0: the date is before 1960, which UTC does not reach");
+              "line 0: the time 2426101.321000 HJD is before 1960, which UTC does not reach");
     EXPECT_EQ(refusal(table, {long_name}),
               "line 0: star name \"" + std::string(31, 'A') + "\" is longer than 30 characters");
     EXPECT_EQ(refusal(table, {blank_observer}), "line 0: observer code is empty");
