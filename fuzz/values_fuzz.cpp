@@ -350,19 +350,22 @@ void add_check(std::string_view table_text, const table_addition& a) {
         table_refusal_check(*why, table_text);
         return;
     }
-    const std::string& text = std::get<std::string>(added);
+    const std::string& text = std::get<minima_table_added>(added).text;
     const std::optional<minima_table> table = table_round_trip(text);
     if (!table) violation_report("a table with minima added does not read back", text);
+    // Of minima of one cycle the table keeps one: some minimum added is in it.
     if (!a.minima.empty())
-        check(holds_minimum(*table, a.minima.back()), "the last minimum added is not in the table",
-              text);
+        check(std::any_of(a.minima.begin(), a.minima.end(),
+                          [&](const table_minimum& m) { return holds_minimum(*table, m); }),
+              "no minimum added is in the table", text);
     // A night added again replaces its lines.
     auto twice = minima_table_add(std::string_view(text), a.minima, a.elements, a.star);
     if (const auto* why = std::get_if<conversion_error>(&twice))
         violation_report("minima added once are refused the second time", why->what());
-    const std::optional<minima_table> again = table_round_trip(std::get<std::string>(twice));
+    const std::string& twice_text = std::get<minima_table_added>(twice).text;
+    const std::optional<minima_table> again = table_round_trip(twice_text);
     check(again && again->rows.size() == table->rows.size(),
-          "minima added twice give more lines than once", std::get<std::string>(twice));
+          "minima added twice give more lines than once", twice_text);
 }
 
 void diagram_check(std::string_view table_text, const minima_table& table,
