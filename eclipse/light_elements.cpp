@@ -171,10 +171,13 @@ std::variant<minimum_cycle, failure> minimum_cycle_find(two_part_date time, time
         found.observed =
             scale == elements.scale ? time : date_convert(time, scale, elements.scale, *star);
     } catch (const conversion_error& e) {
-        // Told of the time as given, not of the instant in UTC it was
-        // taken through.
-        if (e.why().kind != failure_kind::date_before_utc) throw;
-        return date_before_utc_failure(time, time_scale_name(scale));
+        // Refused as data, as the other reasons are; a time before 1960 is
+        // told of the time as given, not of the instant in UTC it was taken
+        // through. (Not rethrown: the page's exception runtime has no
+        // rethrow.)
+        if (e.why().kind == failure_kind::date_before_utc)
+            return date_before_utc_failure(time, time_scale_name(scale));
+        return e.why();
     }
     // The time from the epoch, the whole days apart from the decimals: the
     // difference of the wholes is exact.
