@@ -252,8 +252,12 @@ void aavso_check(std::string_view text) {
 // Whether a conversion_error of a table is told fit to print, at a line of
 // the table (0: none).
 void table_refusal_check(const conversion_error& e, std::string_view table_text) {
-    const std::size_t lines = static_cast<std::size_t>(
-        std::count(table_text.begin(), table_text.end(), '\n') + 1);
+    // Lines end as the input's do: at LF, CR LF or a lone CR.
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < table_text.size(); ++i)
+        if (table_text[i] == '\n' ||
+            (table_text[i] == '\r' && (i + 1 == table_text.size() || table_text[i + 1] != '\n')))
+            ++lines;
     check(e.line() <= lines, "a table is refused at a line it does not have", e.what());
     check(e.path().empty(), "a table's text is refused at a path");
     for (const words_language language : {words_language::english, words_language::japanese})
