@@ -337,7 +337,7 @@ const comparison_cases = [
     messages: {
       minimum_from: 'start of the minimum\'s points "noon" is neither hh:mm (local time), hh:mm UT nor a Julian Date',
       minimum_to: 'end of the minimum\'s points "25:99" is neither hh:mm (local time), hh:mm UT nor a Julian Date',
-      minimum_noise: 'noise of one point "-1" is not a magnitude above zero',
+      minimum_noise: 'noise of one point "-1" is not a magnitude above 0 and at most 10',
       light_elements: 'light elements "2443200.3" are not M0,P or M0,P,SCALE',
       site: 'site "91,0": the latitude "91" is not degrees from -90 to +90',
     } },
