@@ -50,7 +50,9 @@ both_words<std::string_view> column_form(std::string_view column) {
         return {"a number of days above 0 and below 10", "0 より大きく 10 未満の日数"};
     if (column == "type") return {"p, s or -", "p、s か -"};
     if (column == "E") return {"a whole or half cycle, or -", "整数か半整数の周期数、または -"};
-    if (column == "O-C") return {"a number of days, or -", "日数、または -"};
+    if (column == "O-C")
+        return {"a number of days between -100000 and 100000, or -",
+                "-100000 より大きく 100000 未満の日数、または -"};
     if (column == "points") return {"a whole number", "整数"};
     return {"as the table writes it", "表の書き方どおりの値"};
 }

@@ -158,8 +158,9 @@ std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
     }
     const std::string_view o_minus_c = field(o_minus_c_c);
     if (o_minus_c != "-") {
+        // Within the column as the table writes it: "+99999.999999".
         row.o_minus_c = millionths_read(o_minus_c, true);
-        if (!row.o_minus_c) return bad(o_minus_c_c);
+        if (!row.o_minus_c || std::abs(*row.o_minus_c) >= 100'000'000'000) return bad(o_minus_c_c);
     }
     row.filter = field(filter_c);
     const std::string_view points = field(points_c);

@@ -346,7 +346,11 @@ TEST(MinimaTable, RefusesAMalformedTableNamingItsLine) {
                                   "above 0 and below 10"},
         {altered(64, "q"), "line 4: the type \"q\" is not p, s or -"},
         {altered(69, "     14028.2"), "line 4: the E \"14028.2\" is not a whole or half cycle, or -"},
-        {altered(82, "         0.2x"), "line 4: the O-C \"0.2x\" is not a number of days, or -"},
+        {altered(82, "         0.2x"), "line 4: the O-C \"0.2x\" is not a number of days "
+                                         "between -100000 and 100000, or -"},
+        // Read, it would be written wider than its column.
+        {altered(82, "     102020.8"), "line 4: the O-C \"102020.8\" is not a number of days "
+                                         "between -100000 and 100000, or -"},
         {altered(103, "     15.0"), "line 4: the points \"15.0\" is not a whole number"},
         {altered(1, "XYCYG"), "line 4: the table holds minima of \"RZCAS\", not of \"XYCYG\""},
         {altered(96, "      "), "line 4: the line ends before its filter"},
