@@ -4,7 +4,8 @@
 # ratio of the medians of nine rounds and the converter's peak memory.
 # The default folder is on tmpfs (/dev/shm), where writing a file to the
 # disk costs nothing, so the figure is the program's own cost.
-# Usage: bench/speed.sh [--dir DIR] [--rising] [--busy] [--extras] [BUILD_DIR] [LINES]
+# Usage: bench/speed.sh [--dir DIR] [--rising] [--busy] [--extras] [--site]
+#                       [--against OLD_BUILD_DIR] [BUILD_DIR] [LINES]
 #   --dir DIR  work in DIR (for instance a folder on the project's disk)
 #   --rising   a night of a real camera instead: times rising by 31 s from
 #              exposure to exposure (over days, months and years), magnitudes
@@ -12,6 +13,11 @@
 #   --busy     keep the other core busy (yes > /dev/null) while timing
 #   --extras   also time the run with --summary --plot --aavso against it,
 #              and copying the two files it adds (their bytes alone)
+#   --site     also time the run with --minimum --ra --dec, and the same with
+#              --site: what the site's dates add to the time of minimum
+#   --against OLD_BUILD_DIR
+#              with --site, time OLD_BUILD_DIR's program the same way, in
+#              turns with BUILD_DIR's in each round
 # BUILD_DIR defaults to build/default, LINES to 1000000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,12 +25,16 @@ base=/dev/shm
 busy=false
 extras=false
 rising=false
+site=false
+against=
 while [ $# -gt 0 ]; do
   case $1 in
     --dir) base=$2; shift 2 ;;
     --busy) busy=true; shift ;;
     --rising) rising=true; shift ;;
     --extras) extras=true; shift ;;
+    --site) site=true; shift ;;
+    --against) against=$2; shift 2 ;;
     *) break ;;
   esac
 done
@@ -32,6 +42,11 @@ build=${1:-build/default}
 lines=${2:-1000000}
 program="$build/cli/lumdat2std"
 [ -x "$program" ] || { echo "no $program: build first (cmake --preset default && cmake --build --preset default)" >&2; exit 1; }
+old_program=
+if [ -n "$against" ]; then
+  old_program="$against/cli/lumdat2std"
+  [ -x "$old_program" ] || { echo "no $old_program" >&2; exit 1; }
+fi
 if [ ! -x /usr/bin/time ]; then
   as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   "${as_root[@]}" apt-get install -y --no-install-recommends time >/dev/null
@@ -80,6 +95,13 @@ now() { date +%s.%N; }
 calc() { awk "BEGIN { print $1 }"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 convert_times=(); copy_times=(); extras_times=(); extras_copy_times=()
+# With --site: the time of minimum, without and with the site, of this build
+# and of the one --against names.
+minimum=(-q --minimum --ra 00:44:18.3 --dec +69:38:07)
+site_place=(--site 49.2083,16.5847,300)
+minimum_times=(); site_times=(); old_minimum_times=(); old_site_times=()
+# Times `$@` (its exit status, 1 for a dip refused, does not matter).
+timed() { local t0; t0=$(now); "$@" "$input" >/dev/null 2>&1 || true; calc "$(now) - $t0"; }
 for round in 1 2 3 4 5 6 7 8 9; do
   t0=$(now); "$program" -q "$input"; t1=$(now)
   dd if="$input" of="$work/copy1" bs=1M status=none
@@ -94,6 +116,14 @@ for round in 1 2 3 4 5 6 7 8 9; do
     t5=$(now)
     extras_times+=("$(calc "$t4 - $t3")")
     extras_copy_times+=("$(calc "$t5 - $t4")")
+  fi
+  if $site; then
+    minimum_times+=("$(timed "$program" "${minimum[@]}")")
+    site_times+=("$(timed "$program" "${minimum[@]}" "${site_place[@]}")")
+    if [ -n "$old_program" ]; then
+      old_minimum_times+=("$(timed "$old_program" "${minimum[@]}")")
+      old_site_times+=("$(timed "$old_program" "${minimum[@]}" "${site_place[@]}")")
+    fi
   fi
 done
 convert=$(printf '%s\n' "${convert_times[@]}" | median)
@@ -116,4 +146,16 @@ if $extras; then
     "$added" "$(calc "($convert + $added) / $convert")"
   printf 'with all three against the run without and that copy: %.2f\n' \
     "$(calc "$with / ($convert + $added)")"
+fi
+if $site; then
+  # "NAME: without s, with --site s, ratio" from two lists of times.
+  site_tell() {
+    local name=$1 without with
+    without=$(printf '%s\n' "${!2}" | median)
+    with=$(printf '%s\n' "${!3}" | median)
+    printf '%s --minimum --ra --dec: %.3f s, with --site: %.3f s (medians of 9), %.2f times\n' \
+      "$name" "$without" "$with" "$(calc "$with / $without")"
+  }
+  site_tell "$program" 'minimum_times[@]' 'site_times[@]'
+  [ -z "$old_program" ] || site_tell "$old_program" 'old_minimum_times[@]' 'old_site_times[@]'
 fi

@@ -73,10 +73,52 @@ parse_result refusals_tell(const std::vector<failure>& refusals, words_language 
     return {false, 2};
 }
 
+// The reports of one input: as given for the one input, or derived from it.
+struct input_reports {
+    std::string std_path, vsnet_path, plot_path, aavso_path;
+};
+
+// Returns the reports of `input`.
+input_reports input_reports_of(const options& o, const std::string& input) {
+    const run_texts& given = o.given.texts;
+    const report_paths derived = report_paths_derive(input);
+    return {given.std_path ? o.request.std_path : derived.std_path,
+            given.vsnet_path ? o.request.vsnet_path : derived.vsnet_path,
+            given.plot_path ? o.night.plot_path : report_path_derive(input, "svg"),
+            given.aavso_path ? o.night.aavso_path : report_path_derive(input, "aavso.txt")};
+}
+
+// The O-C diagram, drawn once the inputs are done, against every file the
+// command reads or writes: each input, its reports, the table. One of them
+// is a usage error, told before any input converts.
+parse_result oc_plot_apart_check(const options& o, std::ostream& err) {
+    if (!o.oc_plot) return {};
+    std::vector<run_file> files;
+    // The table the diagram reads, added to or not.
+    if (!o.night.minima_table_path.empty())
+        files.push_back({o.night.minima_table_path, output_role::minima_table});
+    for (const std::string& input : o.given.inputs) {
+        input_reports reports = input_reports_of(o, input);
+        files.push_back({input, output_role::none});
+        files.push_back({std::move(reports.std_path), output_role::std_report});
+        files.push_back({std::move(reports.vsnet_path), output_role::vsnet_report});
+        if (o.night.plot) files.push_back({std::move(reports.plot_path), output_role::plot});
+        if (o.night.aavso)
+            files.push_back({std::move(reports.aavso_path), output_role::aavso_report});
+    }
+    try {
+        files_apart_check({*o.oc_plot, output_role::oc_plot}, files);
+    } catch (const conversion_error& e) {
+        return usage_error(err, e.text(o.language()), o.language());
+    }
+    return {};
+}
+
 // Checks the arguments as parsed and reads the values they give into the
 // requests of `o`, telling every value refused, before any input is
 // converted: a rule unmet alone, as a usage error, and otherwise every
-// value refused.
+// value refused; then refuses an O-C diagram that is another file of the
+// command.
 parse_result options_check(options& o, std::ostream& err) {
     const words_language language = o.language();
     if (const std::string refusal = inputs_check(o.given); !refusal.empty())
@@ -92,7 +134,7 @@ parse_result options_check(options& o, std::ostream& err) {
     o.night = std::move(read.night);
     o.night.figures_for = figures_reader::terminal;
     o.oc_plot = std::move(read.oc_plot_path);
-    return {};
+    return oc_plot_apart_check(o, err);
 }
 
 // Tells on `err` the lines of `input` that are not an exposure: how many,
@@ -132,6 +174,13 @@ int outputs_tell(const options& o, const std::string& input, const run_result& r
     // The reports have landed; a night, or a dip in it, that gives no time
     // of minimum is told and fails the input.
     out << exposures.minimum_text();
+    // Minima of one cycle that the table of minima left out are told, the
+    // input not failed: the table holds the one of the smallest error.
+    if (const std::vector<std::string> left_out = exposures.table_left_out(); !left_out.empty()) {
+        out.flush();
+        for (const std::string& words : left_out)
+            err << program << ": " << night.minima_table_path << ": " << words << "\n";
+    }
     const std::vector<std::string> refusals = exposures.minimum_refusals();
     if (refusals.empty()) return 0;
     out.flush();
@@ -157,18 +206,17 @@ void conversion_error_tell(const conversion_error& e, const run_request& request
 int input_convert(options& o, const std::string& input,
                   const run_progress& progress, std::ostream& out,
                   std::ostream& err) {
-    const report_paths derived = report_paths_derive(input);
+    // A path given is for the one input; the others are derived from each.
+    input_reports reports = input_reports_of(o, input);
     run_request& request = o.request;
     request.input_path = input;
-    // A path given is for the one input; the others are derived from each.
-    const run_texts& given = o.given.texts;
-    if (!given.std_path) request.std_path = derived.std_path;
-    if (!given.vsnet_path) request.vsnet_path = derived.vsnet_path;
+    request.std_path = std::move(reports.std_path);
+    request.vsnet_path = std::move(reports.vsnet_path);
 
     // The night's further outputs, made from the same lines.
     night_request night = o.night;
-    if (!given.plot_path) night.plot_path = report_path_derive(input, "svg");
-    if (!given.aavso_path) night.aavso_path = report_path_derive(input, "aavso.txt");
+    night.plot_path = std::move(reports.plot_path);
+    night.aavso_path = std::move(reports.aavso_path);
     const bool further =
         night.summary || night.plot || night.aavso || night.minimum.wanted;
     try {

@@ -83,7 +83,7 @@ constexpr command_option options[] = {
      minimum_from, by_option, &t::minimum_from},
     {"minimum-to", 0, "TIME", "take points up to TIME (default: the last)", minimum_to,
      by_option, &t::minimum_to},
-    {"minimum-noise", 0, "MAG", "the noise of one point (default: estimated)", minimum_noise,
+    {"minimum-noise", 0, "MAG", "the noise of one point, above 0 and at most 10\n(default: estimated)", minimum_noise,
      by_option, &t::minimum_noise},
     {"minimum-type", 0, "TYPE",
      "primary or secondary: the minimum's type where no\nelements tell it", minimum_type,
@@ -162,8 +162,9 @@ constexpr std::string_view help_tail =
     "them as they were. A write-protected report is never replaced.\n"
     "\n"
     "Exit status: 0 when every input converted, 1 when any failed, 2 for a\n"
-    "usage error (a refused AAVSO text or colour code included), 130 when\n"
-    "interrupted (SIGINT, SIGTERM or SIGHUP).\n";
+    "usage error (a refused AAVSO text or colour code, and an --oc-plot FILE\n"
+    "that is an input, a report or the table, included; nothing is converted\n"
+    "then), 130 when interrupted (SIGINT, SIGTERM or SIGHUP).\n";
 
 // The column the help's texts start at.
 constexpr std::size_t help_column = 24;

@@ -1,36 +1,14 @@
 // The conversion run: an input file to its two reports, landing whole.
 #include "conversion/conversion_run.hpp"
 
-#include <cerrno>
-#include <filesystem>
 #include <memory>
 #include <vector>
-#include <sys/stat.h>
 
 #include "conversion/conversion_error.hpp"
 #include "conversion/file_channels.hpp"
 
 namespace lumdat {
 namespace {
-
-// True when `a` and `b` name one file: the same inode where both exist,
-// else the same absolute path once "." and ".." are resolved.
-bool is_same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    const bool a_exists = ::stat(a.c_str(), &sa) == 0;
-    const bool b_exists = ::stat(b.c_str(), &sb) == 0;
-    if (a_exists && b_exists)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (a_exists != b_exists) return false;
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    auto normal = [&](const std::string& p) {
-        fs::path full = fs::weakly_canonical(fs::absolute(p, ignored), ignored);
-        if (full.empty()) full = fs::absolute(p, ignored).lexically_normal();
-        return full;
-    };
-    return normal(a) == normal(b);
-}
 
 // One output of a run: its path and what it is.
 struct output_name {
@@ -42,24 +20,28 @@ struct output_name {
 // outputs, before anything is written.
 void outputs_check(const std::string& input_path,
                    const std::vector<output_name>& outputs) {
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const std::string& path = *outputs[i].path;
-        if (path.empty()) continue;
-        if (is_same_file(path, input_path))
-            throw output_error_make(path, failure_kind::output_is_input, outputs[i].role);
-        for (std::size_t j = 0; j < i; ++j)
-            if (!outputs[j].path->empty() &&
-                is_same_file(path, *outputs[j].path)) {
-                failure why;
-                why.kind = failure_kind::outputs_same_file;
-                why.role = outputs[i].role;
-                why.other_role = outputs[j].role;
-                throw conversion_error(path, 0, std::move(why));
-            }
+    std::vector<run_file> earlier = {{input_path, output_role::none}};
+    for (const output_name& output : outputs) {
+        files_apart_check({*output.path, output.role}, earlier);
+        earlier.push_back({*output.path, output.role});
     }
 }
 
 }  // namespace
+
+void files_apart_check(const run_file& file, std::span<const run_file> others) {
+    if (file.path.empty()) return;
+    for (const run_file& other : others) {
+        if (other.path.empty() || !is_same_file(file.path, other.path)) continue;
+        if (other.role == output_role::none)
+            throw output_error_make(file.path, failure_kind::output_is_input, file.role);
+        failure why;
+        why.kind = failure_kind::outputs_same_file;
+        why.role = file.role;
+        why.other_role = other.role;
+        throw conversion_error(file.path, 0, std::move(why));
+    }
+}
 
 run_result conversion_run(const run_request& request,
                           const run_progress& progress,
@@ -101,7 +83,16 @@ run_result conversion_run(const run_request& request,
         result = lines_convert(input, *channels[0], *channels[1], request,
                                progress, observer);
         if (result.stopped) return result;
-        if (observer) observer->run_close();
+        if (observer) {
+            run_stop stop(progress, result.lines);
+            observer->run_close(stop);
+            // Asked once more: a stop that came during the last of the
+            // close still lands nothing.
+            if (stop.is_stopped_now()) {
+                result.stopped = true;
+                return result;
+            }
+        }
     } catch (const conversion_error& e) {
         if (!e.path().empty()) throw;
         throw e.located(request.input_path, 0);

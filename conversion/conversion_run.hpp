@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "conversion/line_fields.hpp"
 #include "conversion/reference_magnitude.hpp"
 #include "conversion/report_lines.hpp"
+#include "conversion/run_stop.hpp"
 
 namespace lumdat {
 
@@ -33,13 +34,6 @@ struct run_request {
     // run converts is kept, the run failing.
     bool keep_existing = false;
 };
-
-// Told the number of lines converted so far, every few thousand lines;
-// returns false to ask the run to stop. Called on the run's thread.
-using run_progress = std::function<bool(std::uint64_t lines)>;
-
-// The number of lines between two calls of a run's progress hook.
-inline constexpr std::uint64_t progress_interval = 4096;
 
 // A file written from a run's lines besides the two reports: landing
 // together with them, at `path`. `role` says what it is.
@@ -79,9 +73,10 @@ public:
     // Takes line `number` (from 1) and its values. Where the fields are not
     // clean (line_fields::is_clean), the magnitudes are no numbers to go by.
     virtual void record_take(std::uint64_t number, const line_values& values) = 0;
-    // Finishes the further reports once every line is converted; not
-    // called when the run stops or fails, whose files are thrown away.
-    virtual void run_close() {}
+    // Finishes the further reports once every line is converted, asking
+    // `stop` as it goes and returning early once it says stop; not called
+    // when the run stops or fails before, whose files are thrown away.
+    virtual void run_close(run_stop& /*stop*/) {}
 };
 
 // What a run did.
@@ -109,12 +104,27 @@ run_result lines_convert(std::streambuf& input, std::streambuf& std_report,
                          const run_progress& progress = {},
                          record_observer* observer = nullptr);
 
+// A file a run reads or writes, as a refusal names it: its path, and its
+// role (none: the input).
+struct run_file {
+    std::string path;
+    output_role role = output_role::none;
+};
+
+// Refuses `file` when it is one file (is_same_file) with any of `others`,
+// before either is touched: throws conversion_error naming its path,
+// output_is_input when the other is the input, else outputs_same_file.
+// Files without a path are passed over.
+void files_apart_check(const run_file& file, std::span<const run_file> others);
+
 // Performs one whole run: opens the input, then the std report, then the
 // vsnet report (and the observer's further reports), and converts. Every
 // report is written to a temporary beside it; only when the whole input
-// converted are all of them made durable and moved into place together. On
-// failure or stop, files already at those paths stay as they were. Throws
-// conversion_error.
+// converted and the observer has closed are all of them made durable and
+// moved into place together. `progress` is asked through the lines and,
+// with an observer, through its close (run_stop) and once more before
+// anything lands. On failure or stop, files already at those paths stay as
+// they were. Throws conversion_error.
 run_result conversion_run(const run_request& request,
                           const run_progress& progress = {},
                           record_observer* observer = nullptr);

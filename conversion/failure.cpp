@@ -9,11 +9,11 @@
 namespace lumdat {
 namespace {
 
-// The reference magnitude as typed, shortened for a message.
+// The reference magnitude as typed, shortened for a message, escaped.
 std::string typed_quote(std::string_view text) {
     constexpr std::size_t shown = 24;
-    if (text.size() <= shown) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, shown)) + "...\"";
+    if (text.size() <= shown) return "\"" + text_escape(text) + "\"";
+    return "\"" + text_escape(text.substr(0, shown)) + "...\"";
 }
 
 std::string system_text(int code) { return std::strerror(code); }
@@ -52,9 +52,31 @@ both_words<std::string_view> column_form(std::string_view column) {
         return {"a number of days above 0 and below 10", "0 より大きく 10 未満の日数"};
     if (column == "type") return {"p, s or -", "p、s か -"};
     if (column == "E") return {"a whole or half cycle, or -", "整数か半整数の周期数、または -"};
-    if (column == "O-C") return {"a number of days, or -", "日数、または -"};
+    if (column == "O-C")
+        return {"a number of days between -100000 and 100000, or -",
+                "-100000 より大きく 100000 未満の日数、または -"};
     if (column == "points") return {"a whole number", "整数"};
     return {"as the table writes it", "表の書き方どおりの値"};
+}
+
+// What a file that is not a regular one is, as a refusal says it: `key` as
+// the file layer names it.
+both_words<std::string_view> file_type_words(std::string_view key) {
+    if (key == "fifo") return {"a FIFO (named pipe)", "FIFO (名前付きパイプ)"};
+    if (key == "character device") return {"a character device", "キャラクターデバイス"};
+    if (key == "block device") return {"a block device", "ブロックデバイス"};
+    if (key == "socket") return {"a socket", "ソケット"};
+    return {"not a file", "ファイルではないもの"};
+}
+
+// A size in bytes, as a refusal says it: in MiB when it is a whole number
+// of them.
+both_words<std::string> size_words(std::int64_t bytes) {
+    if (bytes > 0 && bytes % (1 << 20) == 0) {
+        const std::string mib = std::to_string(bytes >> 20) + " MiB";
+        return {mib, mib};
+    }
+    return {std::to_string(bytes) + " bytes", std::to_string(bytes) + " バイト"};
 }
 
 // Whether a value is written `na` when there is none (the AAVSO report's).
@@ -65,14 +87,18 @@ bool takes_na(run_value value) {
 }
 
 both_words<std::string> failure_both_words(const failure& why, std::string_view subject,
-                                 words_language language) {
+                                           words_language language) {
     const std::string named(subject.empty() ? run_value_name(why.value, language) : subject);
-    const std::string quoted = named + " \"" + text_escape(why.text) + "\"";
-    const std::string typed = named + " \"" + why.text + "\"";
+    // The texts given or found, escaped here once for every message: a
+    // control byte (NUL, CR, a line end) shows as an escape, never as
+    // itself; a text in any script shows as it is.
+    const std::string text = text_escape(why.text, escaped_bytes::controls);
+    const std::string part_text = text_escape(why.part, escaped_bytes::controls);
+    const std::string quoted = named + " \"" + text + "\"";
     const std::string role(output_role_name(why.role, language));
     const std::string given = named + " " + typed_quote(why.text);
     const std::string limit = std::to_string(why.limit);
-    const std::string part = "\"" + why.part + "\"";
+    const std::string part = "\"" + part_text + "\"";
     const bool na = takes_na(why.value);
     switch (why.kind) {
     case failure_kind::value_missing:
@@ -85,7 +111,8 @@ both_words<std::string> failure_both_words(const failure& why, std::string_view 
                 named + "は、指定した出力のどれにも使われません"};
     case failure_kind::value_not_a_number:
         if (why.value == run_value::minimum_noise)
-            return {given + " is not a magnitude above zero", given + " は正の等級ではありません"};
+            return {given + " is not a magnitude above 0 and at most " + limit,
+                    given + " は 0 より大きく " + limit + " 以下の等級ではありません"};
         return {given + " is not a number", given + " は数値ではありません"};
     case failure_kind::value_out_of_range:
         if (why.value == run_value::utc_offset)
@@ -100,21 +127,21 @@ both_words<std::string> failure_both_words(const failure& why, std::string_view 
     case failure_kind::choice_bad: {
         const auto words = choice_words(why.value);
         const std::string first(words[0]), second(words[1]);
-        return {typed + " is neither " + first + " nor " + second,
-                typed + " は " + first + " でも " + second + " でもありません"};
+        return {quoted + " is neither " + first + " nor " + second,
+                quoted + " は " + first + " でも " + second + " でもありません"};
     }
     case failure_kind::angle_malformed:
         if (why.value == run_value::declination)
-            return {typed + " is not degrees:minutes:seconds or decimal degrees",
-                    typed + " は 度:分:秒 でも 10 進の度でもありません"};
-        return {typed + " is not hours:minutes:seconds or decimal degrees",
-                typed + " は 時:分:秒 でも 10 進の度でもありません"};
+            return {quoted + " is not degrees:minutes:seconds or decimal degrees",
+                    quoted + " は 度:分:秒 でも 10 進の度でもありません"};
+        return {quoted + " is not hours:minutes:seconds or decimal degrees",
+                quoted + " は 時:分:秒 でも 10 進の度でもありません"};
     case failure_kind::angle_out_of_range:
     case failure_kind::sexagesimal_out_of_range: {
         const auto range =
             angle_range(why.value, why.kind == failure_kind::angle_out_of_range);
-        return {typed + " is out of range: " + std::string(range.english),
-                typed + " は範囲外です: " + std::string(range.japanese)};
+        return {quoted + " is out of range: " + std::string(range.english),
+                quoted + " は範囲外です: " + std::string(range.japanese)};
     }
     case failure_kind::text_empty:
         return {named + " is empty" + (na ? " (write na for none)" : ""),
@@ -124,9 +151,14 @@ both_words<std::string> failure_both_words(const failure& why, std::string_view 
                 quoted + " は空白だけです" + (na ? " (ないときは na と書きます)" : "")};
     case failure_kind::text_line_end:
         return {quoted + " contains a line end", quoted + " に改行が入っています"};
-    case failure_kind::text_not_ascii:
-        return {quoted + " contains " + part + ": the format takes printable ASCII only",
-                quoted + " に " + part + " が入っています: この形式は表示できる ASCII 文字だけを受け付けます"};
+    case failure_kind::text_not_ascii: {
+        // The byte beyond ASCII is the point: every such byte shows escaped.
+        const std::string ascii_quoted = named + " \"" + text_escape(why.text) + "\"";
+        const std::string ascii_part = "\"" + text_escape(why.part) + "\"";
+        return {ascii_quoted + " contains " + ascii_part + ": the format takes printable ASCII only",
+                ascii_quoted + " に " + ascii_part +
+                    " が入っています: この形式は表示できる ASCII 文字だけを受け付けます"};
+    }
     case failure_kind::text_delimiter:
         return {quoted + " contains the delimiter \",\"", quoted + " に区切り文字 \",\" が入っています"};
     case failure_kind::text_hash:
@@ -137,23 +169,21 @@ both_words<std::string> failure_both_words(const failure& why, std::string_view 
         return {quoted + " is longer than " + limit + " characters",
                 quoted + " は " + limit + " 文字を超えています"};
     case failure_kind::colour_without_filter:
-        return {named + " \"" + text_escape(why.text) + "\" has no AAVSO filter (accepted: " +
-                    why.part + ")",
-                named + " \"" + text_escape(why.text) +
-                    "\" に当たる AAVSO のフィルターがありません (使えるもの: " + why.part + ")"};
+        return {quoted + " has no AAVSO filter (accepted: " + part_text + ")",
+                quoted + " に当たる AAVSO のフィルターがありません (使えるもの: " + part_text + ")"};
     case failure_kind::month_blank:
         return {"the month is blank (01 to 12)", "月が空白です (01 から 12)"};
     case failure_kind::month_not_a_month:
-        return {"month " + why.text + " is not a month (01 to 12)",
-                "月 " + why.text + " は月ではありません (01 から 12)"};
+        return {"month " + text + " is not a month (01 to 12)",
+                "月 " + text + " は月ではありません (01 から 12)"};
     case failure_kind::aavso_number_too_long:
-        return {why.part + " " + why.text + " is longer than " + limit +
+        return {part_text + " " + text + " is longer than " + limit +
                     " characters, more than the AAVSO report takes",
-                why.part + " " + why.text + " は " + limit +
+                part_text + " " + text + " は " + limit +
                     " 文字を超え、AAVSO 報告に入りません"};
     case failure_kind::date_before_utc:
-        return {"the date is before 1960, which UTC does not reach",
-                "日付が 1960 年より前で、UTC の範囲の外です"};
+        return {"the time " + text + " " + part_text + " is before 1960, which UTC does not reach",
+                "時刻 " + text + " " + part_text + " は 1960 年より前で、UTC の範囲の外です"};
     case failure_kind::input_missing:
         return {"no input file given", "入力ファイルが指定されていません"};
     case failure_kind::output_name_missing:
@@ -167,8 +197,21 @@ both_words<std::string> failure_both_words(const failure& why, std::string_view 
                 std::string(output_role_name(why.other_role, language)) + "と" + role +
                     "が同じファイルです"};
     case failure_kind::report_write_protected:
-        return {"the report is write-protected", "報告が書き込み禁止です"};
+        return {"the " + role + " is write-protected", role + "が書き込み禁止です"};
     case failure_kind::output_exists: return {"the " + role + " exists", role + "がすでにあります"};
+    case failure_kind::not_regular_file: {
+        const auto type = file_type_words(why.part);
+        return {"the " + role + " is not a regular file: " + std::string(type.english),
+                role + "は通常のファイルではありません: " + std::string(type.japanese)};
+    }
+    case failure_kind::file_too_large: {
+        const auto size = size_words(why.limit);
+        return {"the " + role + " is larger than " + size.english + ", the most that is read",
+                role + "が読み込める大きさの上限 " + size.japanese + " を超えています"};
+    }
+    case failure_kind::link_dangling:
+        return {"the " + role + " is a symbolic link to " + text + ", which does not exist",
+                role + "は " + text + " へのシンボリックリンクですが、その先にファイルがありません"};
     case failure_kind::system: {
         const auto action = action_words(why, language);
         return {action.english + ": " + system_text(why.code),
@@ -176,52 +219,54 @@ both_words<std::string> failure_both_words(const failure& why, std::string_view 
     }
     case failure_kind::output_short:
         return {"cannot write " + role, role + "に書き込みきれません"};
-    case failure_kind::minimum_refused: return {why.text, why.text};
+    // Words already, in the language asked: not a text given.
     case failure_kind::fields_miscounted:
         if (why.value == run_value::site)
-            return {typed + " is not LAT,LON or LAT,LON,HEIGHT",
-                    typed + " は 緯度,経度 か 緯度,経度,標高 の形ではありません"};
-        return {typed + " are not M0,P or M0,P,SCALE",
-                typed + " は M0,P か M0,P,時刻系 の形ではありません"};
+            return {quoted + " is not LAT,LON or LAT,LON,HEIGHT",
+                    quoted + " は 緯度,経度 か 緯度,経度,標高 の形ではありません"};
+        return {quoted + " are not M0,P or M0,P,SCALE",
+                quoted + " は M0,P か M0,P,時刻系 の形ではありません"};
     case failure_kind::epoch_bad:
-        return {typed + ": the epoch M0 " + part + " is not a Julian Date from 2400000 to 2600000",
-                typed + ": 元期 M0 " + part + " が 2400000 から 2600000 のユリウス日ではありません"};
+        return {quoted + ": the epoch M0 " + part + " is not a Julian Date from 2400000 to 2600000",
+                quoted + ": 元期 M0 " + part + " が 2400000 から 2600000 のユリウス日ではありません"};
     case failure_kind::period_bad:
-        return {typed + ": the period P " + part +
+        return {quoted + ": the period P " + part +
                     " is not a number of days from 0.001 to below 100000",
-                typed + ": 周期 P " + part + " が 0.001 以上 100000 未満の日数ではありません"};
+                quoted + ": 周期 P " + part + " が 0.001 以上 100000 未満の日数ではありません"};
     case failure_kind::time_scale_bad:
-        return {typed + ": the scale " + part + " is not BJD_TDB or HJD",
-                typed + ": 時刻系 " + part + " が BJD_TDB でも HJD でもありません"};
+        return {quoted + ": the scale " + part + " is not BJD_TDB or HJD",
+                quoted + ": 時刻系 " + part + " が BJD_TDB でも HJD でもありません"};
     case failure_kind::latitude_bad:
-        return {typed + ": the latitude " + part + " is not degrees from -90 to +90",
-                typed + ": 緯度 " + part + " が -90 度から +90 度の値ではありません"};
+        return {quoted + ": the latitude " + part + " is not degrees from -90 to +90",
+                quoted + ": 緯度 " + part + " が -90 度から +90 度の値ではありません"};
     case failure_kind::longitude_bad:
-        return {typed + ": the longitude " + part +
+        return {quoted + ": the longitude " + part +
                     " is not degrees from -180 to +180 (east positive)",
-                typed + ": 経度 " + part + " が -180 度から +180 度 (東が正) の値ではありません"};
+                quoted + ": 経度 " + part + " が -180 度から +180 度 (東が正) の値ではありません"};
     case failure_kind::height_bad:
-        return {typed + ": the height " + part + " is not metres from -500 to +9000",
-                typed + ": 標高 " + part + " が -500 m から +9000 m の値ではありません"};
+        return {quoted + ": the height " + part + " is not metres from -500 to +9000",
+                quoted + ": 標高 " + part + " が -500 m から +9000 m の値ではありません"};
     case failure_kind::minimum_type_bad:
-        return {typed + " is not primary or secondary",
-                typed + " は primary (主極小) でも secondary (副極小) でもありません"};
+        return {quoted + " is not primary or secondary",
+                quoted + " は primary (主極小) でも secondary (副極小) でもありません"};
     case failure_kind::table_header_bad:
         return {"the first line is not the table's header \"# minima of STAR\"",
                 "1 行目が表の見出し \"# minima of STAR\" ではありません"};
     case failure_kind::table_field_missing:
-        return {"the line ends before its " + why.part,
-                "行が " + why.part + " の欄より前で終わっています"};
+        return {"the line ends before its " + part_text,
+                "行が " + part_text + " の欄より前で終わっています"};
     case failure_kind::table_field_bad: {
         const auto form = column_form(why.part);
-        return {"the " + why.part + " \"" + text_escape(why.text) + "\" is not " +
-                    std::string(form.english),
-                why.part + " の欄の \"" + text_escape(why.text) + "\" が " +
+        return {"the " + part_text + " \"" + text + "\" is not " + std::string(form.english),
+                part_text + " の欄の \"" + text + "\" が " +
                     std::string(form.japanese) + "ではありません"};
     }
+    case failure_kind::table_blank_expected:
+        return {"a blank is expected between the " + part_text + " and the " + text,
+                part_text + " と " + text + " の欄の間は空白でなければなりません"};
     case failure_kind::table_other_star:
-        return {"the table holds minima of " + part + ", not of \"" + why.text + "\"",
-                "この表は " + part + " の極小時刻の表で、\"" + why.text + "\" のものではありません"};
+        return {"the table holds minima of " + part + ", not of \"" + text + "\"",
+                "この表は " + part + " の極小時刻の表で、\"" + text + "\" のものではありません"};
     case failure_kind::fit_too_few:
         return {"a fit of the light elements needs minima at two cycles or more; they are at " +
                     limit,
@@ -301,11 +346,13 @@ std::string_view run_value_name(run_value value, words_language language) {
     return run_value_names(value).in(language);
 }
 
-std::string text_escape(std::string_view text) {
+std::string text_escape(std::string_view text, escaped_bytes which) {
     std::string escaped;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
+        if (which == escaped_bytes::controls && byte >= 0x20 && byte != 0x7f) {
+            escaped += c;
+        } else if (c == '\r') {
             escaped += "\\r";
         } else if (c == '\n') {
             escaped += "\\n";
@@ -341,7 +388,7 @@ std::optional<failure> typed_text_refusal(std::string_view text, run_value value
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\r' || c == '\n') return refused(failure_kind::text_line_end);
         if (byte < 0x20 || byte > 0x7e) {
-            why.part = text_escape(std::string_view(&c, 1));
+            why.part = std::string(1, c);
             return refused(failure_kind::text_not_ascii);
         }
     }

@@ -83,7 +83,7 @@ enum class failure_kind : std::uint8_t {
     text_empty,
     text_blank,
     text_line_end,
-    text_not_ascii,          // `part`: the byte, as a message shows it
+    text_not_ascii,          // `part`: the byte
     text_delimiter,          // holds ","
     text_hash,               // holds "#"
     text_quote,              // holds '"'
@@ -94,19 +94,23 @@ enum class failure_kind : std::uint8_t {
     month_not_a_month,       // `text`: the month field
     aavso_number_too_long,   // `part`: MAG, CMAG, KMAG or MERR; `text`: it
                              // as written; `limit`: the most characters
-    date_before_utc,         // a date before 1960, which UTC does not reach
+    date_before_utc,         // a date before 1960, which UTC does not reach:
+                             // `text` the date, `part` its scale's name
     // The run's files.
     input_missing,           // no input file given
     output_name_missing,     // `role`
     output_is_input,         // `role` would replace the input
     outputs_same_file,       // `other_role` and `role` are one file
-    report_write_protected,
+    report_write_protected,  // `role`
     output_exists,           // `role`
+    not_regular_file,        // `role`; `part`: what it is instead: "fifo",
+                             // "character device", "block device", "socket"
+    file_too_large,          // `role`; `limit`: the most bytes read of it
+    link_dangling,           // `role` is a symbolic link; `text`: the file
+                             // it leads to, which does not exist
     system,                  // `action` on `role` failed with `code`
     output_short,            // a stream took less than it was given
     earlier_report_unremoved,  // replaced, but the earlier report stays
-    // The night's time of minimum: `text` says why there is none.
-    minimum_refused,
     // A value of fields apart by commas (`value`, `text` as given): the
     // fields are too few or too many, or `part`, one of them, is not one.
     fields_miscounted,       // light elements, site
@@ -121,6 +125,8 @@ enum class failure_kind : std::uint8_t {
     table_header_bad,        // the first line is not "# minima of STAR"
     table_field_missing,     // `part`: the column the line stops before
     table_field_bad,         // `part`: the column; `text`: what it holds
+    table_blank_expected,    // `part` and `text`: the columns either side
+                             // of the blank column that is not blank
     table_other_star,        // `part`: the table's star; `text`: the night's
     fit_too_few,             // `limit`: the cycles apart the minima lie at
 };
@@ -160,14 +166,23 @@ failure failure_make(failure_kind kind, std::string text = {});
 std::string_view output_role_name(output_role role,
                                   words_language language = words_language::english);
 
-// Returns `text` with every byte that is not printable ASCII written as an
-// escape (\r, \n, \t, \xNN), so that a message shows it whole.
-std::string text_escape(std::string_view text);
+// Which bytes text_escape writes as escapes.
+enum class escaped_bytes {
+    beyond_printable_ascii,  // every byte that is not printable ASCII, and the backslash
+    controls,                // only the control characters: a text as typed, in any script
+};
+
+// Returns `text` with the bytes `which` names written as escapes (\r, \n,
+// \t, \\, \xNN), so that a message shows it whole and a terminal or a page
+// shows it as it is.
+std::string text_escape(std::string_view text,
+                        escaped_bytes which = escaped_bytes::beyond_printable_ascii);
 
 // Returns the failure in the core's words in `language`, without file and
 // line: the words the command line, the window and the page show. A refused
 // value is named `subject` (such as "reference magnitude"); without one, by
-// its name in `language`. The system's error text stays the system's.
+// its name in `language`. Every text given or found is quoted as
+// text_escape writes it. The system's error text stays the system's.
 std::string failure_words(const failure& why, std::string_view subject = {},
                           words_language language = words_language::english);
 

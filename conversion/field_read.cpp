@@ -162,6 +162,14 @@ std::string_view blanks_trim(std::string_view text) {
     return text;
 }
 
+bool is_same_in_any_case(std::string_view text, std::string_view known) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (text.size() != known.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lower(text[i]) != lower(known[i])) return false;
+    return true;
+}
+
 std::vector<std::string_view> comma_fields_split(std::string_view text) {
     std::vector<std::string_view> fields;
     for (;;) {

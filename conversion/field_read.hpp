@@ -21,6 +21,10 @@ bool is_plain_decimal(std::string_view text);
 // Returns `text` without the blanks (spaces and tabs) at either end.
 std::string_view blanks_trim(std::string_view text);
 
+// Returns true when `text` is `known` with its ASCII letters in either case
+// ("hjd" is "HJD").
+bool is_same_in_any_case(std::string_view text, std::string_view known);
+
 // Returns the fields of a typed value apart by commas ("2443200.3,1.19"),
 // each without the blanks at its ends; an empty text is one empty field.
 std::vector<std::string_view> comma_fields_split(std::string_view text);

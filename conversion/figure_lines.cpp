@@ -117,8 +117,16 @@ worded figure_wording(const figure_line& line) {
     case figure_kind::fitted_elements: {
         const std::string elements = "M0 = " + at(0) + " \xC2\xB1 " + at(1) + " " + at(2);
         const std::string period = "P = " + at(3) + " \xC2\xB1 " + at(4) + " d";
+        const bool outside = at(5) == "outside";
         return {{"new elements", "新しい変光要素"},
-                {elements + ", " + period, elements + "、" + period}};
+                {elements + ", " + period +
+                     (outside ? "; these cannot be given as light elements (M0 from 2400000 to "
+                                "2600000, P from 0.001 to below 100000 d)"
+                              : ""),
+                 elements + "、" + period +
+                     (outside ? "; この値は変光要素として与えられません (M0 は 2400000 から "
+                                "2600000、P は 0.001 以上 100000 日未満)"
+                              : "")}};
     }
     case figure_kind::fit_scatter: {
         const std::string chi = at(1).empty() ? "" : "\xCF\x87\xC2\xB2/\xCE\xBD = " + at(1);
@@ -129,6 +137,28 @@ worded figure_wording(const figure_line& line) {
                  "極小 " + at(0) + " 個" + (chi.empty() ? "" : "、" + chi) +
                      (at(2).empty() ? "、誤差は与えたまま" : "、誤差 \xC3\x97 " + at(2)) +
                      "; M0 と P の相関 " + at(3)}};
+    }
+    case figure_kind::minima_left_out: {
+        const bool one = at(0) == "1";
+        const std::string times = one ? at(5) : at(5) + " to " + at(6);
+        const std::string times_japanese = one ? at(5) : at(5) + " 〜 " + at(6);
+        if (at(1).empty())
+            return {{"table of minima", "極小表"},
+                    {"the table of minima keeps one line a minimum: " + at(2) + " " + at(3) +
+                         ", error " + at(4) + " d, the smallest; " + at(0) +
+                         (one ? " more minimum" : " more minima") +
+                         " within a tenth of a day of it left out, " + times,
+                     "極小表は 1 極小 1 行です: " + at(2) + " " + at(3) + " (誤差 " + at(4) +
+                         " d、最小) を載せ、0.1 日以内の極小をほかに " + at(0) + " 個 (" +
+                         times_japanese + ") 外しました"}};
+        return {{"table of minima", "極小表"},
+                {"the table of minima keeps one line a cycle: " + at(2) + " " + at(3) +
+                     " of cycle E " + at(1) + ", error " + at(4) + " d, the smallest; " + at(0) +
+                     (one ? " more minimum" : " more minima") + " of that cycle left out, " +
+                     times,
+                 "極小表は 1 周期 1 行です: 周期数 E " + at(1) + " の " + at(2) + " " + at(3) +
+                     " (誤差 " + at(4) + " d、最小) を載せ、同じ周期の極小をほかに " + at(0) +
+                     " 個 (" + times_japanese + ") 外しました"}};
     }
     case figure_kind::minima_list: {
         const std::string list = at(0) + " " + at(1) + " " + at(2) + " " + at(3) + " " + at(4) +

@@ -42,9 +42,14 @@ enum class figure_kind {
                          // "given", points resampled to (or "")
     minimum_kvw_none,    // why Kwee-van Woerden gives none: its words
     minima_list,         // star, time, scale, error, colour, points, method
-    fitted_elements,     // M0, its error, its scale, P, its error
+    fitted_elements,     // M0, its error, its scale, P, its error; "outside"
+                         // where they cannot be given as light elements
     fit_scatter,         // minima, chi-square per degree of freedom (or ""),
                          // the errors' factor (or ""), correlation of M0 and P
+    minima_left_out,     // of a night's minima of one key, how many the table
+                         // of minima left out; the key's cycle E (or "":
+                         // none, a tenth of a day); the time kept, its
+                         // scale, its error; the first and the last left out
 };
 
 // One line of figures.

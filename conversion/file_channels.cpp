@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -83,14 +84,119 @@ void folder_sync(const std::string& folder) {
     ::close(fd);
 }
 
+// What a file that is not a regular one is, as a not_regular_file failure
+// names it.
+const char* file_type_key(mode_t mode) {
+    if (S_ISFIFO(mode)) return "fifo";
+    if (S_ISCHR(mode)) return "character device";
+    if (S_ISBLK(mode)) return "block device";
+    if (S_ISSOCK(mode)) return "socket";
+    return "";
+}
+
+// The refusal of `path`, of role `role`, a file of mode `mode` that is not a
+// regular one.
+conversion_error not_regular_error(const std::string& path, output_role role, mode_t mode) {
+    failure why;
+    why.kind = failure_kind::not_regular_file;
+    why.role = role;
+    why.part = file_type_key(mode);
+    return conversion_error(path, 0, std::move(why));
+}
+
+// The refusal of `path`, of role `role`, past `limit` bytes.
+conversion_error too_large_error(const std::string& path, output_role role,
+                                 std::uint64_t limit) {
+    failure why;
+    why.kind = failure_kind::file_too_large;
+    why.role = role;
+    why.code = EFBIG;
+    why.limit = static_cast<std::int64_t>(limit);
+    return conversion_error(path, 0, std::move(why));
+}
+
+// The file `path` leads to: `path` itself, or where the chain of symbolic
+// links at its end ends (a relative link's target is read from the link's
+// folder). Throws conversion_error, naming `path`, for a chain that ends at
+// no file (which a report would otherwise create wherever it points) or
+// that loops.
+std::string link_target_follow(const std::string& path, output_role role) {
+    // As many links as the system follows in one path.
+    constexpr int most_links = 40;
+    std::string target = path;
+    for (int links = 0;; ++links) {
+        struct stat entry {};
+        if (::lstat(target.c_str(), &entry) != 0) {
+            if (links == 0 || errno != ENOENT) return target;  // told by the steps after
+            failure why;
+            why.kind = failure_kind::link_dangling;
+            why.role = role;
+            why.code = ENOENT;
+            why.text = target;
+            throw conversion_error(path, 0, std::move(why));
+        }
+        if (!S_ISLNK(entry.st_mode)) return target;
+        if (links == most_links) throw system_error_make(path, ELOOP, system_action::create, role);
+        std::error_code error;
+        const std::string next = std::filesystem::read_symlink(target, error).string();
+        if (error) throw system_error_make(path, error.value(), system_action::create, role);
+        const std::size_t slash = target.rfind('/');
+        target = next.starts_with('/') || slash == std::string::npos
+                     ? next
+                     : target.substr(0, slash + 1) + next;
+    }
+}
+
+// The file a report at `path` is written to (link_target_follow), once
+// report_target_check's refusals are passed.
+std::string report_target_find(const std::string& path, output_role role) {
+    std::string target = link_target_follow(path, role);
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0) return target;
+    if (S_ISDIR(existing.st_mode))
+        throw system_error_make(path, EISDIR, system_action::create, role);
+    // A report replaces a file whole: never a FIFO or a device, which the
+    // user's other programs hold by their names.
+    if (!S_ISREG(existing.st_mode)) throw not_regular_error(path, role, existing.st_mode);
+    // The superuser may write any file: a report without a write bit is
+    // protected from it too.
+    const bool is_protected =
+        (existing.st_mode & 0222) == 0 ||
+        (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+         (errno == EACCES || errno == EPERM));
+    if (is_protected)
+        throw output_error_make(path, failure_kind::report_write_protected, role, EACCES);
+    return target;
+}
+
 }  // namespace
+
+bool is_same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    const bool a_exists = ::stat(a.c_str(), &sa) == 0;
+    const bool b_exists = ::stat(b.c_str(), &sb) == 0;
+    if (a_exists && b_exists)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (a_exists != b_exists) return false;
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    auto normal = [&](const std::string& p) {
+        fs::path full = fs::weakly_canonical(fs::absolute(p, ignored), ignored);
+        if (full.empty()) full = fs::absolute(p, ignored).lexically_normal();
+        return full;
+    };
+    return normal(a) == normal(b);
+}
 
 input_channel::input_channel(std::string path, output_role role)
     : path_(std::move(path)), role_(role) {
     if (path_.empty())
         throw output_error_make({}, failure_kind::input_missing, output_role::none, ENOENT);
+    // An output to be added to is opened without waiting: a FIFO with no
+    // writer would hold the run forever, before it is refused below.
+    const bool is_output = role_ != output_role::none;
     do {
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | (is_output ? O_NONBLOCK : 0));
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0)
         throw system_error_make(path_, errno,
@@ -104,6 +210,19 @@ input_channel::input_channel(std::string path, output_role role)
         throw system_error_make(path_, code, read_action(), role_);
     }
     if (S_ISREG(identity.st_mode)) size_ = static_cast<std::uint64_t>(identity.st_size);
+    if (!is_output) return;
+    // Only a regular file is read to be added to, and replaced: a device
+    // such as /dev/zero never ends.
+    if (!S_ISREG(identity.st_mode)) {
+        ::close(fd_);
+        throw not_regular_error(path_, role_, identity.st_mode);
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int code = errno;
+        ::close(fd_);
+        throw system_error_make(path_, code, read_action(), role_);
+    }
 }
 
 input_channel::~input_channel() { ::close(fd_); }
@@ -123,18 +242,7 @@ input_channel::int_type input_channel::underflow() {
 }
 
 void report_target_check(const std::string& path, output_role role) {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) != 0) return;
-    if (S_ISDIR(existing.st_mode))
-        throw system_error_make(path, EISDIR, system_action::create, role);
-    // The superuser may write any file: a report without a write bit is
-    // protected from it too.
-    const bool is_protected =
-        (existing.st_mode & 0222) == 0 ||
-        (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
-         (errno == EACCES || errno == EPERM));
-    if (is_protected)
-        throw output_error_make(path, failure_kind::report_write_protected, role, EACCES);
+    report_target_find(path, role);
 }
 
 void report_absent_check(const std::string& path, output_role role) {
@@ -147,18 +255,22 @@ report_channel::report_channel(std::string path, output_role role, bool keep_exi
     : path_(std::move(path)), role_(role), keep_existing_(keep_existing) {
     if (path_.empty())
         throw output_error_make({}, failure_kind::output_name_missing, role_, ENOENT);
-    report_target_check(path_, role_);
+    // Followed once: every step after works on the file the links lead to,
+    // in its folder.
+    target_ = report_target_find(path_, role_);
     struct stat existing {};
-    if (::stat(path_.c_str(), &existing) == 0) {
+    if (::stat(target_.c_str(), &existing) == 0) {
         replaces_ = true;
         mode_ = existing.st_mode & 07777;
     }
+    // A report that is there is written anew, not created.
+    const system_action making = replaces_ ? system_action::write : system_action::create;
     // An unnamed file vanishes with the process, however it ends; it gets
     // a name only when the reports land.
     int code = fault_at(file_step::unnamed_create, path_);
     if (code == 0) {
         do {
-            fd_ = ::open(folder_of(path_).c_str(),
+            fd_ = ::open(folder_of(target_).c_str(),
                          O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         } while (fd_ < 0 && errno == EINTR);
         if (fd_ >= 0) return;
@@ -166,9 +278,9 @@ report_channel::report_channel(std::string path, output_role role, bool keep_exi
     }
     // File systems without unnamed files refuse them in one of these ways.
     if (code != EOPNOTSUPP && code != EISDIR && code != EINVAL)
-        throw system_error_make(path_, code, system_action::create, role_);
+        throw system_error_make(path_, code, making, role_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = temporary_name_make(path_);
+        temporary_ = temporary_name_make(target_);
         fd_ = ::open(temporary_.c_str(),
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) return;
@@ -176,7 +288,7 @@ report_channel::report_channel(std::string path, output_role role, bool keep_exi
     }
     code = errno;
     temporary_.clear();
-    throw system_error_make(path_, code, system_action::create, role_);
+    throw system_error_make(path_, code, making, role_);
 }
 
 report_channel::~report_channel() { discard(); }
@@ -219,7 +331,7 @@ void report_channel::name_give() {
         const std::string file = "/proc/self/fd/" + std::to_string(fd_);
         int code = EEXIST;
         for (int attempt = 0; attempt < 100 && code == EEXIST; ++attempt) {
-            std::string name = temporary_name_make(path_);
+            std::string name = temporary_name_make(target_);
             code = fault_at(file_step::link, path_);
             if (code != 0) break;
             if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(),
@@ -246,7 +358,7 @@ void report_channel::name_give() {
 
 void report_channel::move_into_place(bool& exchange) {
     const char* from = temporary_.c_str();
-    const char* to = path_.c_str();
+    const char* to = target_.c_str();
     int code = 0;
     if (keep_existing_) {
         // Never onto a file: a rename that refuses to replace, or, where
@@ -314,7 +426,7 @@ std::optional<leftover> report_channel::put_back() noexcept {
     int code = fault_at(file_step::put_back, path_);
     if (placed == placing::exchanged) {
         // Moving the earlier report back also drops the new one.
-        if (code == 0 && ::rename(temporary_.c_str(), path_.c_str()) == 0) {
+        if (code == 0 && ::rename(temporary_.c_str(), target_.c_str()) == 0) {
             temporary_.clear();
             return std::nullopt;
         }
@@ -322,7 +434,7 @@ std::optional<leftover> report_channel::put_back() noexcept {
         temporary_.clear();
         return kept;
     }
-    if (code == 0 && ::unlink(path_.c_str()) == 0) return std::nullopt;
+    if (code == 0 && ::unlink(target_.c_str()) == 0) return std::nullopt;
     return leftover{role_, false, path_};
 }
 
@@ -351,7 +463,7 @@ void reports_land(std::span<report_channel* const> reports) {
     failure unremoved;
     std::set<std::string> folders;
     for (report_channel* report : reports) {
-        folders.insert(folder_of(report->path_));
+        folders.insert(folder_of(report->target_));
         if (report->placed_ != report_channel::placing::exchanged) continue;
         int code = fault_at(file_step::remove, report->path_);
         if (code == 0 && ::unlink(report->temporary_.c_str()) != 0) code = errno;
@@ -379,14 +491,20 @@ void text_land(const std::string& path, std::string_view text, output_role role,
     reports_land(landing);
 }
 
-std::optional<std::string> text_read(const std::string& path, output_role role) {
+std::optional<std::string> text_read(const std::string& path, output_role role,
+                                     std::uint64_t limit) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) != 0 && errno == ENOENT) return std::nullopt;
     input_channel in(path, role);
+    if (in.size() > limit) throw too_large_error(path, role, limit);
     std::string text;
     char block[1 << 16];
-    for (std::streamsize got; (got = in.sgetn(block, sizeof block)) > 0;)
+    // A file that grows while it is read stops at the limit as well.
+    for (std::streamsize got; (got = in.sgetn(block, sizeof block)) > 0;) {
+        if (text.size() + static_cast<std::uint64_t>(got) > limit)
+            throw too_large_error(path, role, limit);
         text.append(block, static_cast<std::size_t>(got));
+    }
     return text;
 }
 

@@ -14,7 +14,9 @@
 namespace lumdat {
 
 // The input file, read as a stream buffer; or, with a role, an output read
-// to be added to (a table of minima). Failures throw conversion_error
+// to be added to (a table of minima), which must be a regular file: it is
+// opened without waiting for a FIFO's writer, and a FIFO, a device or a
+// socket is refused (not_regular_file). Failures throw conversion_error
 // naming the path and the system's error text.
 class input_channel : public std::streambuf {
 public:
@@ -42,10 +44,16 @@ private:
     char single_ = 0;
 };
 
+// Returns true when `a` and `b` name one file: the same inode where both
+// exist (through any symbolic links), else the same absolute path once "."
+// and ".." are resolved.
+bool is_same_file(const std::string& a, const std::string& b);
+
 // Refuses, before anything is written, a report that cannot be made at
-// `path`: a folder, or an existing file the user may not write (one with no
-// write permission bit counts as such for every user). Throws
-// conversion_error; `role` names the report.
+// `path` (or where a symbolic link there leads): a folder, a FIFO, a device
+// or a socket, a link that leads nowhere, or an existing file the user may
+// not write (one with no write permission bit counts as such for every
+// user). Throws conversion_error; `role` names the report.
 void report_target_check(const std::string& path, output_role role);
 
 // Refuses a report whose path names anything, even a link to nowhere:
@@ -55,7 +63,10 @@ void report_absent_check(const std::string& path, output_role role);
 // A report, written to an unnamed file in its folder (a hidden temporary
 // beside its path where the file system has no unnamed files); reports_land
 // moves it into place. Until then the file at the path is untouched;
-// destroying a report that has not landed removes its temporary.
+// destroying a report that has not landed removes its temporary. A report
+// whose path is a symbolic link is written where the chain of links ends,
+// once followed when the channel is made: the temporary is made in that
+// file's folder and lands there, and the link stays; messages name `path`.
 class report_channel : public std::streambuf {
 public:
     // `role` says which report it is. With
@@ -93,7 +104,8 @@ private:
     std::optional<leftover> put_back() noexcept;
     void discard() noexcept;
 
-    std::string path_;
+    std::string path_;       // as given, for messages
+    std::string target_;     // where the links at `path_` lead: the file written
     output_role role_;
     std::string temporary_;  // empty while the file has no name
     int fd_ = -1;
@@ -110,10 +122,16 @@ private:
 void text_land(const std::string& path, std::string_view text, output_role role,
                bool keep_existing = false);
 
+// The most bytes text_read reads of a file: 64 MiB, some 480,000 minima
+// of a table of minima (a line is about 140 bytes).
+inline constexpr std::uint64_t text_read_limit = std::uint64_t{64} << 20;
+
 // Reads the whole file at `path`, of role `role` (such as a table of minima
 // a run adds to); none when there is no file there. Throws conversion_error
-// when it cannot be read.
-std::optional<std::string> text_read(const std::string& path, output_role role);
+// when it cannot be read, is not a regular file (input_channel), or holds
+// more than `limit` bytes (file_too_large), when opened or as it is read.
+std::optional<std::string> text_read(const std::string& path, output_role role,
+                                     std::uint64_t limit = text_read_limit);
 
 // Lands a run's reports as one: every file is written to the disk and
 // named, then each is exchanged with the report it replaces (or moved to

@@ -39,11 +39,20 @@ std::int64_t decimal_units(double value, int decimals) {
     return value < 0 ? -count : count;
 }
 
+std::optional<std::int64_t> whole_round(double value) {
+    // 2^63 is a double; every double below it in size rounds to a whole
+    // number below it too, which llround then gives exactly.
+    constexpr double beyond = 9223372036854775808.0;
+    if (!(std::fabs(value) < beyond)) return std::nullopt;
+    return static_cast<std::int64_t>(std::llround(value));
+}
+
 std::string decimals_text(double value, int decimals) {
     char text[48];
-    const auto units = static_cast<std::int64_t>(
-        std::llround(value * static_cast<double>(whole_tens[static_cast<std::size_t>(decimals)])));
-    return std::string(text, units_write(text, units, {1, decimals}));
+    const std::optional<std::int64_t> units =
+        whole_round(value * static_cast<double>(whole_tens[static_cast<std::size_t>(decimals)]));
+    if (!units) return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return std::string(text, units_write(text, *units, {1, decimals}));
 }
 
 std::string units_text(std::int64_t units, number_pattern pattern) {

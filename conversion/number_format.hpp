@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "conversion/powers_of_ten.hpp"
@@ -40,9 +41,16 @@ std::int64_t decimal_units(double value, int decimals);
 // Returns `units` as units_write writes them with `pattern`.
 std::string units_text(std::int64_t units, number_pattern pattern);
 
-// Returns `value` with `decimals` (0 to 9) decimals, the double times
+// Returns `value` rounded to a whole number, halves away from zero, where a
+// count holds it; none for a value that is not a number or whose rounding
+// lies beyond the counts' range (2^63 either way).
+std::optional<std::int64_t> whole_round(double value);
+
+// Returns `value` with `decimals` (0 to 18) decimals, the double times
 // 10^decimals rounded half away from zero: for a figure that no report
-// pattern writes, such as a time of minimum.
+// pattern writes, such as a time of minimum or a fitted error. A value
+// whose units no count holds, or that is not a number, is written as the
+// shortest text that reads back to it ("1e+20", "inf", "nan").
 std::string decimals_text(double value, int decimals);
 
 // "00" to "99", for writing two digits at a time.

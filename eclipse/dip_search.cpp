@@ -254,7 +254,9 @@ double point_noise_estimate(std::span<const double> t, std::span<const double> x
 }
 
 dip_list dips_find(std::span<const double> t, std::span<const double> x, double noise,
-                   double least) {
+                   double least, run_stop* stop) {
+    run_stop never;
+    run_stop& asked = stop ? *stop : never;
     const std::size_t n = t.size();
     point_values steps(n - 1), sums(n + 1);
     for (std::size_t i = 0; i + 1 < n; ++i) steps[i] = t[i + 1] - t[i];
@@ -267,6 +269,7 @@ dip_list dips_find(std::span<const double> t, std::span<const double> x, double 
     std::vector<smoothed> curves;
     for (double scale = 4 * spacing;; scale *= 2) {
         curves.push_back(smoothed_make(t, sums, scale));
+        if (asked.is_stopped_after(n)) return {};
         if (scale > span / 4) break;
     }
     // A dip is seen best at about its own width, and measured on a curve
@@ -281,6 +284,7 @@ dip_list dips_find(std::span<const double> t, std::span<const double> x, double 
     // dip there.
     dip_list found;
     for (std::size_t j = 0; j < curves.size(); ++j) {
+        if (asked.is_stopped_after(curves[j].levels.size())) return {};
         const double scale = 4 * spacing * static_cast<double>(std::size_t{1} << j);
         const std::size_t finer = j < 2 ? 0 : j - 2;
         for (const peak p : peaks_find(curves[j], noise, false)) {

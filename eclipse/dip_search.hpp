@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "conversion/run_stop.hpp"
+
 namespace lumdat {
 
 // A dip of the smoothed curve.
@@ -43,8 +45,10 @@ struct dip_list {
 
 // Returns the dips of `x` at rising times `t` whose rises on both sides
 // stand out of `noise` of one point by `least` standard errors, at the
-// scale where they stand out most; each is measured at a finer scale.
+// scale where they stand out most; each is measured at a finer scale. With
+// `stop`, asks it as it goes, and returns early, the list unfinished, once
+// it says stop.
 dip_list dips_find(std::span<const double> t, std::span<const double> x, double noise,
-                   double least);
+                   double least, run_stop* stop = nullptr);
 
 }  // namespace lumdat

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "conversion/conversion_error.hpp"
 #include "conversion/field_read.hpp"
 #include "conversion/number_format.hpp"
+#include "conversion/conversion_error.hpp"
 
 namespace lumdat {
 namespace {
@@ -142,14 +144,8 @@ std::string light_elements_text(const light_elements& elements) {
 std::optional<minimum_type> minimum_type_read(std::string_view text,
                                               std::vector<failure>& refusals) {
     const std::string_view name = blanks_trim(text);
-    for (const minimum_type type : {minimum_type::primary, minimum_type::secondary}) {
-        const std::string_view known = minimum_type_name(type);
-        if (name.size() != known.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            same = same && (name[i] | 0x20) == known[i];
-        if (same) return type;
-    }
+    for (const minimum_type type : {minimum_type::primary, minimum_type::secondary})
+        if (is_same_in_any_case(name, minimum_type_name(type))) return type;
     failure why = failure_make(failure_kind::minimum_type_bad, std::string(text));
     why.value = run_value::minimum_type;
     refusals.push_back(std::move(why));
@@ -171,8 +167,18 @@ std::variant<minimum_cycle, failure> minimum_cycle_find(two_part_date time, time
         return why;
     }
     minimum_cycle found;
-    found.observed = scale == elements.scale ? time
-                                             : date_convert(time, scale, elements.scale, *star);
+    try {
+        found.observed =
+            scale == elements.scale ? time : date_convert(time, scale, elements.scale, *star);
+    } catch (const conversion_error& e) {
+        // Refused as data, as the other reasons are; a time before 1960 is
+        // told of the time as given, not of the instant in UTC it was taken
+        // through. (Not rethrown: the page's exception runtime has no
+        // rethrow.)
+        if (e.why().kind == failure_kind::date_before_utc)
+            return date_before_utc_failure(time, time_scale_name(scale));
+        return e.why();
+    }
     // The time from the epoch, the whole days apart from the decimals: the
     // difference of the wholes is exact.
     const double since = (found.observed.whole - elements.epoch.whole) +

@@ -62,7 +62,9 @@ struct minimum_cycle {
 // heliocentric, and is refused). E is the nearest half cycle, and the type
 // follows from it; with `type` given, the nearest cycle of that type (a
 // secondary minimum of an eccentric orbit may lie far from phase 0.5).
-// Refuses with the star's position missing for the light elements.
+// Refuses with the star's position missing for the light elements, and a
+// time on the other scale before 1960 (date_before_utc), which UTC does
+// not reach to take it across.
 std::variant<minimum_cycle, failure> minimum_cycle_find(two_part_date time, time_scale scale,
                                                         std::optional<minimum_type> type,
                                                         const light_elements& elements,

@@ -8,6 +8,8 @@
 
 #include "conversion/field_read.hpp"
 #include "conversion/number_format.hpp"
+#include "conversion/line_reader.hpp"
+#include "conversion/text_buffers.hpp"
 
 namespace lumdat {
 namespace {
@@ -63,10 +65,13 @@ void field_put(std::string& out, column_index c, std::string_view text) {
     if (!col.right && c != observer_c) out.append(pad, ' ');
 }
 
+// A time as the table writes it.
+std::string time_text(two_part_date time) { return units_text(julian_date_units(time, 6), {1, 6}); }
+
 std::string row_write(const minima_row& row) {
     std::string line;
     field_put(line, star_c, row.star);
-    field_put(line, time_c, units_text(julian_date_units(row.time, 6), {1, 6}));
+    field_put(line, time_c, time_text(row.time));
     field_put(line, scale_c, time_scale_name(row.scale));
     field_put(line, error_c, units_text(row.error, {1, 6}));
     field_put(line, type_c,
@@ -100,12 +105,23 @@ std::optional<std::int64_t> millionths_read(std::string_view text, bool signed_a
 
 std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
                                    std::optional<conversion_error>& refused) {
-    for (int c = time_c; c <= observer_c; ++c)
+    // Every field stands in its own columns, a blank column before each: a
+    // line shifted by a column is refused, not read with its digits moved.
+    for (int c = time_c; c <= observer_c; ++c) {
+        const std::size_t blank = columns[c].start - 1;
         if (line.size() <= columns[c].start) {
             refused = field_refusal(number, failure_kind::table_field_missing,
                                     static_cast<column_index>(c));
             return std::nullopt;
         }
+        if (line[blank] != ' ') {
+            failure why = failure_make(failure_kind::table_blank_expected,
+                                       std::string(column_names[c]));
+            why.part = column_names[c - 1];
+            refused = conversion_error({}, number, std::move(why), blank + 1);
+            return std::nullopt;
+        }
+    }
     const auto field = [&](column_index c) {
         const column& col = columns[c];
         return blanks_trim(line.substr(col.start, c == observer_c ? std::string_view::npos
@@ -142,8 +158,9 @@ std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
     }
     const std::string_view o_minus_c = field(o_minus_c_c);
     if (o_minus_c != "-") {
+        // Within the column as the table writes it: "+99999.999999".
         row.o_minus_c = millionths_read(o_minus_c, true);
-        if (!row.o_minus_c) return bad(o_minus_c_c);
+        if (!row.o_minus_c || std::abs(*row.o_minus_c) >= 100'000'000'000) return bad(o_minus_c_c);
     }
     row.filter = field(filter_c);
     const std::string_view points = field(points_c);
@@ -161,14 +178,27 @@ std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
     return row;
 }
 
+// Why a star's name cannot stand first on the table's lines, if it cannot:
+// one that starts with "#" would read as a comment, and its lines be lost.
+std::optional<failure> star_refusal(std::string_view star) {
+    if (std::optional<failure> why = typed_text_refusal(star, run_value::star_name, table_star_room))
+        return why;
+    if (blanks_trim(star).starts_with('#')) {
+        failure why = failure_make(failure_kind::text_hash, std::string(star));
+        why.value = run_value::star_name;
+        return why;
+    }
+    return std::nullopt;
+}
+
 // Why a text of a night's minimum cannot stand in the table, if it cannot.
 std::optional<failure> texts_refusal(const table_minimum& m) {
+    if (std::optional<failure> why = star_refusal(m.star)) return why;
     const struct {
         std::string_view text;
         run_value value;
         std::size_t room;
     } texts[] = {
-        {m.star, run_value::star_name, table_star_room},
         {m.filter, run_value::colour_code, columns[filter_c].width},
         {m.method, run_value::none, columns[method_c].width},
         {m.observer, run_value::observer_code, 0},
@@ -186,17 +216,61 @@ bool is_same_minimum(const minima_row& a, const minima_row& b) {
            same_minimum_days;
 }
 
+// Returns the night's lines `added` that the table takes: of those that are
+// the same minimum (one cycle; without elements, within a tenth of a day),
+// the one of the smallest of `errors` (each line's), the first found of
+// equals. Adds to `left_out` a line of figures for each that stands for
+// others, which are left out.
+std::vector<minima_row> night_minima_keep(std::vector<minima_row>& added,
+                                          const std::vector<double>& errors,
+                                          std::vector<figure_line>& left_out) {
+    std::vector<std::size_t> order(added.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return errors[a] < errors[b]; });
+    std::vector<std::size_t> kept;
+    std::vector<std::vector<std::size_t>> others;  // of each kept, those it stands for
+    for (const std::size_t i : order) {
+        const auto same = std::find_if(kept.begin(), kept.end(), [&](std::size_t k) {
+            return is_same_minimum(added[k], added[i]);
+        });
+        if (same != kept.end()) {
+            others[static_cast<std::size_t>(same - kept.begin())].push_back(i);
+        } else {
+            kept.push_back(i);
+            others.emplace_back();
+        }
+    }
+    std::vector<minima_row> rows;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const minima_row& row = added[kept[k]];
+        if (!others[k].empty()) {
+            const auto [first, last] = std::minmax_element(
+                others[k].begin(), others[k].end(), [&](std::size_t a, std::size_t b) {
+                    return added[a].time.days() < added[b].time.days();
+                });
+            left_out.push_back({figure_kind::minima_left_out,
+                                {std::to_string(others[k].size()),
+                                 row.cycle ? decimals_text(*row.cycle, 1) : "",
+                                 time_text(row.time), std::string(time_scale_name(row.scale)),
+                                 units_text(row.error, {1, 6}), time_text(added[*first].time),
+                                 time_text(added[*last].time)}});
+        }
+        rows.push_back(std::move(added[kept[k]]));
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::variant<minima_table, conversion_error> minima_table_read(std::string_view text) {
     minima_table table;
     std::uint64_t number = 0;
     std::optional<conversion_error> refused;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    // Split as the input is: at CR LF, LF or a lone CR; no line is cut.
+    text_source source(text);
+    line_reader lines(source, std::max<std::size_t>(text.size(), 1));
+    for (std::string_view line; lines.next(line);) {
         ++number;
         if (number == 1) {
             table.star = blanks_trim(line.substr(std::min(line.size(), header_start.size())));
@@ -220,10 +294,20 @@ std::variant<minima_table, conversion_error> minima_table_read(std::string_view 
             why.part = table.star;
             return refusal_at(number, std::move(why));
         }
+        row->line = number;
         table.rows.push_back(std::move(*row));
     }
     if (number == 0) return refusal_at(1, failure_make(failure_kind::table_header_bad));
     return table;
+}
+
+std::variant<minimum_cycle, conversion_error> row_cycle_find(
+    const minima_row& row, const light_elements& elements,
+    const std::optional<sky_position>& star) {
+    auto found = minimum_cycle_find(row.time, row.scale, row.type, elements, star);
+    if (const failure* why = std::get_if<failure>(&found))
+        return refusal_at(why->kind == failure_kind::date_before_utc ? row.line : 0, *why);
+    return std::get<minimum_cycle>(found);
 }
 
 std::string minima_table_write(const minima_table& table) {
@@ -248,7 +332,13 @@ std::string minima_table_write(const minima_table& table) {
     return text;
 }
 
-std::variant<std::string, conversion_error> minima_table_add(
+std::variant<std::string, conversion_error> minima_table_start(
+    std::string_view star, const std::optional<light_elements>& elements) {
+    if (std::optional<failure> why = star_refusal(star)) return refusal_at(0, *why);
+    return minima_table_write({std::string(blanks_trim(star)), elements, {}});
+}
+
+std::variant<minima_table_added, conversion_error> minima_table_add(
     std::optional<std::string_view> table_text, std::span<const table_minimum> minima,
     const std::optional<light_elements>& elements, const std::optional<sky_position>& star) {
     minima_table table;
@@ -259,6 +349,7 @@ std::variant<std::string, conversion_error> minima_table_add(
     }
     if (elements) table.elements = elements;
     std::vector<minima_row> added;
+    std::vector<double> errors;  // each one's, as found
     for (const table_minimum& m : minima) {
         if (std::optional<failure> why = texts_refusal(m)) return refusal_at(0, *why);
         const std::string night_star(blanks_trim(m.star));
@@ -293,26 +384,34 @@ std::variant<std::string, conversion_error> minima_table_add(
         row.method = blanks_trim(m.method);
         row.observer = blanks_trim(m.observer);
         added.push_back(std::move(row));
+        errors.push_back(m.error);
+    }
+    if (table.star.empty()) {
+        failure why = failure_make(failure_kind::value_missing);
+        why.value = run_value::star_name;
+        why.needed_by = run_value::minima_table;
+        return refusal_at(0, std::move(why));
     }
     // Every line against the elements, the old ones as well: the header
     // names the elements all the table's O - C are against.
     if (table.elements) {
         for (std::vector<minima_row>* rows : {&table.rows, &added})
             for (minima_row& row : *rows) {
-                const auto found = minimum_cycle_find(row.time, row.scale, row.type,
-                                                      *table.elements, star);
-                if (const failure* why = std::get_if<failure>(&found)) return refusal_at(0, *why);
+                const auto found = row_cycle_find(row, *table.elements, star);
+                if (const auto* why = std::get_if<conversion_error>(&found)) return *why;
                 const minimum_cycle& cycle = std::get<minimum_cycle>(found);
                 row.cycle = cycle.cycle;
                 row.type = cycle.type;
                 row.o_minus_c = o_minus_c_units(cycle, *table.elements);
             }
     }
-    for (minima_row& row : added) {
+    minima_table_added result;
+    for (minima_row& row : night_minima_keep(added, errors, result.left_out)) {
         std::erase_if(table.rows, [&](const minima_row& old) { return is_same_minimum(old, row); });
         table.rows.push_back(std::move(row));
     }
-    return minima_table_write(table);
+    result.text = minima_table_write(table);
+    return result;
 }
 
 }  // namespace lumdat

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "sky/calendar.hpp"
+#include "conversion/field_read.hpp"
 
 namespace lumdat {
 namespace {
@@ -78,7 +79,7 @@ std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value
         if (minutes_text.size() > 2) {
             std::string_view suffix = minutes_text.substr(2);
             while (!suffix.empty() && suffix.front() == ' ') suffix.remove_prefix(1);
-            is_ut = suffix == "UT";
+            is_ut = is_same_in_any_case(suffix, "UT");
             if (is_ut) minutes_text = minutes_text.substr(0, 2);
         }
         const std::optional<int> hours = digits_read(text.substr(0, colon));
@@ -99,11 +100,12 @@ std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value
 
 std::optional<double> minimum_noise_read(std::string_view text, std::vector<failure>& refusals) {
     const std::optional<double> noise = number_read(text);
-    if (noise && *noise > 0) return noise;
+    if (noise && *noise > 0 && *noise <= minimum_noise_most) return noise;
     failure why;
     why.kind = failure_kind::value_not_a_number;
     why.value = run_value::minimum_noise;
     why.text = text;
+    why.limit = minimum_noise_most;
     refusals.push_back(std::move(why));
     return std::nullopt;
 }
@@ -113,7 +115,8 @@ void minimum_points::reserve(std::size_t count) {
     magnitudes_.reserve(count);
 }
 
-void minimum_points::take(const exposure& e, int utc_offset_minutes, double magnitude) {
+void minimum_points::take(const exposure& e, int utc_offset_minutes, double magnitude,
+                          int decimals) {
     const std::int64_t instant = e.instant;
     if (!placed_) {
         placed_ = true;
@@ -147,6 +150,7 @@ void minimum_points::take(const exposure& e, int utc_offset_minutes, double magn
     high_ = std::max(high_, instant);
     times_.push_back(static_cast<double>(instant));
     magnitudes_.push_back(magnitude);
+    decimals_ = std::clamp(decimals, 0, decimals_);
 }
 
 std::optional<std::int64_t> minimum_points::night_first() const {

@@ -27,14 +27,20 @@ struct minimum_bound {
 };
 
 // Returns the end of the minimum's points that `text` gives: "hh:mm" in
-// local time (hours 0 to 33), "hh:mm UT", or a Julian Date (UTC, 2400000
-// or more); otherwise adds why to `refusals`, naming the end as `which`
-// (minimum_from or minimum_to), and returns none.
+// local time (hours 0 to 33), "hh:mm UT" ("UT" in any case, blanks before
+// it or none), or a Julian Date (UTC, 2400000 or more); otherwise adds why
+// to `refusals`, naming the end as `which` (minimum_from or minimum_to), and
+// returns none.
 std::optional<minimum_bound> minimum_bound_read(std::string_view text, run_value which,
                                                 std::vector<failure>& refusals);
 
-// Returns the noise of one point that `text` gives, a magnitude above zero;
-// otherwise adds why to `refusals` and returns none.
+// The most noise of one point taken, in magnitudes: a point that noisy
+// tells nothing of a minimum.
+inline constexpr int minimum_noise_most = 10;
+
+// Returns the noise of one point that `text` gives, a magnitude above zero
+// and at most minimum_noise_most; otherwise adds why (its `limit` the most)
+// to `refusals` and returns none.
 std::optional<double> minimum_noise_read(std::string_view text, std::vector<failure>& refusals);
 
 // Gathers the mid-exposure instants and calibrated magnitudes of the
@@ -48,8 +54,9 @@ public:
     // Sets aside room for `count` points.
     void reserve(std::size_t count);
     // Takes exposure `e`, its local time `utc_offset_minutes` ahead of UT,
-    // of calibrated magnitude `magnitude`, when it lies in the range.
-    void take(const exposure& e, int utc_offset_minutes, double magnitude);
+    // of calibrated magnitude `magnitude` written to `decimals` decimals
+    // (the fewer of its two stars'), when it lies in the range.
+    void take(const exposure& e, int utc_offset_minutes, double magnitude, int decimals);
     // Puts the points in time order. Returns an instant two exposures share
     // (the earliest such), if any; the points then give no minimum.
     std::optional<std::int64_t> time_order();
@@ -62,6 +69,10 @@ public:
     // or not; none without one.
     std::optional<std::int64_t> night_first() const;
     std::optional<std::int64_t> night_last() const;
+    // The fewest decimals of the magnitudes taken into the points (0 to 9;
+    // 9 with none): their last written digit, which rounding leaves as
+    // noise.
+    int decimals() const { return decimals_; }
 
 private:
     minimum_bound from_, to_;
@@ -73,6 +84,7 @@ private:
     std::int64_t low_ = INT64_MAX, high_ = INT64_MIN;
     std::int64_t night_low_ = INT64_MAX, night_high_ = INT64_MIN;
     bool rising_ = true;  // no instant fell below the one before
+    int decimals_ = 9;
     // An instant taken twice, the first seen while the instants rise.
     std::optional<std::int64_t> repeat_;
 };

@@ -23,10 +23,11 @@ std::size_t nearest_at(const point_values& times, double time) {
                                     times.begin());
 }
 
-// The instant of a Julian Date (UTC), to the nearest instant unit.
-std::int64_t instant_of(double julian_date) {
-    return std::llround((julian_date - static_cast<double>(julian_date_epoch) / 100000) *
-                        static_cast<double>(instant_units_per_day));
+// The instant of a Julian Date (UTC), to the nearest instant unit; none
+// beyond the instants' range.
+std::optional<std::int64_t> instant_of(double julian_date) {
+    return whole_round((julian_date - static_cast<double>(julian_date_epoch) / 100000) *
+                       static_cast<double>(instant_units_per_day));
 }
 
 // A minimum's cycle against the light elements, and O - C, as a line of
@@ -90,12 +91,17 @@ void found_figures(const night_minimum& m, bool barycentric, const run_request& 
 
 }  // namespace
 
-night_minima night_minima_find(minimum_points& points, const night_minima_request& request) {
+night_minima night_minima_find(minimum_points& points, const night_minima_request& request,
+                               run_stop* stop) {
+    run_stop never;
+    run_stop& asked = stop ? *stop : never;
+    asked.stage_enter(run_stage::dates);
     const std::optional<sky_position>& star = request.star;
     night_minima result;
     result.barycentric = star.has_value();
     result.night_first = points.night_first();
     result.night_last = points.night_last();
+    if (asked.is_stopped_now()) return result;
     if (const std::optional<std::int64_t> repeat = points.time_order()) {
         minimum_refusal why;
         why.reason = minimum_refusal_reason::time_repeated;
@@ -110,23 +116,29 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
         result.refused.push_back({why, std::nullopt});
         return result;
     }
-    // The times on the night's scale.
+    // The times on the night's scale, through the night's grid (from the
+    // site where there is one).
     point_values times(instants.size());
     std::optional<sky_dates_grid> grid;
-    if (star) grid.emplace(*star);
+    if (star) grid.emplace(*star, request.site);
     for (std::size_t i = 0; i < instants.size(); ++i) {
         const auto instant = static_cast<std::int64_t>(instants[i]);
-        times[i] = request.sky    ? request.sky->dates(utc_date_make(instant)).barycentric_tdb.days()
-                   : grid         ? grid->barycentric_days_at(instant)
-                                  : utc_date_make(instant).days();
+        times[i] = grid ? grid->barycentric_days_at(instant) : utc_date_make(instant).days();
+        if (asked.is_stopped_after(1)) return result;
     }
     // The scale less UTC near `time`: that of the nearest point.
     const auto scale_less_utc = [&](double time) {
         const std::size_t k = nearest_at(times, time);
         return times[k] - utc_date_make(static_cast<std::int64_t>(instants[k])).days();
     };
-    for (const minimum_outcome& outcome :
-         eclipse_minima_find(times, magnitudes, request.settings)) {
+    // No estimate of the points' noise goes below what rounding their
+    // magnitudes leaves.
+    eclipse_minimum_settings settings = request.settings;
+    settings.noise_least = rounding_noise(points.decimals());
+    const std::vector<minimum_outcome> outcomes =
+        eclipse_minima_find(times, magnitudes, settings, &asked);
+    if (asked.is_stopped()) return result;
+    for (const minimum_outcome& outcome : outcomes) {
         if (const auto* why = std::get_if<minimum_refusal>(&outcome)) {
             std::optional<std::int64_t> instant;
             if (why->time && !times.empty())
@@ -141,8 +153,7 @@ night_minima night_minima_find(minimum_points& points, const night_minima_reques
             // The HJD of the same instant: the offsets change slowly, so
             // those of an instant a light time off give it.
             const two_part_date utc{m.found.time, -m.scale_less_utc};
-            const sky_dates near =
-                request.sky ? request.sky->dates(utc) : sky_dates_make(utc, *star);
+            const sky_dates near = grid->dates(utc);
             m.heliocentric =
                 m.found.time + (near.heliocentric_utc.days() - near.barycentric_tdb.days());
         }

@@ -18,6 +18,7 @@
 #include "eclipse/minimum_points.hpp"
 #include "sky/site_sky.hpp"
 #include "sky/sky_dates.hpp"
+#include "sky/observer_site.hpp"
 
 namespace lumdat {
 
@@ -54,17 +55,21 @@ struct night_minima {
 // How a night's times of minimum are found and placed.
 struct night_minima_request {
     const std::optional<sky_position>& star;  // none: on JD (UTC)
-    site_sky* sky = nullptr;  // the dates from the site, where there is one
+    const std::optional<observer_site>& site;  // the dates from it, where there is one
     const eclipse_minimum_settings& settings;
     const std::optional<light_elements>& elements;
     const std::optional<minimum_type>& type;  // as given
 };
 
 // Returns the times of minimum of `points`, which it puts in time order and
-// takes the times of: on BJD_TDB with the star's position (from the site,
-// exactly for each point, with one; else through the night's grid), else
-// on JD (UTC); with light elements, each one's cycle and O - C.
-night_minima night_minima_find(minimum_points& points, const night_minima_request& request);
+// takes the times of: on BJD_TDB with the star's position (through the
+// night's grid, from the site where there is one), else
+// on JD (UTC); with light elements, each one's cycle and O - C. The points'
+// noise is estimated as no less than rounding their magnitudes leaves. With
+// `stop`, asks it as it goes (run_stage dates, dips and fits) and returns
+// early, the minima unfinished, once it says stop.
+night_minima night_minima_find(minimum_points& points, const night_minima_request& request,
+                               run_stop* stop = nullptr);
 
 // Returns the lines of figures of every minimum found, star name and colour
 // code from `run`, each minimum's cycle against `elements` where given; see

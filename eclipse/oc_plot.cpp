@@ -27,7 +27,11 @@ constexpr const char* fit_colour = "#303030";
 // five decimals.
 constexpr double least_o_minus_c_span = 2e-4;
 
-// The decimals that show the first two digits of `error`.
+// The most decimals a fitted value or its error is written with: what a
+// 64-bit count of units holds.
+constexpr int most_decimals = 18;
+
+// The decimals that show the first two digits of `error`, however small.
 int error_decimals(double error) {
     if (!(error > 0)) return 6;
     // The place k of the first digit, 10^k <= error < 10^(k+1), against
@@ -37,9 +41,18 @@ int error_decimals(double error) {
         while (k < 9 && error >= exact_tens[static_cast<std::size_t>(k + 1)]) ++k;
     } else {
         k = -1;
-        while (k > -10 && error * exact_tens[static_cast<std::size_t>(-k)] < 1) --k;
+        while (k > -most_decimals && error * exact_tens[static_cast<std::size_t>(-k)] < 1) --k;
     }
-    return std::clamp(1 - k, 0, 9);
+    return std::clamp(1 - k, 0, most_decimals);
+}
+
+// The decimals `value` is written with beside an error of `decimals`: as
+// many, where its digits before the point leave room for them.
+int value_decimals(double value, int decimals) {
+    int digits = 1;
+    while (digits < 9 && std::abs(value) >= exact_tens[static_cast<std::size_t>(digits)])
+        ++digits;
+    return std::min(decimals, most_decimals - digits);
 }
 
 // A dot of the diagram: a filled circle for a primary, an open one for a
@@ -77,9 +90,8 @@ std::variant<std::vector<oc_point>, conversion_error> oc_points_make(
     const std::optional<sky_position>& star) {
     std::vector<oc_point> points;
     for (const minima_row& row : table.rows) {
-        const auto found = minimum_cycle_find(row.time, row.scale, row.type, elements, star);
-        if (const failure* why = std::get_if<failure>(&found))
-            return conversion_error({}, 0, *why);
+        const auto found = row_cycle_find(row, elements, star);
+        if (const auto* why = std::get_if<conversion_error>(&found)) return *why;
         const minimum_cycle& cycle = std::get<minimum_cycle>(found);
         points.push_back({cycle.cycle, cycle.o_minus_c, static_cast<double>(row.error) * 1e-6,
                           cycle.type});
@@ -144,17 +156,25 @@ std::string_view no_fit_words(words_language language) {
 }
 
 std::vector<figure_line> elements_fit_figures(const elements_fit& fit) {
-    const int epoch_decimals = error_decimals(fit.epoch_error);
-    const int period_decimals = error_decimals(fit.period_error);
-    const double scale = exact_tens[static_cast<std::size_t>(period_decimals)];
+    const int epoch_error_decimals = error_decimals(fit.epoch_error);
+    const int period_error_decimals = error_decimals(fit.period_error);
+    const int epoch_decimals = value_decimals(fit.elements.epoch.days(), epoch_error_decimals);
+    const int period_decimals = value_decimals(fit.elements.period, period_error_decimals);
+    const std::string epoch =
+        units_text(julian_date_units(fit.elements.epoch, epoch_decimals), {1, epoch_decimals});
+    const std::string period = units_text(
+        std::llround(fit.elements.period * exact_tens[static_cast<std::size_t>(period_decimals)]),
+        {1, period_decimals});
+    const std::string_view scale = time_scale_name(fit.elements.scale);
     std::vector<figure_line> lines;
-    lines.push_back(
-        {figure_kind::fitted_elements,
-         {units_text(julian_date_units(fit.elements.epoch, epoch_decimals), {1, epoch_decimals}),
-          decimals_text(fit.epoch_error, epoch_decimals),
-          std::string(time_scale_name(fit.elements.scale)),
-          units_text(std::llround(fit.elements.period * scale), {1, period_decimals}),
-          units_text(std::llround(fit.period_error * scale), {1, period_decimals})}});
+    lines.push_back({figure_kind::fitted_elements,
+                     {epoch, decimals_text(fit.epoch_error, epoch_error_decimals),
+                      std::string(scale), period,
+                      decimals_text(fit.period_error, period_error_decimals)}});
+    // Elements that cannot be typed back as light elements are said to be.
+    std::vector<failure> refusals;
+    if (!light_elements_read(epoch + "," + period + "," + std::string(scale), refusals))
+        lines.back().values.push_back("outside");
     lines.push_back({figure_kind::fit_scatter,
                      {std::to_string(fit.minima),
                       fit.freedom > 0

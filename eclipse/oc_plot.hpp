@@ -51,8 +51,7 @@ struct oc_diagram {
 
 // Returns the minima of `table` against `elements`, each O-C worked out
 // anew from its time (the table's own may be against other elements), in
-// the table's order; or why not (a conversion_error without path or line:
-// a line on the other scale than the elements' needs the star's position).
+// the table's order; or why not, as row_cycle_find says it.
 std::variant<std::vector<oc_point>, conversion_error> oc_points_make(
     const minima_table& table, const light_elements& elements,
     const std::optional<sky_position>& star);
@@ -83,8 +82,10 @@ std::variant<oc_diagram, conversion_error> oc_diagram_make(
     words_language language = words_language::english);
 
 // Returns the fitted elements and how the minima scatter about the fit, as
-// lines of figures: each number with its error to the error's first two
-// digits (at most 9 decimals).
+// lines of figures: each error to its first two digits, however small, and
+// each number to the same decimals (as many as 18 digits in all hold), said
+// to be outside the light elements taken where light_elements_read would
+// refuse them as written.
 std::vector<figure_line> elements_fit_figures(const elements_fit& fit);
 
 // Returns "no elements fitted: " in `language`, which the words of why
@@ -92,8 +93,8 @@ std::vector<figure_line> elements_fit_figures(const elements_fit& fit);
 std::string_view no_fit_words(words_language language = words_language::english);
 
 // Returns the fitted elements as text in `language`, each with its error
-// and the decimals that show the error's first two digits (at most 9), in
-// UTF-8: "M0 = 2443200.30641 ± 0.00012 BJD_TDB, P = 1.19524781 ± 0.00000009 d".
+// and the decimals that show the error's first two digits, in UTF-8:
+// "M0 = 2443200.30641 ± 0.00012 BJD_TDB, P = 1.19524781 ± 0.00000009 d".
 std::string elements_fit_text(const elements_fit& fit,
                               words_language language = words_language::english);
 

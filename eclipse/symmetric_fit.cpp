@@ -185,10 +185,21 @@ int terms_choose(const std::vector<double>& residuals, std::size_t points) {
     return chosen;
 }
 
+// The noise of one point a fit's error takes: the one given, else the
+// residuals' scatter, at least `least`.
+struct error_noise {
+    std::optional<double> given;
+    double least = 0;
+
+    double of(double scatter) const {
+        return given ? *given : noise_at_least(scatter, least);
+    }
+};
+
 // Fits the middle and `count` terms by Gauss-Newton from the window's
 // middle; none when the normal equations are singular or the middle does
 // not converge.
-std::optional<symmetric_fit> terms_fit(window w, int count, std::optional<double> noise) {
+std::optional<symmetric_fit> terms_fit(window w, int count, const error_noise& noise) {
     const int m = count + 1;  // the terms, then the middle in half widths
     std::vector<double> terms(static_cast<std::size_t>(count), 0);
     double p[terms_most], slope[terms_most], jacobian[terms_most + 1];
@@ -270,8 +281,7 @@ std::optional<symmetric_fit> terms_fit(window w, int count, std::optional<double
     fit.half_width = w.half_width;
     fit.scatter =
         std::sqrt(residual_sum / static_cast<double>(w.used() - static_cast<std::size_t>(m)));
-    const double sigma = noise ? *noise : fit.scatter;
-    fit.middle_error = w.half_width * sigma * std::sqrt(spread);
+    fit.middle_error = w.half_width * noise.of(fit.scatter) * std::sqrt(spread);
     fit.first = w.first;
     fit.end = w.first + w.t.size();
     terms[0] += w.mean;
@@ -286,7 +296,7 @@ std::optional<symmetric_fit> terms_fit(window w, int count, std::optional<double
 std::optional<symmetric_fit> middle_settle(std::span<const double> t, std::span<const double> x,
                                            double centre, double half_width, std::size_t stride,
                                            int& count, bool more_terms,
-                                           std::optional<double> noise) {
+                                           const error_noise& noise) {
     std::optional<symmetric_fit> fit;
     for (int round = 0;; ++round) {
         if (round > 0) {
@@ -318,7 +328,9 @@ std::optional<symmetric_fit> middle_settle(std::span<const double> t, std::span<
 std::optional<symmetric_fit> symmetric_fit_make(std::span<const double> t,
                                                 std::span<const double> x, double centre,
                                                 double half_width,
-                                                std::optional<double> noise) {
+                                                std::optional<double> noise,
+                                                double noise_least) {
+    const error_noise error_from{noise, noise_least};
     // A long window is first fitted on every stride-th point, with its
     // terms chosen there, and only the settled fit on all of them: the
     // cost then does not grow with the points beyond a few passes.
@@ -346,9 +358,9 @@ std::optional<symmetric_fit> symmetric_fit_make(std::span<const double> t,
         }
     }
     std::optional<symmetric_fit> fit =
-        middle_settle(t, x, start, half_width, stride, count, true, noise);
+        middle_settle(t, x, start, half_width, stride, count, true, error_from);
     if (fit && stride > 1)
-        fit = middle_settle(t, x, fit->middle, half_width, 1, count, false, noise);
+        fit = middle_settle(t, x, fit->middle, half_width, 1, count, false, error_from);
     if (!fit) return fit;
 
     // The points on each side, and the residuals' correlation: the scatter

@@ -24,6 +24,14 @@ struct symmetric_fit {
     std::vector<double> terms;  // of the polynomial, Legendre in 2 |t - middle| / half_width - 1
 };
 
+// Returns the noise of one point estimated as `estimate`, at least `least`:
+// points whose noise rounding hides (magnitudes all but equal to the
+// curve's) give what the rounding leaves; so does an estimate that is not a
+// number.
+inline double noise_at_least(double estimate, double least) {
+    return estimate > least ? estimate : least;
+}
+
 // The least points a window needs for the simplest curve (two terms and
 // the middle, three points for each).
 inline constexpr std::size_t symmetric_fit_points_least = 9;
@@ -32,12 +40,14 @@ inline constexpr std::size_t symmetric_fit_points_least = 9;
 // moving the window with the middle found until they agree; none when the
 // window holds too few points for the curve, the least squares cannot be
 // solved or the middle does not settle. With `noise`, the error takes that
-// noise of one point instead of the residuals' scatter; it grows by
-// `correlation` where the residuals drift together.
+// noise of one point instead of the residuals' scatter, which it takes as
+// `noise_least` at least; it grows by `correlation` where the residuals
+// drift together.
 std::optional<symmetric_fit> symmetric_fit_make(std::span<const double> t,
                                                 std::span<const double> x, double centre,
                                                 double half_width,
-                                                std::optional<double> noise);
+                                                std::optional<double> noise,
+                                                double noise_least = 0);
 
 // Returns the fitted curve's value at time `t`.
 double symmetric_fit_value(const symmetric_fit& fit, double t);

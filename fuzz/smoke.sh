@@ -16,16 +16,17 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$root/build/fuzz/artifacts"
 failed=()
 
-# fuzz_run TARGET MAX_LEN: one target on a copy of fuzz/corpus/TARGET.
+# fuzz_run TARGET MAX_LEN TIMEOUT: one target on a copy of
+# fuzz/corpus/TARGET, an input that runs TIMEOUT seconds a fault.
 fuzz_run() {
-  local target=$1 max_len=$2
+  local target=$1 max_len=$2 timeout=$3
   local corpus="$work/$target" log="$work/$target.log"
   mkdir "$corpus"
   cp "$root/fuzz/corpus/$target"/* "$corpus/"
   echo "--- $target: $seconds s"
   # Run from the work folder: libFuzzer may drop files into its directory.
   if (cd "$work" && "$root/build/fuzz/fuzz/$target" \
-        -max_total_time="$seconds" -max_len="$max_len" -timeout=25 \
+        -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" \
         -print_final_stats=1 \
         -artifact_prefix="$root/build/fuzz/artifacts/$target-" \
         "$corpus" >"$log" 2>&1); then
@@ -39,8 +40,14 @@ fuzz_run() {
 
 # A whole input file (header line and some lines of the night), and short
 # texts and doubles for the number readers and writers.
-fuzz_run run_fuzz 8192
-fuzz_run format_fuzz 1024
+fuzz_run run_fuzz 8192 25
+fuzz_run format_fuzz 1024 25
+# A night of some 250 lines with its typed values (or 4000 points) and a
+# table of minima: the time of minimum on it takes well under a second
+# under the sanitizers. The typed values and a table of minima with a few
+# nights to add.
+fuzz_run night_fuzz 16384 10
+fuzz_run values_fuzz 8192 10
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz smoke: failed: ${failed[*]}" >&2

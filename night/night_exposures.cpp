@@ -62,35 +62,24 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
         airmass = sky_->airmass(utc_date_make(e.instant));
     if (request_.summary || request_.plot || (request_.aavso && request_.aavso->error_from_check))
         figures_.add(number, e, values, airmass);
-    if (request_.minimum.wanted) minimum_.take(e, run_.utc_offset_minutes, values.magnitude);
+    if (request_.minimum.wanted) {
+        const decimal_field& reference =
+            run_.reference_is_comparison ? values.fields.comparison : values.fields.check;
+        minimum_.take(e, run_.utc_offset_minutes, values.magnitude,
+                      std::min(values.fields.variable.decimals, reference.decimals));
+    }
     if (!request_.plot && !aavso_) return;
     const std::int64_t julian_date = julian_date_make(e.instant);
     if (request_.plot) points_.push_back(night_point_make(julian_date, values));
     if (!aavso_) return;
-    if (dates_) {
-        // The date in units of 1e-5 day as decimal_units rounds it, which
-        // goes through its 15-digit text: taken straight from the day's
-        // polynomial where that lies clearly off a half unit.
-        const two_part_date near = dates_->heliocentric_near(e.instant);
-        const double units = near.part * 100000;
-        const double whole = std::floor(units);
-        std::int64_t count = static_cast<std::int64_t>(whole) + (units - whole > 0.5);
-        if (std::abs(units - whole - 0.5) < 1e-6 || !(std::abs(units) < 1e9)) [[unlikely]]
-            count = decimal_units(dates_->heliocentric_at(e.instant).part, 5);
-        aavso_->line_write(number, static_cast<std::int64_t>(near.whole * 100000) + count,
-                           values, airmass);
-    } else {
-        aavso_->line_write(number, julian_date, values, airmass);
-    }
+    aavso_->line_write(number, dates_ ? dates_->heliocentric_units(e.instant) : julian_date,
+                       values, airmass);
 }
 
-void night_exposures::run_close() {
-    if (aavso_) {
-        if (count_ == 0) aavso_->open(*aavso_file_.out);
-        aavso_->close(figures_.check_less_comparison());
-    }
+void night_exposures::run_close(run_stop& stop) {
     // The summary's first and last exposure, exactly, from the site where
     // there is one.
+    stop.stage_enter(run_stage::dates);
     if (request_.summary && request_.star && count_ > 0) {
         const auto dates = [this](std::int64_t instant) {
             const two_part_date utc = utc_date_make(instant);
@@ -99,18 +88,32 @@ void night_exposures::run_close() {
         span_dates_.emplace(dates(figures_.first().instant), dates(figures_.last().instant));
     }
     // Found before the reports land, so that the picture can mark them.
-    if (request_.minimum.wanted)
-        minima_ = night_minima_find(
-            minimum_, {request_.star, sky_ ? &*sky_ : nullptr, request_.minimum.settings,
-                       request_.elements, request_.type});
+    if (request_.minimum.wanted) {
+        minima_ = night_minima_find(minimum_,
+                                    {request_.star, request_.site, request_.minimum.settings,
+                                     request_.elements, request_.type},
+                                    &stop);
+        if (stop.is_stopped()) return;
+    }
     // The picture is a report: in English, whatever the texts' language.
-    if (request_.plot) picture_write(*plot_file_.out, words_language::english);
+    stop.stage_enter(run_stage::pictures);
+    if (request_.plot) {
+        picture_write(*plot_file_.out, words_language::english, &stop);
+        if (stop.is_stopped()) return;
+    }
+    stop.stage_enter(run_stage::reports);
+    if (stop.is_stopped_now()) return;
+    if (aavso_) {
+        if (count_ == 0) aavso_->open(*aavso_file_.out);
+        aavso_->close(figures_.check_less_comparison());
+    }
     if (request_.minima_table) table_write();
 }
 
-void night_exposures::picture_write(std::streambuf& out, words_language language) const {
+void night_exposures::picture_write(std::streambuf& out, words_language language,
+                                    run_stop* stop) const {
     night_plot_write(out, points_, first_night_day_, run_,
-                     {minima_ ? &*minima_ : nullptr, figures_.airmass_span()}, language);
+                     {minima_ ? &*minima_ : nullptr, figures_.airmass_span()}, language, stop);
 }
 
 void night_exposures::table_write() {
@@ -138,18 +141,24 @@ void night_exposures::table_write() {
             if (const auto* why = std::get_if<conversion_error>(&read))
                 throw why->located(request_.minima_table_path, 0);
             text.append(*request_.minima_table_text);
-        } else
-            text.append(minima_table_write({std::string(blanks_trim(run_.star_name)),
-                                            request_.elements, {}}));
+        } else {
+            std::variant<std::string, conversion_error> started =
+                minima_table_start(run_.star_name, request_.elements);
+            if (const auto* why = std::get_if<conversion_error>(&started))
+                throw why->located(request_.minima_table_path, 0);
+            text.append(std::get<std::string>(started));
+        }
         text.flush();
         return;
     }
-    std::variant<std::string, conversion_error> made = minima_table_add(
+    std::variant<minima_table_added, conversion_error> made = minima_table_add(
         request_.minima_table_text, minima, request_.elements, request_.star);
     if (const auto* why = std::get_if<conversion_error>(&made))
         throw why->located(request_.minima_table_path, 0);
-    text.append(std::get<std::string>(made));
+    minima_table_added& added = std::get<minima_table_added>(made);
+    text.append(added.text);
     text.flush();
+    table_left_out_ = std::move(added.left_out);
 }
 
 night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
@@ -171,6 +180,13 @@ std::vector<std::string> night_exposures::minimum_refusals() const {
     if (!minima_) return words;
     for (const night_minimum_refusal& refusal : minima_->refused)
         words.push_back(night_refusal_words(refusal, *minima_, clock(), request_.language));
+    return words;
+}
+
+std::vector<std::string> night_exposures::table_left_out() const {
+    std::vector<std::string> words;
+    for (const figure_line& line : table_left_out_)
+        words.push_back(figure_words(line, request_.language));
     return words;
 }
 

@@ -86,15 +86,24 @@ public:
     // Takes line `number` when it is an exposure, and counts it when not.
     void record_take(std::uint64_t number, const line_values& values) override;
     // Finds the times of minimum, and writes the picture, the AAVSO
-    // report's last lines and the table of minima. Throws conversion_error
-    // at the table's path and line for a table that cannot take the night's
-    // minima.
-    void run_close() override;
+    // report's last lines and the table of minima, asking `stop` as it goes
+    // and leaving them unfinished once it says stop. Throws
+    // conversion_error at the table's path and line for a table that
+    // cannot take the night's minima.
+    void run_close(run_stop& stop) override;
+    // Closes as run_close(stop) does with a stop that never comes: for a
+    // caller that converts the lines itself.
+    void run_close() {
+        run_stop never;
+        run_close(never);
+    }
 
     // Writes the night's picture to `out` with its words in `language`, as
     // run_close() writes the picture asked for in English; with `plot` in
-    // the request, once the run has closed.
-    void picture_write(std::streambuf& out, words_language language) const;
+    // the request, once the run has closed. With `stop`, asks it as it goes
+    // and leaves the picture unfinished once it says stop.
+    void picture_write(std::streambuf& out, words_language language,
+                       run_stop* stop = nullptr) const;
     // Returns the AAVSO report, when asked for.
     const aavso_report* aavso_report_get() const noexcept { return aavso_ ? &*aavso_ : nullptr; }
     // Returns the night's figures, those of the lines of `result` (the run
@@ -110,6 +119,10 @@ public:
     // in the request's language, each as the command line prints it after "no time of
     // minimum" (": words", or " near 26:12:05 local (17:12:05 UT): words").
     std::vector<std::string> minimum_refusals() const;
+    // Returns what the table of minima left out of the night's minima (of
+    // those of one cycle it keeps one line), a sentence each in the
+    // request's language, once the run has closed; empty where it left none.
+    std::vector<std::string> table_left_out() const;
     // Returns the times of minimum found and refused, with `minimum` in the
     // request, once the run has closed.
     const std::optional<night_minima>& minima() const { return minima_; }
@@ -134,6 +147,7 @@ private:
     std::optional<night_minima> minima_;
     // The summary's first and last exposure as BJD_TDB and HJD.
     std::optional<std::pair<sky_dates, sky_dates>> span_dates_;
+    std::vector<figure_line> table_left_out_;  // as minima_table_add told it
     void table_write();
 };
 

@@ -96,7 +96,7 @@ private:
 template <const panel& p>
 void points_write(report_buffer& text, const night_points& points,
                   const axis_map& time, const axis_map& values,
-                  std::int64_t day_start) {
+                  std::int64_t day_start, run_stop& stop) {
     // Places within the picture are not negative: rounding half up is
     // rounding to the nearest.
     const auto tenths = [](double place) { return static_cast<long>(place * 10 + 0.5); };
@@ -109,6 +109,7 @@ void points_write(report_buffer& text, const night_points& points,
     const std::string start = std::string("<circle r=\"") + p.radius + "\" cx=\"";
     text.append(std::string("<g fill=\"") + p.colour + "\">\n");
     for (const night_point& point : points) {
+        if (stop.is_stopped_after(1)) return;
         const long x = tenths(time.place(julian_date_hours(point.julian_date, day_start)));
         const long y = tenths(values.place(point.*(p.value)));
         // Every place lies inside the panel, by the ranges' margins.
@@ -214,7 +215,10 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 
 void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const run_request& run,
-                      const plot_marks& marks, words_language language) {
+                      const plot_marks& marks, words_language language, run_stop* stop) {
+    run_stop never;
+    run_stop& asked = stop ? *stop : never;
+    if (asked.is_stopped_now()) return;
     const night_minima* const minima = marks.minima;
     const bool empty = points.size() == 0;
     std::string svg = svg_start_text(picture_width, picture_height, language);
@@ -270,6 +274,7 @@ void night_plot_write(std::streambuf& out, const night_points& points,
         b.difference_low = std::min(b.difference_low, point.difference);
         b.difference_high = std::max(b.difference_high, point.difference);
     }
+    if (asked.is_stopped_after(points.size())) return;
     const axis_map time(axis_range_pad(julian_date_hours(b.julian_date_low, day_start),
                                        julian_date_hours(b.julian_date_high, day_start),
                                        0.03, 0.5),
@@ -306,9 +311,10 @@ void night_plot_write(std::streambuf& out, const night_points& points,
                "</text>\n";
     text.append(svg);
     if (minima) minimum_lines_write(text, *minima, time, day_start, language);
-    points_write<upper_panel>(text, points, time, magnitudes, day_start);
+    points_write<upper_panel>(text, points, time, magnitudes, day_start, asked);
     if (minima) minimum_folds_write(text, *minima, time, magnitudes, day_start, language);
-    points_write<lower_panel>(text, points, time, differences, day_start);
+    points_write<lower_panel>(text, points, time, differences, day_start, asked);
+    if (asked.is_stopped()) return;
     text.append("</svg>\n");
     text.flush();
 }

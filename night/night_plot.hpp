@@ -36,7 +36,8 @@ night_point night_point_make(std::int64_t julian_date, const line_values& values
 // place to a tenth of a pixel) is drawn once. With `marks`, each time of
 // minimum found is marked on the upper panel (its error, and its points
 // folded about it), and the airmass's span said. Its words are in
-// `language`.
+// `language`. With `stop`, asks it as it goes, and leaves the picture
+// unfinished once it says stop.
 struct plot_marks {
     const night_minima* minima = nullptr;
     std::optional<std::pair<double, double>> airmass;
@@ -44,6 +45,7 @@ struct plot_marks {
 void night_plot_write(std::streambuf& out, const night_points& points,
                       std::chrono::sys_days night_day, const run_request& run,
                       const plot_marks& marks = {},
-                      words_language language = words_language::english);
+                      words_language language = words_language::english,
+                      run_stop* stop = nullptr);
 
 }  // namespace lumdat

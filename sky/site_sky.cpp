@@ -32,7 +32,7 @@ void site_sky::night_prepare(two_part_date utc) {
     if (!(utc.days() >= 2436934.5) ||
         eraApco13(utc.whole, utc.part, 0, site_.longitude, site_.latitude, site_.height, 0, 0,
                   0, 0, 0, 0.55, &prepared->astrom, &equation_of_origins) < 0)
-        throw conversion_error({}, 0, failure_make(failure_kind::date_before_utc));
+        throw conversion_error({}, 0, date_before_utc_failure(utc, "JD_UTC"));
     // The star's place in the CIRS changes by aberration and precession by
     // under an arcsecond a day: taken once for the night.
     eraAtciq(star_.right_ascension, star_.declination, 0, 0, 0, 0, &prepared->astrom,
@@ -53,7 +53,7 @@ double site_sky::altitude(two_part_date utc) {
     return ERFA_DPI / 2 - zenith_distance;
 }
 
-sky_dates site_sky::dates(two_part_date utc) {
+void site_sky::site_place(two_part_date utc, double (&place)[3]) {
     if (!night_ || !(std::abs(utc.days() - night_->prepared_at) <= 0.5)) [[unlikely]]
         night_prepare(utc);
     // The site at the instant: turned by the Earth's rotation angle (UT1
@@ -64,8 +64,22 @@ sky_dates site_sky::dates(two_part_date utc) {
     eraPvtob(site_.longitude, site_.latitude, site_.height, 0, 0, 0,
              eraEra00(utc.whole, utc.part), site);
     eraTrxp(night_->astrom.bpn, site[0], gcrs);
-    const double observer[3] = {gcrs[0] / ERFA_DAU, gcrs[1] / ERFA_DAU, gcrs[2] / ERFA_DAU};
+    for (int i = 0; i < 3; ++i) place[i] = gcrs[i] / ERFA_DAU;
+}
+
+sky_dates site_sky::dates(two_part_date utc) {
+    double observer[3];
+    site_place(utc, observer);
     return sky_dates_make(utc, star_, observer);
+}
+
+double site_sky::site_offset(two_part_date utc) {
+    double place[3], towards[3];
+    site_place(utc, place);
+    eraS2c(star_.right_ascension, star_.declination, towards);
+    // As sky_dates_make adds it: light comes to the Earth's centre earlier
+    // than to the site by the site's position along the line to the star.
+    return eraPdp(towards, place) * (ERFA_AULT / ERFA_DAYSEC);
 }
 
 }  // namespace lumdat

@@ -41,9 +41,16 @@ public:
     // instant (TDB - TT at the Earth's centre, as sky_dates_make takes it).
     sky_dates dates(two_part_date utc);
 
+    // Returns what the site adds to both of the Earth's centre's dates at
+    // `utc` (sky_dates_make's), in days: the light time from the Earth's
+    // centre to the site along the line to the star, which dates() adds.
+    double site_offset(two_part_date utc);
+
 private:
     struct night;  // ERFA's prepared place of the star for the night
     void night_prepare(two_part_date utc);
+    // The site at `utc` in au from the Earth's centre, along the GCRS axes.
+    void site_place(two_part_date utc, double (&place)[3]);
 
     sky_position star_;
     observer_site site_;

@@ -12,6 +12,7 @@
 
 #include "conversion/conversion_error.hpp"
 #include "conversion/field_read.hpp"
+#include "conversion/number_format.hpp"
 
 namespace lumdat {
 namespace {
@@ -81,6 +82,12 @@ bool parts_combine(const position_parts& parts, double& value) {
 
 }  // namespace
 
+failure date_before_utc_failure(two_part_date date, std::string_view scale_name) {
+    failure why = failure_make(failure_kind::date_before_utc, decimals_text(date.days(), 6));
+    why.part = scale_name;
+    return why;
+}
+
 sky_dates sky_dates_make(two_part_date utc, const sky_position& star) {
     return sky_dates_make(utc, star, {0, 0, 0});
 }
@@ -92,7 +99,7 @@ sky_dates sky_dates_make(two_part_date utc, const sky_position& star,
     constexpr double utc_start = 2436934.5;  // 1960-01-01
     double tai1 = 0, tai2 = 0, tt1 = 0, tt2 = 0;
     if (!(utc.days() >= utc_start) || eraUtctai(utc.whole, utc.part, &tai1, &tai2) < 0)
-        throw conversion_error({}, 0, failure_make(failure_kind::date_before_utc));
+        throw conversion_error({}, 0, date_before_utc_failure(utc, "JD_UTC"));
     eraTaitt(tai1, tai2, &tt1, &tt2);
     // TDB - TT is taken at the Earth's centre: the place's terms (at most
     // 2 microseconds; with no distance from the axis the UT they take drops

@@ -23,11 +23,16 @@ struct sky_dates {
     two_part_date barycentric_tdb;   // BJD_TDB
 };
 
+// Returns the failure of a time before 1960, which UTC does not reach
+// (date_before_utc): `date`, written with six decimals, on the scale named
+// `scale_name` ("HJD").
+failure date_before_utc_failure(two_part_date date, std::string_view scale_name);
+
 // Returns the heliocentric Julian Date (UTC) and the barycentric Julian Date
 // (TDB) of the instant `utc` (a Julian Date on the UTC scale) for the star at
 // `star`, observed from the Earth's centre. Throws conversion_error (no
-// path, no line; date_before_utc) for a date before 1960, which UTC does not
-// reach.
+// path, no line; date_before_utc_failure of `utc`) for a date before 1960,
+// which UTC does not reach.
 sky_dates sky_dates_make(two_part_date utc, const sky_position& star);
 
 // Returns sky_dates_make's dates for an observer at `observer`, in au from

@@ -34,16 +34,8 @@ std::string_view time_scale_name(time_scale scale) {
 }
 
 std::optional<time_scale> time_scale_find(std::string_view name) {
-    for (const time_scale scale : {time_scale::jd_utc, time_scale::hjd_utc, time_scale::bjd_tdb}) {
-        const std::string_view known = time_scale_name(scale);
-        if (known.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const char c = name[i];
-            same = same && (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == known[i];
-        }
-        if (same) return scale;
-    }
+    for (const time_scale scale : {time_scale::jd_utc, time_scale::hjd_utc, time_scale::bjd_tdb})
+        if (is_same_in_any_case(name, time_scale_name(scale))) return scale;
     return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ std::optional<time_scale> time_scale_find(std::string_view name);
 // other text.
 std::optional<two_part_date> julian_date_read(std::string_view text);
 
-// Returns `date` in units of 10^-`decimals` day (0 to 9), rounded to the
+// Returns `date` in units of 10^-`decimals` day (0 to 11), rounded to the
 // nearest, halves away from zero, for writing with units_write.
 std::int64_t julian_date_units(two_part_date date, int decimals);
 

@@ -16,7 +16,7 @@ const core_outputs = {
   std: 0, vsnet: 1, svg: 2, aavso: 3, summary: 4, message: 5,
   std_name: 6, vsnet_name: 7, svg_name: 8, aavso_name: 9, error_2: 10, error_3: 11,
   minima_table: 12, minimum: 13, minimum_refusals: 14, oc_svg: 15, oc_fit: 16,
-  oc_refusal: 17, oc_svg_name: 18, svg_shown: 19, oc_svg_shown: 20,
+  oc_refusal: 17, oc_svg_name: 18, svg_shown: 19, oc_svg_shown: 20, table_left_out: 21,
 };
 // The marks MERR is written as, from the check star (aavso_error_mark_2
 // and _3 in night/aavso_report.hpp), by the decimals of their lines.
@@ -308,9 +308,9 @@ async function core_open(wasm_bytes, progress, store) {
   // refusals } (each { value, message }, value a run_value number), with
   // status out_of_memory { status, memory, most, wanted } (bytes: now, at
   // most, and what it needed more), or once converted { status, lines,
-  // others, names, summary, minimum, minimum_refusals, sizes, heads }: its
-  // reports are in the store (report_key(run, output)), each head their
-  // first bytes.
+  // others, names, summary, minimum, minimum_refusals, table_left_out,
+  // sizes, heads }: its reports are in the store (report_key(run, output)),
+  // each head their first bytes.
   async function convert(run, input, file_name, values, table = null) {
     const table_wanted = Boolean(values.minimum && values.minima_table && table);
     texts_put(file_name, values, table_wanted ? table : null);
@@ -367,6 +367,7 @@ async function core_open(wasm_bytes, progress, store) {
       summary: output_text(core_outputs.summary),
       minimum: output_text(core_outputs.minimum),
       minimum_refusals: output_text(core_outputs.minimum_refusals),
+      table_left_out: output_text(core_outputs.table_left_out),
     };
   }
 

@@ -260,6 +260,9 @@ function converted_show(item, answer, input_number) {
   // A dip that gives no minimum is told; the reports stand.
   for (const line of answer.minimum_refusals.split('\n').filter((line) => line))
     body.push(element('p', { class: 'note minimum_refusal', text: line }));
+  // Minima of one cycle that the table left out, all but the one it keeps.
+  for (const line of answer.table_left_out.split('\n').filter((line) => line))
+    body.push(element('p', { class: 'note table_left_out', text: line }));
   if (answer.table) minima_table_offer(answer.table);
   const curve = (svg) => element('img', { class: 'curve', src: object_url(svg), width: '800', height: '500',
                                           alt: texts.light_curve_of(item.dataset.name) });

@@ -105,6 +105,8 @@ enum page_output : int {
                           // (the downloaded one is a report, in English);
                           // written like the reports, only when not English
     output_oc_svg_shown,  // the O-C diagram as shown; empty: as downloaded
+    output_table_left_out,  // what the table of minima left out of the
+                            // night's minima, a line each
     output_count
 };
 
@@ -402,6 +404,8 @@ int page_convert(const page_choices& choices, double input_size) {
         for (const std::string& words : exposures.minimum_refusals())
             outputs[output_minimum_refusals] +=
                 std::string(no_minimum_words(page_language())) + words + "\n";
+        for (const std::string& words : exposures.table_left_out())
+            outputs[output_table_left_out] += words + "\n";
         // The picture shown in the page's language, handed out as the
         // reports are; the one downloaded is the report, in English.
         if (page_language() != words_language::english) {

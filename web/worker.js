@@ -106,6 +106,7 @@ async function input_convert(id, file, values) {
     kind: 'converted', id, lines: run.lines, others: run.others,
     names: run.names, summary: run.summary, sizes: run.sizes, table,
     minimum: run.minimum, minimum_refusals: run.minimum_refusals,
+    table_left_out: run.table_left_out,
     first: { std: first_lines(run.heads.std, 5), vsnet: first_lines(run.heads.vsnet, 5) },
     // A small picture is shown at once; a larger one, and the reports,
     // wait until asked for.

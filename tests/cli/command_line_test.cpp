@@ -83,24 +83,23 @@ private:
 struct earlier_outputs {
     temp_folder folder;
     std::string input;
+    // The outputs of an earlier run: the reports, and a table of minima.
+    static constexpr const char* outputs[] = {"night.aavso.txt", "night.std", "night.svg",
+                                              "night.vst", "table.txt"};
 
     explicit earlier_outputs(const std::string& input_name = "night.txt",
                              const std::string& input_bytes = sample_input) {
         input = folder.file_write(input_name, input_bytes);
-        for (const char* name : {"night.std", "night.vst", "night.svg",
-                                 "night.aavso.txt"})
-            folder.file_write(name, std::string("old ") + name);
+        for (const char* name : outputs) folder.file_write(name, std::string("old ") + name);
     }
     // Checks that every earlier output holds its old bytes and nothing else
     // (no temporary) is in the folder but `extra`.
     void check_unchanged(const std::string& name,
                          std::vector<std::string> extra = {}) const {
-        for (const char* output : {"night.std", "night.vst", "night.svg",
-                                   "night.aavso.txt"})
+        for (const char* output : outputs)
             EXPECT_EQ(file_read(folder / output), std::string("old ") + output)
                 << name;
-        std::vector<std::string> expected = {"night.aavso.txt", "night.std",
-                                             "night.svg", "night.vst"};
+        std::vector<std::string> expected(std::begin(outputs), std::end(outputs));
         expected.push_back(input.substr(input.rfind('/') + 1));
         expected.insert(expected.end(), extra.begin(), extra.end());
         std::sort(expected.begin(), expected.end());
@@ -263,7 +262,9 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--minimum", "--minimum-to", "tonight", "x.txt"},
          "--minimum-to \"tonight\" is neither hh:mm (local time), hh:mm UT nor a Julian Date"},
         {{"--minimum", "--minimum-noise", "-0.01", "x.txt"},
-         "--minimum-noise \"-0.01\" is not a magnitude above zero"},
+         "--minimum-noise \"-0.01\" is not a magnitude above 0 and at most 10"},
+        {{"--minimum", "--minimum-noise", "1e300", "x.txt"},
+         "--minimum-noise \"1e300\" is not a magnitude above 0 and at most 10"},
     };
     for (const auto& c : cases) usage_error_check(c.args, c.message);
 }
@@ -775,6 +776,12 @@ TEST(CommandLine, AMagnitudeTooLongForTheAavsoReportStopsTheRun) {
 
 // ---- Failed outputs --------------------------------------------------------
 
+// A night's time of minimum kept in the earlier run's table, and its O-C
+// diagram drawn after.
+const std::vector<std::string> oc_diagram = {
+    "--minimum", "--ra", "02:48:55.5", "--dec", "+69:38:07", "--elements",
+    "2443200.30641,1.19524781", "--minima-table", "@table.txt"};
+
 TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
     const struct {
         const char* name;
@@ -783,6 +790,7 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         std::vector<std::string> options;  // @ stands for the folder
         std::vector<std::string> extra;    // further entries made beforehand
         std::string message;               // after "lumdat2std: "
+        int status = 1;                    // 2: refused before any input
     } cases[] = {
         {"the AAVSO report in a missing folder", "night.txt", sample_input,
          args_join({{"--plot"}, aavso_identity, {"--aavso-path", "@missing/night.aavso.txt"}}),
@@ -808,6 +816,28 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         {"the AAVSO report over the plot", "night.txt", sample_input,
          args_join({{"--plot-path", "@x.svg"}, aavso_identity, {"--aavso-path", "@./x.svg"}}),
          {}, "@./x.svg: the SVG plot and the AAVSO report are the same file"},
+        // The O-C diagram, drawn after the inputs, against every other file
+        // of the command, before any input converts.
+        {"the O-C diagram over the table", "night.txt", sample_input,
+         args_join({oc_diagram, {"--oc-plot", "@table.txt"}}), {},
+         "@table.txt: the table of minima and the O-C diagram are the same file", 2},
+        {"the O-C diagram over the input", "night.txt", sample_input,
+         args_join({oc_diagram, {"--oc-plot", "@night.txt"}}), {},
+         "@night.txt: the O-C diagram would replace the input file", 2},
+        {"the O-C diagram over the std report the run writes", "night.txt", sample_input,
+         args_join({oc_diagram, {"--oc-plot", "@night.std"}}), {},
+         "@night.std: the std report and the O-C diagram are the same file", 2},
+        {"the O-C diagram over the vsnet report given", "night.txt", sample_input,
+         args_join({oc_diagram, {"--vsnet", "@night.vst", "--oc-plot", "@sub/../night.vst"}}),
+         {"sub"}, "@sub/../night.vst: the vsnet report and the O-C diagram are the same file",
+         2},
+        {"the O-C diagram over the picture given, neither there yet", "night.txt",
+         sample_input,
+         args_join({oc_diagram, {"--plot-path", "@p.svg", "--oc-plot", "@./p.svg"}}), {},
+         "@./p.svg: the SVG plot and the O-C diagram are the same file", 2},
+        {"the O-C diagram over the AAVSO report", "night.txt", sample_input,
+         args_join({oc_diagram, {"--aavso"}, aavso_identity, {"--oc-plot", "@night.aavso.txt"}}),
+         {}, "@night.aavso.txt: the AAVSO report and the O-C diagram are the same file", 2},
     };
     for (const auto& c : cases) {
         earlier_outputs earlier(c.input_name, c.input_bytes);
@@ -824,8 +854,10 @@ TEST(CommandLine, AFailedOutputLeavesEveryEarlierOutput) {
         const cli_result r = cli_run(args);
         std::string message = c.message;
         message.replace(0, 1, at);
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.err, "lumdat2std: " + message + "\n") << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.err, "lumdat2std: " + message + "\n" +
+                             (c.status == 2 ? "Try 'lumdat2std --help' for more information.\n" : ""))
+            << c.name;
         EXPECT_EQ(r.out, "") << c.name;  // no summary of a failed run
         earlier.check_unchanged(c.name, c.extra);
     }
@@ -1021,6 +1053,41 @@ TEST(CommandLine, EachMinimumOfANightIsTimed) {
     EXPECT_EQ(partial.err.rfind("lumdat2std: " + cut_night.input + ": no time of minimum near ", 0),
               0u)
         << partial.err;
+}
+
+TEST(CommandLine, NoiselessNightIsTimedWithItsMagnitudesLastDigitAsNoise) {
+    // Made-up nights with no noise but the lines' own: magnitudes written to
+    // 0.001 mag, times to the second. Each minimum is timed within three
+    // errors (and the second of the lines' times) of the truth, the noise
+    // told is at least what the last digit leaves (0.001 / sqrt(12)).
+    const struct {
+        test::night_kind kind;
+        std::uint64_t number;
+    } cases[] = {
+        {test::night_kind::even, 0},       {test::night_kind::even, 1},
+        {test::night_kind::uneven, 2},     {test::night_kind::gaps, 3},
+        {test::night_kind::two_minima, 4},
+    };
+    for (const auto& c : cases) {
+        const test::synthetic_night night = test::synthetic_night_make(c.kind, c.number, false);
+        SCOPED_TRACE(std::string(test::night_kind_name(c.kind)) + " " +
+                     std::to_string(c.number));
+        const night_folder folder(synthetic_input(night, night.times.size()));
+        const cli_result r = folder.run({"-q", "--minimum"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        std::size_t found = 0;
+        for (std::size_t at = r.out.find("  minima list     "); at != std::string::npos;
+             at = r.out.find("  minima list     ", at + 1), ++found) {
+            ASSERT_LT(found, night.minima.size()) << r.out;
+            const auto [time, error] = minimum_read(r.out.substr(at));
+            EXPECT_GT(error, 0) << r.out;
+            EXPECT_LT(std::abs(time - night.minima[found]), 3 * error + 1 / 86400.0) << r.out;
+        }
+        EXPECT_EQ(found, night.minima.size()) << r.out;
+        for (std::size_t at = r.out.find("  minimum noise   "); at != std::string::npos;
+             at = r.out.find("  minimum noise   ", at + 1))
+            EXPECT_GE(std::stod(r.out.substr(at + 18)), 0.0003) << r.out;
+    }
 }
 
 TEST(CommandLine, RefusedMinimumExitsWithOneAndTheReportsLand) {

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -165,11 +167,11 @@ TEST(EclipseTiming, RefusedRunsLeaveTheTableAsItWas) {
               0);
     EXPECT_EQ(file_read(fresh), before);
 
-    // A write-protected table is refused, and kept.
+    // A write-protected table is refused as such, and kept.
     ASSERT_EQ(::chmod(table.c_str(), 0444), 0);
     const cli_result r = cli_run(args_join({timing, {night}}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(table), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "lumdat2std: " + table + ": the table of minima is write-protected\n");
     EXPECT_EQ(file_read(table), before);
 
     const cli_result none = cli_run(args_join(
@@ -204,6 +206,264 @@ TEST(EclipseTiming, DiagramBesideNightsWithoutTheirMinimum) {
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("no table of minima there"), std::string::npos) << none.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "none.txt"));
+}
+
+// A malformed table is refused at its line (and column), naming the file,
+// and left byte for byte as it was; a table whose lines end in CR LF or a
+// lone CR reads as one ended by LF.
+TEST(EclipseTiming, MalformedTablesAreRefusedWhereTheyGoWrong) {
+    const temp_folder folder;
+    const std::string night = folder.file_write("night.txt", eclipse_night_moved(0));
+    const std::string table = folder / "table.txt";
+    const std::vector<std::string> timing =
+        args_join({{"-q", "--minimum", "--minima-table", table}, rz_cas, elements});
+    ASSERT_EQ(cli_run(args_join({timing, {night}})).status, 0);
+    const std::string good = file_read(table);
+    const std::string row = table_rows(good)[0];  // line 4
+    // The good table with its lines ended by `end`.
+    const auto ended = [&](const std::string& text, std::string_view end) {
+        std::string out;
+        for (const char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
+    std::string shifted = row;
+    shifted.insert(54, " ");  // one more blank before the error
+    std::string old_hjd = row;
+    old_hjd.replace(31, 22, "2430000.500000 HJD    ");
+    std::string nul_star = good;
+    nul_star.replace(good.find("RZ Cas"), 6, std::string("RZ\0Cas", 6));
+    const struct {
+        const char* name;
+        std::string text;
+        std::string words;
+    } cases[] = {
+        {"a line shifted by a column", good + shifted + "\n",
+         table + ":5:63: a blank is expected between the error and the type"},
+        {"an X in a blank column",
+         ended(good, "\r").replace(good.size() - row.size() - 1 + 111, 1, "X"),
+         table + ":4:112: a blank is expected between the points and the method"},
+        {"lines ended by a lone CR", ended(good + "RZ Cas x\n", "\r"),
+         table + ":5: the line ends before its time"},
+        {"a time before 1960 on another scale", good + old_hjd + "\n",
+         table + ":5: the time 2430000.500000 HJD is before 1960, which UTC does not reach"},
+        {"a NUL in the table's star", nul_star,
+         table + ":4: the table holds minima of \"RZ\\x00Cas\", not of \"RZ Cas\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.file_write("table.txt", c.text);
+        const cli_result r = cli_run(args_join({timing, {night}}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "lumdat2std: " + c.words + "\n");
+        EXPECT_EQ(file_read(table), c.text);
+        // The O-C diagram refuses the table alike, where it reads its lines.
+        if (c.words.find(":5:") == std::string::npos) continue;
+        const cli_result oc = cli_run(args_join(
+            {{"--oc-plot", folder / "oc.svg", "--minima-table", table}, rz_cas, elements}));
+        EXPECT_EQ(oc.status, 1);
+        EXPECT_EQ(oc.err, "lumdat2std: " + c.words + "\n");
+        EXPECT_FALSE(std::filesystem::exists(folder / "oc.svg"));
+    }
+    // Lines ended by CR LF or a lone CR: the night again replaces its line,
+    // the table written back as it is with LF.
+    for (const std::string_view end : {"\r\n", "\r"}) {
+        folder.file_write("table.txt", ended(good, end));
+        const cli_result r = cli_run(args_join({timing, {night}}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(file_read(table), good);
+    }
+}
+
+// Minima of one night at one cycle give one line, the one of the smallest
+// error; those left out are told, and the input is not failed for them.
+TEST(EclipseTiming, OneCycleKeepsOneMinimumAndTellsTheOthers) {
+    const temp_folder folder;
+    // The eclipse night and the same eclipse six hours later: two minima a
+    // quarter of a day apart, one cycle of a ten-day period.
+    std::string twice = eclipse_night_moved(0);
+    const auto two_digits = [](int n) {
+        return std::string{char('0' + n / 10), char('0' + n % 10)};
+    };
+    std::istringstream lines(eclipse_night_moved(0));
+    for (std::string line; std::getline(lines, line);) {
+        int day = std::stoi(line.substr(0, 2)), hour = std::stoi(line.substr(9, 2)) + 6;
+        if (hour >= 24) hour -= 24, ++day;
+        line.replace(0, 2, two_digits(day));
+        twice += line.replace(9, 2, two_digits(hour)) + "\n";
+    }
+    const std::string night = folder.file_write("night.txt", twice);
+    const std::string table = folder / "table.txt";
+    const std::vector<std::string> timing =
+        args_join({{"-q", "--minimum", "--minima-table", table}, rz_cas});
+
+    // Without elements, a quarter of a day apart: two lines.
+    cli_result r = cli_run(args_join({timing, {night}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(table_rows(file_read(table)).size(), 2u);
+    const std::string first = table_rows(file_read(table))[0].substr(31, 14);
+    const std::string second = table_rows(file_read(table))[1].substr(31, 14);
+
+    // One cycle: one line, the other told.
+    std::filesystem::remove(table);
+    r = cli_run(args_join({timing, {"--elements", "2459960.0,10", night}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = table_rows(file_read(table));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string kept = rows[0].substr(31, 14);
+    const std::string other = kept == first ? second : first;
+    EXPECT_EQ(r.err, "lumdat2std: " + table + ": the table of minima keeps one line a cycle: " +
+                         kept + " BJD_TDB of cycle E 0.0, error " + rows[0].substr(54, 8) +
+                         " d, the smallest; 1 more minimum of that cycle left out, " + other +
+                         "\n");
+    // Both minima are printed, as found.
+    EXPECT_NE(r.out.find("minimum         " + first), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("minimum         " + second), std::string::npos) << r.out;
+}
+
+
+// What stands in a folder, each entry by its path inside it: a regular
+// file's bytes, a symbolic link's target, or what else it is (nothing is
+// read but regular files).
+std::map<std::string, std::string> folder_snapshot(const temp_folder& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path())) {
+        const std::string name = fs::relative(entry.path(), folder.path()).string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status))
+            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (fs::is_regular_file(status))
+            entries[name] = file_read(entry.path().string());
+        else
+            entries[name] = fs::is_directory(status) ? "folder" : "other";
+    }
+    return entries;
+}
+
+// A table, a report or an O-C diagram that is not a regular file, or is
+// one behind a symbolic link: refused in words, every file as it was, or
+// written where the link leads, the link kept.
+TEST(EclipseTiming, OnlyRegularFilesAreReadAndLinksAreWrittenThrough) {
+    // The table after night 0, then after night 2 too, and night 2's std
+    // report, from runs on plain files.
+    const temp_folder plain;
+    const std::string nights[] = {plain.file_write("night.txt", eclipse_night_moved(0)),
+                                  plain.file_write("night2.txt", eclipse_night_moved(2))};
+    const std::vector<std::string> timing =
+        args_join({{"-q", "--minimum", "--minima-table", plain / "table.txt"}, rz_cas, elements});
+    ASSERT_EQ(cli_run(args_join({timing, {nights[0]}})).status, 0);
+    const std::string before = file_read(plain / "table.txt");
+    ASSERT_EQ(cli_run(args_join({timing, {nights[1]}})).status, 0);
+    const std::string after = file_read(plain / "table.txt");
+    ASSERT_NE(before, after);
+    ASSERT_EQ(cli_run({"-q", nights[1]}).status, 0);
+    const std::string night_std = file_read(plain / "night2.std");
+
+    // In each case's folder: night.txt (night 2), and the table of night 0
+    // as table.txt; "@" in an argument or a message stands for the folder.
+    const auto night_timing = [&](const std::string& table) {
+        return args_join({{"-q", "--minimum", "--minima-table", table}, rz_cas, elements,
+                          {"@night.txt"}});
+    };
+    const auto oc_plot = [&](const std::string& table, const std::string& picture) {
+        return args_join({{"--oc-plot", picture, "--minima-table", table}, rz_cas, elements});
+    };
+    const auto link = [](const char* target, const char* name) {
+        return [=](const temp_folder& folder) {
+            std::filesystem::create_symlink(target, folder / name);
+        };
+    };
+    const auto fifo = [](const char* name) {
+        return [=](const temp_folder& folder) {
+            ASSERT_EQ(::mkfifo((folder / name).c_str(), 0644), 0);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const temp_folder&)> make;  // beyond night.txt and table.txt
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // whole, "" for none
+        // The files the run writes, and their bytes ("*": any bytes); every
+        // other entry stays as it was.
+        std::map<std::string, std::string> written;
+    } cases[] = {
+        {"a FIFO with no writer as the table", fifo("fifo.txt"), night_timing("@fifo.txt"), 1,
+         "@fifo.txt: the table of minima is not a regular file: a FIFO (named pipe)", {}},
+        {"a FIFO as the table of the O-C diagram", fifo("fifo.txt"),
+         oc_plot("@fifo.txt", "@oc.svg"), 1,
+         "@fifo.txt: the table of minima is not a regular file: a FIFO (named pipe)", {}},
+        {"/dev/zero through a link as the table", link("/dev/zero", "zero.txt"),
+         night_timing("@zero.txt"), 1,
+         "@zero.txt: the table of minima is not a regular file: a character device", {}},
+        {"a table past the bound, sparse",
+         [](const temp_folder& folder) {
+             std::filesystem::resize_file(folder / "table.txt", (64 << 20) + 1);
+         },
+         night_timing("@table.txt"), 1,
+         "@table.txt: the table of minima is larger than 64 MiB, the most that is read", {}},
+        {"a link that leads nowhere as the table", link("store/rzcas.txt", "lost.txt"),
+         night_timing("@lost.txt"), 1,
+         "@lost.txt: the table of minima is a symbolic link to @store/rzcas.txt, which does "
+         "not exist",
+         {}},
+        {"a link to a FIFO as the vsnet report",
+         [&](const temp_folder& folder) {
+             fifo("pipe")(folder);
+             link("pipe", "night.vst")(folder);
+         },
+         {"-q", "@night.txt"}, 1,
+         "@night.vst: the vsnet report is not a regular file: a FIFO (named pipe)", {}},
+        {"an O-C diagram that is a link to the table", link("table.txt", "oc.svg"),
+         oc_plot("@table.txt", "@oc.svg"), 2,
+         "@oc.svg: the table of minima and the O-C diagram are the same file\n"
+         "Try 'lumdat2std --help' for more information.",
+         {}},
+        {"a table behind links, the last relative to its own folder",
+         [](const temp_folder& folder) {
+             std::filesystem::create_directories(folder / "store/old");
+             std::filesystem::rename(folder / "table.txt", folder / "store/old/rzcas.txt");
+             std::filesystem::create_symlink("old/rzcas.txt", folder / "store/rzcas.txt");
+             std::filesystem::create_symlink(folder / "store/rzcas.txt", folder / "table.txt");
+         },
+         night_timing("@table.txt"), 0, "",
+         {{"store/old/rzcas.txt", after}, {"night.std", "*"}, {"night.vst", "*"}}},
+        {"a std report behind a link",
+         [](const temp_folder& folder) {
+             std::filesystem::create_directory(folder / "reports");
+             folder.file_write("reports/kept.std", "an earlier std report\r\n");
+             std::filesystem::create_symlink("reports/kept.std", folder / "night.std");
+         },
+         {"-q", "@night.txt"}, 0, "", {{"reports/kept.std", night_std}, {"night.vst", "*"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const temp_folder folder;
+        const std::string at = folder.path().string() + "/";
+        folder.file_write("night.txt", eclipse_night_moved(2));
+        folder.file_write("table.txt", before);
+        c.make(folder);
+        const std::map<std::string, std::string> earlier = folder_snapshot(folder);
+        std::vector<std::string> args;
+        for (std::string arg : c.args) {
+            if (arg.starts_with('@')) arg.replace(0, 1, at);
+            args.push_back(arg);
+        }
+        const cli_result r = cli_run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::string err = c.err.empty() ? "" : "lumdat2std: " + c.err + "\n";
+        for (std::size_t i = 0; (i = err.find('@', i)) != std::string::npos;)
+            err.replace(i, 1, at);
+        EXPECT_EQ(r.err, err);
+        std::map<std::string, std::string> expected = earlier;
+        std::map<std::string, std::string> now = folder_snapshot(folder);
+        for (const auto& [name, bytes] : c.written) {
+            expected[name] = bytes;
+            if (bytes == "*" && now.contains(name)) now[name] = "*";
+        }
+        EXPECT_EQ(now, expected);
+    }
 }
 
 // Killed at any moment, a run leaves the table as it was or with the

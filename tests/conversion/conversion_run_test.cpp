@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "support/run_fixture.hpp"
 #include "support/line_list.hpp"
 #include "support/values_of.hpp"
+#include "conversion/file_channels.hpp"
 
 namespace lumdat {
 namespace {
@@ -333,6 +335,33 @@ TEST(ConversionRun, FurtherReportsLandTogetherWithTheTwo) {
     failing.nothing_changed_expect(sample_line + "\r\n");
 }
 
+TEST(ConversionRun, ProgressIsAskedOnceMoreAfterTheObserversClose) {
+    // With an observer, the hook is asked after its close with every line
+    // converted: a stop there lands nothing, the further report neither.
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped after the close" : "not stopped");
+        const std::string input = lines_make(4097);
+        run_fixture t(input);
+        test::line_list counter(t.folder / "input.lines");
+        std::vector<std::uint64_t> told;
+        const run_result result = conversion_run(
+            t.request,
+            [&](std::uint64_t lines) {
+                told.push_back(lines);
+                return !(stop && told.size() == 2);
+            },
+            &counter);
+        EXPECT_EQ(told, (std::vector<std::uint64_t>{4096, 4097}));
+        EXPECT_EQ(result.stopped, stop);
+        EXPECT_EQ(result.lines, 4097u);
+        EXPECT_EQ(std::filesystem::exists(t.folder / "input.lines"), !stop);
+        if (stop)
+            t.nothing_changed_expect(input);
+        else
+            EXPECT_EQ(file_read(t.request.std_path), reports_make(input).first);
+    }
+}
+
 // A stream buffer that takes `room` bytes and then refuses.
 class full_buffer : public std::streambuf {
 public:
@@ -382,6 +411,23 @@ TEST(ConversionRun, InputThatCanBeReadOnlyOnceIsConverted) {
     const auto [std_expected, vsnet_expected] = reports_make(input);
     EXPECT_EQ(file_read(request.std_path), std_expected);
     EXPECT_EQ(file_read(request.vsnet_path), vsnet_expected);
+}
+
+// A file that holds more than its size said when opened (one that grows
+// while it is read; a file of /proc, whose size is 0) is read only up to
+// the limit.
+TEST(FileChannels, TextIsReadOnlyUpToTheLimitWhateverTheSizeSaid) {
+    const std::string path = "/proc/self/status";
+    const std::optional<std::string> whole = text_read(path, output_role::minima_table);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->size(), 100u);
+    try {
+        text_read(path, output_role::minima_table, 100);
+        ADD_FAILURE() << "read past the limit";
+    } catch (const conversion_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path + ": the table of minima is larger than 100 bytes, the most that is read");
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 # both are synced, then named (linkat), then put in place (the std report
 # exchanged with the earlier one, the vsnet report, which had none, moved in
 # without replacing anything), then the earlier std report is removed and
-# the folder is synced, in that order.
+# the folder is synced, in that order. Then, with the std report a symbolic
+# link to a file in another folder, that the report lands in that folder
+# the same way and the link stays.
 #
 # Usage: durable_landing_test.sh PROGRAM SAMPLE_INPUT [BASE_FOLDER]
 # BASE_FOLDER (default: the system's temporary folder) holds the work folder;
@@ -73,3 +75,36 @@ awk -v folder="$work" '
 leftover=$(cd "$work" && ls -A | grep -vxE 'night\.(txt|std|vst)|trace' || true)
 [[ -z $leftover ]] || { echo "left in the folder: $leftover" >&2; exit 1; }
 echo "unnamed files, synced, named, exchanged and moved in, earlier report removed, folder synced"
+
+# The std report behind a relative link: written where it leads.
+mkdir "$work/kept"
+echo "an earlier report" >"$work/kept/night.std"
+rm "$work/night.std"
+ln -s kept/night.std "$work/night.std"
+strace -o "$work/trace" -e trace=openat,fsync,close,linkat,renameat2,rename,unlink \
+    "$program" -q "$work/night.txt"
+awk -v kept="$work/kept" '
+    function fail(text) { print text; failed = 1 }
+    $0 ~ "openat\\(AT_FDCWD, \"" kept "\", .*O_TMPFILE" && $NF ~ /^[0-9]+$/ { unnamed = $NF }
+    /^fsync\(/ && substr($1, 7) + 0 == unnamed && !synced { synced = NR }
+    $0 ~ "^linkat\\(.*\"" kept "/\\.night\\.std\\.tmp-" { linked = NR }
+    $0 ~ "^renameat2\\(.*\"" kept "/night\\.std\", RENAME_EXCHANGE\\) = 0" { exchanged = NR }
+    $0 ~ "^unlink\\(\"" kept "/\\.night\\.std\\.tmp-" { removed = NR }
+    $0 ~ "openat\\(AT_FDCWD, \"" kept "\", .*O_DIRECTORY" { folder_fd = $NF }
+    /^fsync\(/ && substr($1, 7) + 0 == folder_fd && removed { folder_synced = NR }
+    /^rename\(/ { fail("a plain rename: " $0) }
+    END {
+        if (unnamed == "") fail("no unnamed file in the folder the link leads to")
+        if (!synced || !linked || synced > linked) fail("the file was not synced, then named there")
+        if (!exchanged || exchanged < linked) fail("the report the link leads to was not exchanged")
+        if (!removed || removed < exchanged) fail("the earlier report was not removed after")
+        if (!folder_synced) fail("the folder the link leads to was not synced after")
+        exit failed
+    }' "$work/trace" || { cat "$work/trace" >&2; exit 1; }
+[[ -L $work/night.std && $(readlink "$work/night.std") == kept/night.std ]] ||
+    { echo "the link did not stay" >&2; exit 1; }
+[[ "$(cat "$work/kept/night.std")" != "an earlier report" ]] ||
+    { echo "the report the link leads to was not replaced" >&2; exit 1; }
+leftover=$(cd "$work/kept" && ls -A | grep -vx 'night\.std' || true)
+[[ -z $leftover ]] || { echo "left beside the report: $leftover" >&2; exit 1; }
+echo "through a link: written, synced, exchanged and its folder synced where it leads; the link stays"

@@ -127,11 +127,12 @@ TEST(FaultRun, WriteProtectedReportStopsTheRunBeforeAnythingIsWritten) {
         const char* name;
         std::string file;  // the report made write-protected
         unsigned mode;
+        const char* role;  // as the message names it
     };
     const protected_case cases[] = {
-        {"std report, read-only for all", "input.std", 0444},
-        {"vsnet report, read-only for all", "input.vst", 0444},
-        {"further report, no permission at all", "input.lines", 0},
+        {"std report, read-only for all", "input.std", 0444, "std report"},
+        {"vsnet report, read-only for all", "input.vst", 0444, "vsnet report"},
+        {"further report, no permission at all", "input.lines", 0, "SVG plot"},
     };
     for (const protected_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +146,7 @@ TEST(FaultRun, WriteProtectedReportStopsTheRunBeforeAnythingIsWritten) {
             ADD_FAILURE() << "the run did not fail";
         } catch (const conversion_error& e) {
             EXPECT_EQ(std::string(e.what()),
-                      target + ": the report is write-protected");
+                      target + ": the " + c.role + " is write-protected");
         }
         t.nothing_changed_expect(line + "\r\n");
         EXPECT_EQ(file_read(t.folder / "input.lines"), old_extra);

@@ -177,5 +177,32 @@ TEST(NumberFormat, LayoutAroundEveryPowerOfTen) {
     EXPECT_EQ(differences, 0);
 }
 
+TEST(NumberFormat, FigureBeyondACountIsWrittenAsItReads) {
+    // A figure whose units a count holds is rounded into them; one beyond
+    // (2^63 units either way) or not a number is written as it reads back,
+    // with no conversion a count cannot take.
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+        bool counted;
+    } cases[] = {
+        {-2.25, 1, "-2.3", true},
+        {9.2e18, 0, "9200000000000000000", true},
+        {-9223372036854774784.0, 0, "-9223372036854774784", true},  // the last below 2^63
+        {9223372036854775808.0, 0, "9223372036854775808", false},   // 2^63
+        {1e18, 1, "1e+18", false},
+        {1e300, 2, "1e+300", false},
+        {INFINITY, 0, "inf", false},
+        {-INFINITY, 4, "-inf", false},
+        {NAN, 2, "nan", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decimals_text(c.value, c.decimals), c.text);
+        EXPECT_EQ(whole_round(c.value * std::pow(10.0, c.decimals)).has_value(), c.counted);
+    }
+}
+
 }  // namespace
 }  // namespace lumdat

@@ -25,34 +25,13 @@
 #include "conversion/other_lines.hpp"
 #include "sky/sky_dates.hpp"
 #include "support/temp_folder.hpp"
+#include "support/text_checks.hpp"
 #include "support/values_of.hpp"
 
 namespace lumdat {
 namespace {
 
-// Whether `text` is well-formed UTF-8: no stray continuation byte, no
-// sequence cut short, none longer than it needs, no surrogate.
-bool is_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                                   : lead >= 0xE0 && lead < 0xF0                ? 3
-                                   : lead >= 0xF0 && lead < 0xF5                ? 4
-                                                                                : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000))
-            return false;
-        i += length;
-    }
-    return true;
-}
+using test::is_utf8;
 
 // Whether `text` holds a character beyond ASCII, as Japanese words do.
 bool has_non_ascii(std::string_view text) {
@@ -85,9 +64,7 @@ failure failure_of(int kind) {
 const text_kind text_kinds[] = {
     {"failure_kind",
      [](int i, words_language l) { return failure_words(failure_of(i), {}, l); },
-     static_cast<int>(failure_kind::fit_too_few),
-     // eclipse_minimum_find's refusal, in the words it was thrown with.
-     static_cast<int>(failure_kind::minimum_refused)},
+     static_cast<int>(failure_kind::fit_too_few)},
     {"run_value",
      [](int i, words_language l) {
          return std::string(run_value_name(static_cast<run_value>(i), l));
@@ -126,7 +103,7 @@ const text_kind text_kinds[] = {
          if (figure_words(line).empty()) return std::string();
          return figures_text({&line, 1}, l);
      },
-     static_cast<int>(figure_kind::fit_scatter)},
+     static_cast<int>(figure_kind::minima_left_out)},
     {"command_text",
      [](int i, words_language l) {
          return command_words(static_cast<command_text>(i), l, "x", "y");
@@ -185,6 +162,45 @@ TEST(WordsLanguage, ErrorAtItsFileAndLine) {
         EXPECT_EQ(located_text(error), c.english);
         EXPECT_EQ(located_text(error, {}, words_language::japanese), c.japanese);
     }
+    // A column where the failure names one: the command line's what() as a
+    // compiler writes it, the page's and the window's in words.
+    const conversion_error column("minima.txt", 4,
+                                  failure_make(failure_kind::month_not_a_month, "14"), 54);
+    EXPECT_EQ(std::string(column.what()), "minima.txt:4:54: month 14 is not a month (01 to 12)");
+    EXPECT_EQ(located_text(column),
+              "minima.txt, line 4, column 54: month 14 is not a month (01 to 12)");
+    EXPECT_EQ(located_text(column, {}, words_language::japanese),
+              "minima.txt、4 行目 54 桁目: 月 14 は月ではありません (01 から 12)");
+    EXPECT_EQ(located_text(column.located("other.txt", 9)), located_text(column));
+}
+
+TEST(WordsLanguage, QuotedTextsShowEveryControlByteEscaped) {
+    // Whatever a failure quotes, given or found, its control bytes are
+    // escaped: a NUL does not cut the message short, a CR or a line end does
+    // not break it.
+    const std::string given = std::string("R\0Z", 3) + "\r\n\t\x01\x7F";
+    const std::string escaped = "R\\x00Z\\r\\n\\t\\x01\\x7F";
+    for (int i = 0; i <= static_cast<int>(failure_kind::fit_too_few); ++i) {
+        failure why = failure_of(i);
+        why.text = given;
+        why.part = given;
+        for (const words_language language : {words_language::english, words_language::japanese}) {
+            const std::string words = failure_words(why, {}, language);
+            SCOPED_TRACE(std::to_string(i) + ": " + words);
+            EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            }));
+        }
+    }
+    // Where they are quoted, as text_escape writes them.
+    failure star = failure_make(failure_kind::table_other_star, "RZCAS");
+    star.part = given;
+    EXPECT_EQ(failure_words(star),
+              "the table holds minima of \"" + escaped + "\", not of \"RZCAS\"");
+    failure ra = failure_make(failure_kind::angle_malformed, "02:48\n55");
+    ra.value = run_value::right_ascension;
+    EXPECT_EQ(failure_words(ra),
+              "right ascension \"02:48\\n55\" is not hours:minutes:seconds or decimal degrees");
 }
 
 // What a night gives in one language: the summary, the minimum's lines,

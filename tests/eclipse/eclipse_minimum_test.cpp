@@ -11,6 +11,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -18,11 +19,21 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/conversion_error.hpp"
 #include "eclipse/eclipse_minimum.hpp"
 
 namespace lumdat {
 namespace {
+
+// The Kwee-van Woerden time of the points; a refusal fails the test.
+eclipse_minimum kvw_time(std::span<const double> times, std::span<const double> magnitudes,
+                         const eclipse_minimum_settings& settings = {}) {
+    auto found = kvw_minimum_find(times, magnitudes, settings);
+    if (const auto* refusal = std::get_if<minimum_refusal>(&found)) {
+        ADD_FAILURE() << "refused: " << minimum_refusal_text(*refusal);
+        return {};
+    }
+    return std::get<eclipse_minimum>(found);
+}
 
 struct curve {
     std::vector<double> times;
@@ -100,7 +111,7 @@ TEST(EclipseMinimum, ReproducesDeeg2021ForCmDra) {
         const curve points = curve_read(c.file);
         ASSERT_GE(points.times.size(), 20u);
         const eclipse_minimum found =
-            eclipse_minimum_find(points.times, points.magnitudes, {5, 0.00138});
+            kvw_time(points.times, points.magnitudes, {5, 0.00138});
         EXPECT_EQ(fixed7(found.time), c.minimum);
         EXPECT_EQ(fixed7(found.error), c.error);
         if (c.original_error) {
@@ -171,12 +182,10 @@ TEST(EclipseMinimum, RefusesPointsThatGiveNoMinimum) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            eclipse_minimum_find(c.points.times, c.points.magnitudes, c.settings);
-            ADD_FAILURE() << "no refusal";
-        } catch (const conversion_error& e) {
-            EXPECT_EQ(e.detail(), c.message);
-        }
+        const auto found = kvw_minimum_find(c.points.times, c.points.magnitudes, c.settings);
+        const auto* refusal = std::get_if<minimum_refusal>(&found);
+        ASSERT_NE(refusal, nullptr) << "no refusal";
+        EXPECT_EQ(minimum_refusal_text(*refusal), c.message);
     }
 }
 
@@ -193,7 +202,7 @@ TEST(EclipseMinimum, ResamplesUnevenTimesOntoAnEvenGrid) {
         c.times.push_back(2460000.5 + spacing * (i + 0.2 * std::sin(1.7 * i)));
         c.magnitudes.push_back(eclipse_model(c.times.back(), middle, 0.012));
     }
-    const eclipse_minimum found = eclipse_minimum_find(c.times, c.magnitudes);
+    const eclipse_minimum found = kvw_time(c.times, c.magnitudes);
     EXPECT_TRUE(found.resampled);
     EXPECT_NEAR(found.time, middle, 0.01 * spacing);
     // The grid of the median spacing over the same span.
@@ -214,7 +223,7 @@ TEST(EclipseMinimum, FirstGuessMovesWhenTheFaintestPointIsOffTheMiddle) {
             total_eclipse_model(c.times.back(), middle, 0.006, 15 * spacing) +
             noise[static_cast<std::size_t>(i)]);
     }
-    const eclipse_minimum given = eclipse_minimum_find(c.times, c.magnitudes, {5, sigma});
+    const eclipse_minimum given = kvw_time(c.times, c.magnitudes, {5, sigma});
     EXPECT_GE(std::abs(given.guess_shift), 3);
     EXPECT_EQ(given.pairs, 38u);
     EXPECT_FALSE(given.resampled);
@@ -225,7 +234,7 @@ TEST(EclipseMinimum, FirstGuessMovesWhenTheFaintestPointIsOffTheMiddle) {
     // Not given, the noise comes from the best fold's pairs: a difference
     // of two points has variance 2 sigma^2, so S / (2 (Z - 1)) estimates
     // sigma^2 with Z - 1 = 37 degrees of freedom, about 12 % in sigma.
-    const eclipse_minimum estimated = eclipse_minimum_find(c.times, c.magnitudes);
+    const eclipse_minimum estimated = kvw_time(c.times, c.magnitudes);
     EXPECT_TRUE(estimated.noise_estimated);
     EXPECT_NEAR(estimated.noise, sigma, 0.35 * sigma);
     EXPECT_EQ(estimated.time, given.time);
@@ -453,6 +462,16 @@ TEST(EclipseMinima, WordsEachRefusal) {
         {refusal(minimum_at_end, 0, 0), "the minimum is not inside the points: widen the range"},
         {refusal(sizes_differ, 10, 9), "the times and the magnitudes differ in number: 10 and 9"},
         {refusal(too_uneven, 0, 0), "the times are too uneven to resample onto an even grid"},
+        // A figure beyond any count, or none, is written as it reads: no
+        // conversion to a count overflows.
+        {refusal(curve_not_symmetric, INFINITY, 1.1),
+         "the dip is not symmetric: a symmetric curve leaves residuals inf % above the noise, "
+         "at most 10 % is expected"},
+        {refusal(dip_not_significant, NAN, 7),
+         "no dip stands out of the noise: the deepest rises nan standard errors on its lower "
+         "branch, at least 7 are needed"},
+        {refusal(sizes_differ, 1e20, -1e300),
+         "the times and the magnitudes differ in number: 1e+20 and -1e+300"},
     };
     for (const auto& c : cases) EXPECT_EQ(minimum_refusal_text(c.refusal), c.words);
 }

@@ -182,6 +182,13 @@ TEST(LightElements, RefuseAJulianDateInUtcAndAMissingPosition) {
     // On the epoch's own scale the position is not needed.
     EXPECT_TRUE(std::holds_alternative<minimum_cycle>(
         minimum_cycle_find(time, time_scale::hjd_utc, {}, elements, {})));
+    // A time before 1960 cannot be taken through UTC to the epoch's scale:
+    // refused, not thrown (found by values_fuzz in a table of minima).
+    const auto old = minimum_cycle_find({2426101, 0.321}, time_scale::bjd_tdb, {}, elements,
+                                        sky_position{0.7, 1.2});
+    ASSERT_TRUE(std::holds_alternative<failure>(old));
+    EXPECT_EQ(failure_words(std::get<failure>(old)),
+              "the time 2426101.321000 BJD_TDB is before 1960, which UTC does not reach");
 }
 
 TEST(MinimumType, ReadsPrimaryOrSecondary) {

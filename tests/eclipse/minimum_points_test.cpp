@@ -26,6 +26,10 @@ TEST(MinimumBound, ReadsLocalTimeUtAndJulianDates) {
         {"9:05", 9 * 60 + 5, {}, {}},
         {"21:00 UT", {}, 21 * 60, {}},
         {"21:00UT", {}, 21 * 60, {}},
+        // UT in any case, with a blank or without.
+        {"21:30 ut", {}, 21 * 60 + 30, {}},
+        {"21:30ut", {}, 21 * 60 + 30, {}},
+        {"21:30 Ut", {}, 21 * 60 + 30, {}},
         {"00:00 UT", {}, 0, {}},
         {"2459960.125", {}, {}, 2459960.125},
         {"2400000", {}, {}, 2400000.0},
@@ -43,14 +47,37 @@ TEST(MinimumBound, ReadsLocalTimeUtAndJulianDates) {
 }
 
 TEST(MinimumBound, RefusesWhatIsNoneOfThem) {
-    for (const char* text : {"34:00", "24:00 UT", "21:60", "21:0", "210:00", "21:00 ut",
-                             "21:00 JD", "2399999.9", "", "tonight", "-21:00", "2.4e6"}) {
+    for (const char* text : {"34:00", "24:00 UT", "24:00 ut", "21:60", "21:0", "210:00",
+                             "21:00 uts", "21:00 u", "21:00 JD", "2399999.9", "", "tonight",
+                             "-21:00", "2.4e6"}) {
         std::vector<failure> refusals;
         EXPECT_FALSE(minimum_bound_read(text, run_value::minimum_to, refusals)) << text;
         ASSERT_EQ(refusals.size(), 1u) << text;
         EXPECT_EQ(failure_words(refusals[0]),
                   "end of the minimum's points \"" + std::string(text) +
                       "\" is neither hh:mm (local time), hh:mm UT nor a Julian Date");
+    }
+}
+
+TEST(MinimumNoise, TakesAMagnitudeAboveZeroAndAtMostTen) {
+    const struct {
+        const char* text;
+        std::optional<double> noise;
+    } cases[] = {
+        {"0.012", 0.012}, {"10", 10.0}, {"0", {}},     {"-0.01", {}},
+        {"10.001", {}},   {"1e300", {}}, {"inf", {}},  {"0.01 mag", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<failure> refusals;
+        EXPECT_EQ(minimum_noise_read(c.text, refusals), c.noise);
+        if (c.noise) {
+            EXPECT_TRUE(refusals.empty());
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(failure_words(refusals[0]), "noise of one point \"" + std::string(c.text) +
+                                                  "\" is not a magnitude above 0 and at most 10");
     }
 }
 
@@ -73,9 +100,13 @@ TEST(MinimumPoints, TakesTheExposuresOfTheRangeInTimeOrder) {
     std::vector<failure> refusals;
     minimum_points points(*minimum_bound_read("22:00", run_value::minimum_from, refusals),
                           *minimum_bound_read("17:00 UT", run_value::minimum_to, refusals));
+    // The magnitudes' last digit is that of the points in the range: those
+    // outside it have none written.
     for (double hours = 27; hours >= 21; hours -= 0.5)
-        points.take(night_exposure(hours), 9 * 60, hours);
+        points.take(night_exposure(hours), 9 * 60, hours,
+                    hours < 22 || hours > 26 ? 0 : hours == 23.5 ? 2 : 3);
     EXPECT_FALSE(points.time_order());
+    EXPECT_EQ(points.decimals(), 2);
     std::vector<double> taken(points.magnitudes().begin(), points.magnitudes().end());
     EXPECT_EQ(taken, (std::vector<double>{22, 22.5, 23, 23.5, 24, 24.5, 25, 25.5, 26}));
     EXPECT_EQ(points.night_first(), night_exposure(21).instant);
@@ -83,7 +114,7 @@ TEST(MinimumPoints, TakesTheExposuresOfTheRangeInTimeOrder) {
 
     // An instant taken twice is told, and none when every instant differs.
     minimum_points twice({}, {});
-    for (const double hours : {23.0, 22.0, 23.0}) twice.take(night_exposure(hours), 9 * 60, 0);
+    for (const double hours : {23.0, 22.0, 23.0}) twice.take(night_exposure(hours), 9 * 60, 0, 3);
     EXPECT_EQ(twice.time_order(), night_exposure(23).instant);
 }
 

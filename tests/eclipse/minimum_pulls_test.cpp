@@ -27,5 +27,26 @@ TEST(MinimumPulls, ErrorsHoldAndNonMinimaAreRefused) {
     }
 }
 
+TEST(MinimumPulls, NightsWithNoNoiseButTheLastDigitsAreTimedWithHonestErrors) {
+    // The same nights with no noise, their magnitudes written to 0.001 mag:
+    // the rounding is their only noise, and the points' noise is taken as
+    // no less than it, so the dips are timed as on noisy nights, and no
+    // error is so small that the truth lies far outside it. (A few, about
+    // one in fifteen, are refused as not symmetric: their eclipse's shape
+    // leaves residuals of a few times the rounding about the curve.)
+    for (const kind_pulls& k : pulls_measure(30, 0, false)) {
+        const pull_summary& s = k.fit;
+        SCOPED_TRACE(std::string(night_kind_name(k.kind)));
+        if (is_timed_kind(k.kind)) {
+            EXPECT_GE(s.timed, 0.9 * static_cast<double>(s.minima));
+            EXPECT_LE(s.deviation, 1.25);
+            EXPECT_LE(s.beyond_3, 0.02);
+        } else {
+            EXPECT_GE(s.refused, 0.95 * static_cast<double>(s.nights));
+        }
+        EXPECT_EQ(s.false_times, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace lumdat::test

@@ -41,7 +41,7 @@ std::string table_of(const std::vector<table_minimum>& minima,
                      std::optional<light_elements> elements) {
     auto made = minima_table_add({}, minima, elements, std::nullopt);
     if (auto* refused = std::get_if<conversion_error>(&made)) ADD_FAILURE() << refused->what();
-    return std::get<std::string>(made);
+    return std::get<minima_table_added>(made).text;
 }
 
 oc_diagram diagram_of(const std::string& table, const light_elements& elements) {
@@ -208,6 +208,52 @@ TEST(OcDiagram, NeedsMinimaAtTwoCycles) {
     ASSERT_TRUE(std::holds_alternative<conversion_error>(refused));
     EXPECT_EQ(std::get<conversion_error>(refused).detail(),
               "the star's position is needed for light elements");
+}
+
+TEST(OcDiagram, FittedElementsArePrintedAsLightElementsTakeThem) {
+    // Each error to its first two digits however small, each number to the
+    // same decimals; elements the light elements' reader would refuse are
+    // said to be.
+    const light_elements rz_cas = elements_of("2443200.3063,1.1952478");
+    const auto on_line = [](const light_elements& e, double cycle, double error) {
+        return minimum_at(e.epoch.days() + e.period * cycle, error);
+    };
+    const struct {
+        const char* name;
+        light_elements elements;
+        std::vector<table_minimum> minima;
+        const char* text;
+    } cases[] = {
+        // Minima a hundred thousand cycles apart, to the microsecond: the
+        // period's error is near 1e-11 day.
+        {"a period's error below 1e-9",
+         rz_cas,
+         {on_line(rz_cas, -30000, 0.000001), on_line(rz_cas, 0, 0.000001),
+          on_line(rz_cas, 100000, 0.000001)},
+         "M0 = 2443200.30630000 \xC2\xB1 0.00000063 BJD_TDB, P = 1.195247800000 \xC2\xB1 "
+         "0.000000000010 d"},
+        {"a period past what the elements take",
+         elements_of("2400000.5,99999.95"),
+         {minimum_at(2400000.5, 0.0001), minimum_at(2500000.55, 0.0001)},
+         "M0 = 2400000.500000 \xC2\xB1 0.000100 BJD_TDB, P = 100000.05000 \xC2\xB1 0.00014 d; "
+         "these cannot be given as light elements (M0 from 2400000 to 2600000, P from 0.001 "
+         "to below 100000 d)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const oc_diagram d = diagram_of(table_of(c.minima, std::nullopt), c.elements);
+        ASSERT_TRUE(std::holds_alternative<elements_fit>(d.fit));
+        const elements_fit& fit = std::get<elements_fit>(d.fit);
+        EXPECT_EQ(elements_fit_text(fit), c.text);
+        // The figures as typed back: the fitted elements within their errors.
+        const std::vector<std::string> v = elements_fit_figures(fit)[0].values;
+        std::vector<failure> refusals;
+        const auto typed = light_elements_read(v[0] + "," + v[3] + "," + v[2], refusals);
+        EXPECT_EQ(typed.has_value(), v.size() == 5) << v[3];
+        if (!typed) continue;
+        EXPECT_NEAR(typed->epoch.days(), fit.elements.epoch.days(), fit.epoch_error);
+        EXPECT_NEAR(typed->period, fit.elements.period, fit.period_error);
+    }
 }
 
 bool is_installed(const char* program) {

@@ -52,7 +52,8 @@ TEST(SkyDates, RefusesADateBeforeUtc) {
         sky_dates_make({2430000.5, 0}, {0, 0});  // 1941
         ADD_FAILURE() << "no refusal";
     } catch (const conversion_error& e) {
-        EXPECT_EQ(e.detail(), "the date is before 1960, which UTC does not reach");
+        EXPECT_EQ(e.detail(),
+                  "the time 2430000.500000 JD_UTC is before 1960, which UTC does not reach");
     }
 }
 
@@ -116,6 +117,11 @@ TEST(SkyPosition, RefusesMalformedOrOutOfRange) {
          "right ascension \"12h30m\" is not hours:minutes:seconds or decimal degrees"},
         {"1e2", false,
          "right ascension \"1e2\" is not hours:minutes:seconds or decimal degrees"},
+        // A control character is shown escaped; other characters as typed.
+        {"\x1a", false,
+         "right ascension \"\\x1A\" is not hours:minutes:seconds or decimal degrees"},
+        {"+69°38′", true,
+         "declination \"+69°38′\" is not degrees:minutes:seconds or decimal degrees"},
         {"90:00:01", true,
          "declination \"90:00:01\" is out of range: -90 to +90 degrees, minutes and "
          "seconds below 60"},

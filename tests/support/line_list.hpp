@@ -19,7 +19,7 @@ public:
         lines_ += std::to_string(number) + " " +
                   std::to_string(values.fields.variable.units) + "\n";
     }
-    void run_close() override {
+    void run_close(run_stop& /*stop*/) override {
         file_.out->sputn(lines_.data(), static_cast<std::streamsize>(lines_.size()));
     }
 

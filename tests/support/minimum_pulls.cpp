@@ -61,7 +61,7 @@ struct pull_gathering {
 
 }  // namespace
 
-std::vector<kind_pulls> pulls_measure(std::size_t count, std::uint64_t first) {
+std::vector<kind_pulls> pulls_measure(std::size_t count, std::uint64_t first, bool noisy) {
     std::vector<kind_pulls> all;
     for (const night_kind kind : night_kinds) {
         pull_gathering fit, kvw_window, kvw_night;
@@ -70,7 +70,10 @@ std::vector<kind_pulls> pulls_measure(std::size_t count, std::uint64_t first) {
         std::vector<std::size_t> refusals(reasons);
         std::vector<minimum_refusal> first_refusals(reasons);
         for (std::uint64_t number = first; number < first + count; ++number) {
-            const synthetic_night night = synthetic_night_make(kind, number);
+            synthetic_night night = synthetic_night_make(kind, number, noisy);
+            if (!noisy)
+                for (double& magnitude : night.magnitudes)
+                    magnitude = std::round(magnitude * 1000) / 1000;
             std::vector<std::pair<double, double>> fitted, folded, whole;
             for (const minimum_outcome& outcome :
                  eclipse_minima_find(night.times, night.magnitudes))

@@ -36,7 +36,10 @@ struct kind_pulls {
     std::vector<minimum_refusal> first_refusals;
 };
 
-// Returns the pulls on `count` nights of each kind, numbers `first` on.
-std::vector<kind_pulls> pulls_measure(std::size_t count, std::uint64_t first = 0);
+// Returns the pulls on `count` nights of each kind, numbers `first` on. Not
+// `noisy`: the nights' curves alone, their magnitudes written to 0.001 mag
+// as an input's lines have them.
+std::vector<kind_pulls> pulls_measure(std::size_t count, std::uint64_t first = 0,
+                                      bool noisy = true);
 
 }  // namespace lumdat::test

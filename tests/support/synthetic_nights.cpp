@@ -167,7 +167,7 @@ bool is_timed_kind(night_kind kind) {
            kind != night_kind::egress;
 }
 
-synthetic_night synthetic_night_make(night_kind kind, std::uint64_t number) {
+synthetic_night synthetic_night_make(night_kind kind, std::uint64_t number, bool noisy) {
     random_numbers random(number * 0x100000001b3u + static_cast<std::uint64_t>(kind) + 1);
     synthetic_night night;
     night.kind = kind;
@@ -238,8 +238,10 @@ synthetic_night synthetic_night_make(night_kind kind, std::uint64_t number) {
     }
 
     night.times = times_make(random, kind, start, end, night.cadence);
+    if (!noisy) night.noise = 0;
     for (const double t : night.times) {
-        double magnitude = base + slope * (t - middle) + night.noise * random.normal();
+        double magnitude = base + slope * (t - middle);
+        if (noisy) magnitude += night.noise * random.normal();
         for (const auto& [at, dip] : eclipses) magnitude += dip(t - at);
         night.magnitudes.push_back(magnitude);
     }

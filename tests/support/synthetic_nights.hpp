@@ -49,6 +49,7 @@ struct synthetic_night {
 // every machine (a generator of its own), though its noise goes through the
 // C library's log and cos. Depths 0.3 to 1.5 mag, eclipses 1 to 4 h long,
 // spacing 30 to 120 s, noise 0.005 to 0.05 mag, coverage off the middle.
-synthetic_night synthetic_night_make(night_kind kind, std::uint64_t number);
+// Not `noisy`: the same night's curve alone, its noise 0.
+synthetic_night synthetic_night_make(night_kind kind, std::uint64_t number, bool noisy = true);
 
 }  // namespace lumdat::test

@@ -221,9 +221,10 @@ function cli_run(folder, file_name, values) {
 // The command line's message as the page words it: "night1.txt:4: detail"
 // becomes "night1.txt, line 4: detail"; a message without a line stays.
 function page_wording(file_name, message) {
-  const line = /^:(\d+): /.exec(message.slice(file_name.length));
+  const line = /^:(\d+)(?::(\d+))?: /.exec(message.slice(file_name.length));
   if (!message.startsWith(file_name) || !line) return message;
-  return `${file_name}, line ${line[1]}: ${message.slice(file_name.length + line[0].length)}`;
+  const column = line[2] ? `, column ${line[2]}` : '';
+  return `${file_name}, line ${line[1]}${column}: ${message.slice(file_name.length + line[0].length)}`;
 }
 
 // A night of `count` lines from a generator started at `start`: exposures in both
@@ -310,7 +311,7 @@ const comparison_cases = [
   { name: 'all_refused.txt', refused: ['right_ascension', 'declination', 'utc_offset', 'reference_magnitude'],
     text: sample, values: { right_ascension: 'north', declination: '+91', utc_offset: '+14:30', reference_magnitude: 'x' } },
   { name: 'aavso_colour.txt', refused: ['aavso'], text: sample, values: { aavso: true, colour_code: 'Hα', ...aavso_identity },
-    messages: { aavso: 'colour code "H\\xCE\\xB1" has no AAVSO filter (accepted: U, B, V, Rc, Ic, CV, CR, TG)' } },
+    messages: { aavso: 'colour code "Hα" has no AAVSO filter (accepted: U, B, V, Rc, Ic, CV, CR, TG)' } },
   { name: 'aavso_comma.txt', refused: ['aavso'], text: sample, values: { aavso: true, chart: 'X1,2', ...aavso_identity },
     messages: { aavso: 'chart "X1,2" contains the delimiter ","' } },
   { name: 'aavso_no_observer.txt', refused: ['aavso'], text: sample, values: { aavso: true, aavso_star_name: 'RZ CAS', aavso_observer_code: '' },
@@ -336,7 +337,7 @@ const comparison_cases = [
     messages: {
       minimum_from: 'start of the minimum\'s points "noon" is neither hh:mm (local time), hh:mm UT nor a Julian Date',
       minimum_to: 'end of the minimum\'s points "25:99" is neither hh:mm (local time), hh:mm UT nor a Julian Date',
-      minimum_noise: 'noise of one point "-1" is not a magnitude above zero',
+      minimum_noise: 'noise of one point "-1" is not a magnitude above 0 and at most 10',
       light_elements: 'light elements "2443200.3" are not M0,P or M0,P,SCALE',
       site: 'site "91,0": the latitude "91" is not degrees from -90 to +90',
     } },
@@ -537,7 +538,7 @@ async function table_check(in_browser, screenshot) {
                         { cwd: folder, encoding: 'utf8' });
   assert.equal(cli.status, 1);
   const told = page_wording('broken.txt', cli.stderr.split('\n')[0].replace(/^lumdat2std: /, ''));
-  assert.match(told, /^broken\.txt, line \d+: /);
+  assert.match(told, /^broken\.txt, line \d+(, column \d+)?: /);
   await table_pick(page, join(folder, 'broken.txt'));
   const table_message = () => page.evaluate(() => {
     const shown = document.getElementById('minima_table_message');
