@@ -55,7 +55,8 @@ both_words<std::string_view> column_form(std::string_view column) {
     if (column == "O-C")
         return {"a number of days between -100000 and 100000, or -",
                 "-100000 より大きく 100000 未満の日数、または -"};
-    if (column == "points") return {"a whole number", "整数"};
+    if (column == "points")
+        return {"a whole number below 1000000000", "1000000000 未満の整数"};
     return {"as the table writes it", "表の書き方どおりの値"};
 }
 

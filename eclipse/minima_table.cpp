@@ -38,6 +38,9 @@ constexpr std::string_view column_names[] = {
     "observer code",
 };
 
+// The most points the points column holds.
+constexpr std::uint64_t most_points = 999'999'999;
+
 constexpr std::string_view header_start = "# minima of ";
 constexpr std::string_view elements_start = "# elements ";
 // The most a minimum's time may lie from another's and be the same minimum,
@@ -164,7 +167,7 @@ std::optional<minima_row> row_read(std::string_view line, std::uint64_t number,
     }
     row.filter = field(filter_c);
     const std::string_view points = field(points_c);
-    if (points.empty() || points.size() > 9 ||
+    if (points.empty() || points.size() > columns[points_c].width ||
         points.find_first_not_of("0123456789") != std::string_view::npos)
         return bad(points_c);
     row.points = std::stoull(std::string(points));
@@ -365,6 +368,9 @@ std::variant<minima_table_added, conversion_error> minima_table_add(
         if (!(m.error > 0 && m.error < 10))
             return field_refusal(0, failure_kind::table_field_bad, error_c,
                                  decimals_text(m.error, 6));
+        if (m.points > most_points)
+            return field_refusal(0, failure_kind::table_field_bad, points_c,
+                                 std::to_string(m.points));
         if (m.scale == time_scale::jd_utc) {
             failure why = failure_make(failure_kind::value_missing);
             why.value = run_value::star_position;

@@ -220,6 +220,8 @@ TEST(MinimaTable, RefusesWhatItCannotHold) {
     no_error.error = 0;
     table_minimum hash_name = minimum_at(2459975.43217);
     hash_name.star = "#RZ";
+    table_minimum too_many_points = minimum_at(2459975.43217);
+    too_many_points.points = 1'000'000'000;  // wider than the points column
     EXPECT_EQ(refusal(table, {other}), "line 0: the table holds minima of \"RZCAS\", not of \"XYCYG\"");
     EXPECT_EQ(refusal({}, {minimum_at(2459960.086888), other}),
               "line 0: the table holds minima of \"RZCAS\", not of \"XYCYG\"");
@@ -237,6 +239,8 @@ TEST(MinimaTable, RefusesWhatItCannotHold) {
               "line 0: colour code \"Halpha7\" is longer than 6 characters");
     EXPECT_EQ(refusal(table, {no_error}),
               "line 0: the error \"0.000000\" is not a number of days above 0 and below 10");
+    EXPECT_EQ(refusal(table, {too_many_points}),
+              "line 0: the points \"1000000000\" is not a whole number below 1000000000");
     // A star's name quoted with its control bytes escaped: a NUL does not
     // cut the message short.
     EXPECT_EQ(refusal(std::string("# minima of RZ\0CAS\n", 19), {minimum_at(2459975.43217)}),
@@ -351,7 +355,8 @@ TEST(MinimaTable, RefusesAMalformedTableNamingItsLine) {
         // Read, it would be written wider than its column.
         {altered(82, "     102020.8"), "line 4: the O-C \"102020.8\" is not a number of days "
                                          "between -100000 and 100000, or -"},
-        {altered(103, "     15.0"), "line 4: the points \"15.0\" is not a whole number"},
+        {altered(103, "     15.0"), "line 4: the points \"15.0\" is not a whole number below "
+                                          "1000000000"},
         {altered(1, "XYCYG"), "line 4: the table holds minima of \"RZCAS\", not of \"XYCYG\""},
         {altered(96, "      "), "line 4: the line ends before its filter"},
     };
