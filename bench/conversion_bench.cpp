@@ -8,10 +8,10 @@
 #include "conversion/conversion_run.hpp"
 #include "conversion/fast_reduce.hpp"
 #include "conversion/line_fields.hpp"
-#include "night/night_exposures.hpp"
 #include "conversion/record_reduce.hpp"
 #include "conversion/report_lines.hpp"
 #include "conversion/text_buffers.hpp"
+#include "night/night_outputs.hpp"
 
 namespace {
 
@@ -120,7 +120,7 @@ void night_outputs_per_line(benchmark::State& state) {
         night.aavso = settings;
     }
     for (auto _ : state) {
-        lumdat::night_exposures exposures(request, night);
+        lumdat::night_outputs exposures(request, night);
         discard_buffer in_memory[4];
         const std::vector<lumdat::further_report*> files = exposures.further_reports();
         for (std::size_t i = 0; i < files.size(); ++i) files[i]->out = &in_memory[2 + i];

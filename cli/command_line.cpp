@@ -20,7 +20,7 @@
 #include "conversion/other_lines.hpp"
 #include "conversion/report_paths.hpp"
 #include "eclipse/oc_plot.hpp"
-#include "night/night_exposures.hpp"
+#include "night/night_outputs.hpp"
 #include "night/run_values.hpp"
 
 namespace lumdat {
@@ -155,7 +155,7 @@ void other_lines_tell(const std::string& input, const run_result& result,
 // the time of minimum asked for. Returns 0, or 1 when the night gives no
 // minimum.
 int outputs_tell(const options& o, const std::string& input, const run_result& result,
-                 night_exposures& exposures, std::ostream& out, std::ostream& err) {
+                 night_outputs& exposures, std::ostream& out, std::ostream& err) {
     const night_request& night = o.night;
     const words_language language = o.language();
     std::vector<std::string> further;
@@ -224,7 +224,7 @@ int input_convert(options& o, const std::string& input,
         // that each adds to what the one before left.
         if (night.minima_table)
             night.minima_table_text = text_read(night.minima_table_path, output_role::minima_table);
-        night_exposures exposures(request, std::move(night));
+        night_outputs exposures(request, std::move(night));
         const run_result result =
             conversion_run(request, progress, further ? &exposures : nullptr);
         if (result.stopped) {

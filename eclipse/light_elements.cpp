@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "conversion/conversion_error.hpp"
+#include "conversion/conversion_error.hpp"
 #include "conversion/field_read.hpp"
 #include "conversion/number_format.hpp"
-#include "conversion/conversion_error.hpp"
 
 namespace lumdat {
 namespace {

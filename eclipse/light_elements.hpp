@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "sky/calendar.hpp"
 #include "conversion/failure.hpp"
+#include "sky/calendar.hpp"
 #include "sky/sky_dates.hpp"
 #include "sky/time_scale.hpp"
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "conversion/field_read.hpp"
-#include "conversion/number_format.hpp"
 #include "conversion/line_reader.hpp"
+#include "conversion/number_format.hpp"
 #include "conversion/text_buffers.hpp"
 
 namespace lumdat {

@@ -11,12 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include "sky/calendar.hpp"
 #include "conversion/conversion_error.hpp"
+#include "conversion/figure_lines.hpp"
 #include "eclipse/light_elements.hpp"
+#include "sky/calendar.hpp"
 #include "sky/sky_dates.hpp"
 #include "sky/time_scale.hpp"
-#include "conversion/figure_lines.hpp"
 
 namespace lumdat {
 

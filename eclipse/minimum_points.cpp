@@ -6,8 +6,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "sky/calendar.hpp"
 #include "conversion/field_read.hpp"
+#include "sky/calendar.hpp"
 
 namespace lumdat {
 namespace {

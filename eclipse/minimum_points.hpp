@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sky/exposure_read.hpp"
 #include "conversion/failure.hpp"
 #include "eclipse/point_values.hpp"
+#include "sky/exposure_read.hpp"
 
 namespace lumdat {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "conversion/number_format.hpp"
-#include "sky/time_scale.hpp"
 #include "sky/sky_dates_grid.hpp"
+#include "sky/time_scale.hpp"
 
 namespace lumdat {
 namespace {
@@ -222,6 +222,39 @@ std::string night_refusal_words(const night_minimum_refusal& refusal,
             .in(language);
     }
     return ": " + words;
+}
+
+std::variant<minima_table_added, conversion_error> night_table_add(
+    const std::optional<std::string>& table_text, const night_minima* minima,
+    const run_request& run, const std::optional<minimum_type>& type,
+    const std::optional<light_elements>& elements, const std::optional<sky_position>& star) {
+    std::vector<table_minimum> lines;
+    if (minima)
+        for (const night_minimum& m : minima->found) {
+            const double whole = std::floor(m.found.time);
+            lines.push_back({run.star_name,
+                             {whole, m.found.time - whole},
+                             minima->barycentric ? time_scale::bjd_tdb : time_scale::jd_utc,
+                             m.found.error,
+                             type,
+                             std::string(minimum_found::method),
+                             m.found.end_point - m.found.first_point,
+                             run.colour_code,
+                             run.observer_code});
+        }
+    if (!lines.empty()) return minima_table_add(table_text, lines, elements, star);
+    // A night with no minimum adds nothing: the table stays as it was
+    // (refused all the same when it is not a table), or a new one holds its
+    // header alone, naming the night's star.
+    if (table_text) {
+        auto read = minima_table_read(*table_text);
+        if (const auto* why = std::get_if<conversion_error>(&read)) return *why;
+        return minima_table_added{*table_text, {}};
+    }
+    std::variant<std::string, conversion_error> started =
+        minima_table_start(run.star_name, elements);
+    if (const auto* why = std::get_if<conversion_error>(&started)) return *why;
+    return minima_table_added{std::move(std::get<std::string>(started)), {}};
 }
 
 }  // namespace lumdat

@@ -10,15 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "sky/calendar.hpp"
 #include "conversion/conversion_run.hpp"
-#include "eclipse/eclipse_minimum.hpp"
 #include "conversion/figure_lines.hpp"
+#include "eclipse/eclipse_minimum.hpp"
 #include "eclipse/light_elements.hpp"
+#include "eclipse/minima_table.hpp"
 #include "eclipse/minimum_points.hpp"
+#include "sky/calendar.hpp"
+#include "sky/observer_site.hpp"
 #include "sky/site_sky.hpp"
 #include "sky/sky_dates.hpp"
-#include "sky/observer_site.hpp"
 
 namespace lumdat {
 
@@ -91,5 +92,16 @@ std::string night_refusal_words(const night_minimum_refusal& refusal,
 // Returns "no time of minimum" in `language`, which the words of a refusal
 // follow.
 std::string_view no_minimum_words(words_language language = words_language::english);
+
+// Returns the table of minima `table_text` (none: a new table) after the
+// night: each minimum found in `minima` (none: the minimum was not looked
+// for) added as a line of `run`'s star, colour and observer code, of type
+// `type` where given; or why not, as minima_table_add tells it. A night
+// with no minimum leaves the table's text as it was, once read as a table,
+// or starts a new one naming the star and `elements`.
+std::variant<minima_table_added, conversion_error> night_table_add(
+    const std::optional<std::string>& table_text, const night_minima* minima,
+    const run_request& run, const std::optional<minimum_type>& type,
+    const std::optional<light_elements>& elements, const std::optional<sky_position>& star);
 
 }  // namespace lumdat

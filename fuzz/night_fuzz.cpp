@@ -18,8 +18,8 @@
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
 #include "conversion/failure.hpp"
-#include "conversion/reference_magnitude.hpp"
 #include "conversion/field_read.hpp"
+#include "conversion/reference_magnitude.hpp"
 #include "conversion/text_buffers.hpp"
 #include "conversion/utc_offset.hpp"
 #include "eclipse/eclipse_minimum.hpp"
@@ -27,7 +27,7 @@
 #include "eclipse/minima_table.hpp"
 #include "eclipse/minimum_points.hpp"
 #include "night/aavso_report.hpp"
-#include "night/night_exposures.hpp"
+#include "night/night_outputs.hpp"
 #include "sky/observer_site.hpp"
 #include "sky/sky_dates.hpp"
 #include "support/aavso_reader.hpp"
@@ -353,7 +353,7 @@ std::string marks_replace(std::string report, const aavso_error_texts& texts) {
     return out;
 }
 
-void outputs_check(const fuzz_case& c, const requests& r, night_exposures& exposures,
+void outputs_check(const fuzz_case& c, const requests& r, night_outputs& exposures,
                    const run_result& result, const std::string& svg, const std::string& aavso,
                    const std::string& table) {
     const night_request& night = r.night;
@@ -426,7 +426,7 @@ void night_check(const fuzz_case& c) {
     const requests& r = *read;
     const plain_run plain = plain_convert(c, r.run);
 
-    night_exposures exposures(r.run, r.night);
+    night_outputs exposures(r.run, r.night);
     exposures.input_size_take(c.night.size());
     std::stringbuf svg, aavso, table;
     for (further_report* further : exposures.further_reports())

@@ -16,13 +16,13 @@
 #include "conversion/conversion_run.hpp"
 #include "conversion/fast_reduce.hpp"
 #include "conversion/field_read.hpp"
-#include "support/fields_by_columns.hpp"
 #include "conversion/line_fields.hpp"
 #include "conversion/line_reader.hpp"
 #include "conversion/record_reduce.hpp"
 #include "conversion/reference_magnitude.hpp"
 #include "conversion/report_lines.hpp"
 #include "conversion/text_buffers.hpp"
+#include "support/fields_by_columns.hpp"
 
 namespace lumdat {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "sky/calendar.hpp"
 #include "conversion/conversion_error.hpp"
 #include "conversion/number_format.hpp"
+#include "sky/calendar.hpp"
 
 #ifndef LUMDAT_VERSION
 #define LUMDAT_VERSION "unknown"

@@ -12,8 +12,8 @@
 
 #include "conversion/conversion_run.hpp"
 #include "conversion/failure.hpp"
-#include "night/night_figures.hpp"
 #include "conversion/report_buffer.hpp"
+#include "night/night_figures.hpp"
 
 namespace lumdat {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sky/calendar.hpp"
 #include "conversion/number_format.hpp"
 #include "conversion/powers_of_ten.hpp"
+#include "sky/calendar.hpp"
 #include "sky/sky_dates_grid.hpp"
 
 namespace lumdat {

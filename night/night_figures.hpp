@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sky/exposure_read.hpp"
-#include "conversion/figure_lines.hpp"
 #include "conversion/conversion_run.hpp"
+#include "conversion/figure_lines.hpp"
+#include "sky/exposure_read.hpp"
 #include "sky/sky_dates.hpp"
 
 namespace lumdat {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "sky/calendar.hpp"
 #include "conversion/number_format.hpp"
+#include "conversion/report_buffer.hpp"
 #include "plot/plot_axis.hpp"
 #include "plot/plot_frame.hpp"
-#include "conversion/report_buffer.hpp"
 #include "plot/xml_text.hpp"
+#include "sky/calendar.hpp"
 
 namespace lumdat {
 namespace {

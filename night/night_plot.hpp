@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/huge_page_allocator.hpp"
 #include "conversion/conversion_run.hpp"
+#include "conversion/huge_page_allocator.hpp"
 #include "eclipse/night_minima.hpp"
 
 namespace lumdat {

@@ -15,7 +15,7 @@
 
 #include "conversion/conversion_run.hpp"
 #include "conversion/failure.hpp"
-#include "night/night_exposures.hpp"
+#include "night/night_outputs.hpp"
 
 namespace lumdat {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "plot/plot_axis.hpp"
 #include "conversion/words_language.hpp"
+#include "plot/plot_axis.hpp"
 
 namespace lumdat {
 

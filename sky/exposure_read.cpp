@@ -2,8 +2,8 @@
 // outputs (summary, picture, AAVSO report).
 #include "sky/exposure_read.hpp"
 
-#include "sky/calendar.hpp"
 #include "conversion/powers_of_ten.hpp"
+#include "sky/calendar.hpp"
 
 namespace lumdat {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sky/calendar.hpp"
 #include "conversion/failure.hpp"
+#include "sky/calendar.hpp"
 
 namespace lumdat {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "sky/calendar.hpp"
-#include "sky/sky_dates.hpp"
 #include "sky/site_sky.hpp"
+#include "sky/sky_dates.hpp"
 
 namespace lumdat {
 

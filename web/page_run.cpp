@@ -14,16 +14,16 @@
 #include <variant>
 #include <vector>
 
-#include "night/aavso_report.hpp"
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
 #include "conversion/figure_lines.hpp"
-#include "night/night_exposures.hpp"
-#include "night/run_values.hpp"
-#include "eclipse/oc_plot.hpp"
-#include "web/page_memory.hpp"
 #include "conversion/report_paths.hpp"
 #include "conversion/words_language.hpp"
+#include "eclipse/oc_plot.hpp"
+#include "night/aavso_report.hpp"
+#include "night/night_outputs.hpp"
+#include "night/run_values.hpp"
+#include "web/page_memory.hpp"
 
 #define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -370,7 +370,7 @@ int page_convert(const page_choices& choices, double input_size) {
 
     const std::string& file_name = fields[field_file_name];
     try {
-        night_exposures exposures(request, std::move(night));
+        night_outputs exposures(request, std::move(night));
         exposures.input_size_take(static_cast<std::uint64_t>(input_size));
         page_sink std_sink(output_std), vsnet_sink(output_vsnet), svg_sink(output_svg),
             aavso_sink(output_aavso), table_sink(output_minima_table);

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "conversion/conversion_error.hpp"
+#include "conversion/report_paths.hpp"
 #include "window/error_text.hpp"
 #include "window/folder_browser.hpp"
 #include "window/message_boxes.hpp"
 #include "window/path_compose.hpp"
-#include "conversion/report_paths.hpp"
 #include "window/run_job.hpp"
 #include "window/window_controls.hpp"
 #include "window/window_geometry.hpp"

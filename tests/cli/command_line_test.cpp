@@ -17,18 +17,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/aavso_reader.hpp"
-#include "support/cli_run.hpp"
 #include "cli/command_line.hpp"
-#include "sky/exposure_read.hpp"
 #include "conversion/line_fields.hpp"
-#include "support/random_lines.hpp"
-#include "support/sample_line.hpp"
+#include "conversion/utc_offset.hpp"
+#include "sky/exposure_read.hpp"
 #include "sky/sky_dates.hpp"
 #include "sky/sky_dates_grid.hpp"
+#include "support/aavso_reader.hpp"
+#include "support/cli_run.hpp"
+#include "support/random_lines.hpp"
+#include "support/sample_line.hpp"
 #include "support/synthetic_nights.hpp"
 #include "support/temp_folder.hpp"
-#include "conversion/utc_offset.hpp"
 #include "support/values_of.hpp"
 
 namespace lumdat {

@@ -16,8 +16,8 @@
 
 #include "cli/command_line.hpp"
 #include "conversion/file_channels.hpp"
-#include "support/run_fixture.hpp"
 #include "support/cli_run.hpp"
+#include "support/run_fixture.hpp"
 
 namespace lumdat {
 namespace {

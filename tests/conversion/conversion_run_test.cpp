@@ -14,11 +14,11 @@
 
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
-#include "conversion/reference_magnitude.hpp"
-#include "support/run_fixture.hpp"
-#include "support/line_list.hpp"
-#include "support/values_of.hpp"
 #include "conversion/file_channels.hpp"
+#include "conversion/reference_magnitude.hpp"
+#include "support/line_list.hpp"
+#include "support/run_fixture.hpp"
+#include "support/values_of.hpp"
 
 namespace lumdat {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "conversion/fast_reduce.hpp"
 #include "conversion/line_fields.hpp"
-#include "support/line_make.hpp"
-#include "conversion/reference_magnitude.hpp"
 #include "conversion/record_reduce.hpp"
+#include "conversion/reference_magnitude.hpp"
 #include "conversion/report_lines.hpp"
+#include "support/line_make.hpp"
 #include "support/values_of.hpp"
 
 namespace lumdat {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fields_by_columns.hpp"
 #include "conversion/line_fields.hpp"
-#include "support/line_make.hpp"
 #include "conversion/number_format.hpp"
+#include "support/fields_by_columns.hpp"
+#include "support/line_make.hpp"
 
 namespace lumdat {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "conversion/conversion_error.hpp"
-#include "support/line_make.hpp"
 #include "conversion/month_days.hpp"
 #include "conversion/record_reduce.hpp"
+#include "support/line_make.hpp"
 
 namespace lumdat {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/line_make.hpp"
 #include "conversion/record_reduce.hpp"
 #include "conversion/report_lines.hpp"
+#include "support/line_make.hpp"
 
 namespace lumdat {
 namespace {

@@ -15,14 +15,14 @@
 #include "cli/command_words.hpp"
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
-#include "eclipse/eclipse_minimum.hpp"
 #include "conversion/failure.hpp"
 #include "conversion/figure_lines.hpp"
-#include "eclipse/light_elements.hpp"
-#include "night/night_exposures.hpp"
-#include "sky/observer_site.hpp"
-#include "eclipse/oc_plot.hpp"
 #include "conversion/other_lines.hpp"
+#include "eclipse/eclipse_minimum.hpp"
+#include "eclipse/light_elements.hpp"
+#include "eclipse/oc_plot.hpp"
+#include "night/night_outputs.hpp"
+#include "sky/observer_site.hpp"
 #include "sky/sky_dates.hpp"
 #include "support/temp_folder.hpp"
 #include "support/text_checks.hpp"
@@ -232,7 +232,7 @@ night_words eclipse_words(words_language language, std::optional<int> from = {},
     night.elements = light_elements_read("2443200.30641,1.19524781", refusals);
     EXPECT_EQ(refusals, std::vector<failure>{});
     night.language = language;
-    night_exposures exposures(request, night);
+    night_outputs exposures(request, night);
     std::stringbuf in(bytes.str()), std_report, vsnet_report, svg;
     exposures.further_reports().at(0)->out = &svg;
     const run_result result = lines_convert(in, std_report, vsnet_report, request, {}, &exposures);

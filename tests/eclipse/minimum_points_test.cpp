@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sky/calendar.hpp"
 #include "eclipse/minimum_points.hpp"
+#include "sky/calendar.hpp"
 
 namespace lumdat {
 namespace {

@@ -11,22 +11,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/aavso_reader.hpp"
-#include "night/aavso_report.hpp"
-#include "sky/calendar.hpp"
 #include "cli/command_line.hpp"
 #include "cli/command_words.hpp"
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
-#include "support/line_make.hpp"
-#include "night/night_exposures.hpp"
+#include "conversion/reference_magnitude.hpp"
+#include "night/aavso_report.hpp"
+#include "night/night_outputs.hpp"
 #include "night/night_plot.hpp"
 #include "plot/plot_axis.hpp"
-#include "support/random_lines.hpp"
-#include "conversion/reference_magnitude.hpp"
-#include "support/values_of.hpp"
-#include "support/temp_folder.hpp"
 #include "plot/xml_text.hpp"
+#include "sky/calendar.hpp"
+#include "support/aavso_reader.hpp"
+#include "support/line_make.hpp"
+#include "support/random_lines.hpp"
+#include "support/temp_folder.hpp"
+#include "support/values_of.hpp"
 
 namespace lumdat {
 namespace {
@@ -150,7 +150,7 @@ night_made night_make(const std::string& input, const report_values& settings,
     std::vector<failure> refusals;
     night.aavso = aavso_settings_make(settings.aavso, settings.colour_code, false, refusals);
     EXPECT_EQ(refusals, std::vector<failure>{});
-    night_exposures exposures(request, night);
+    night_outputs exposures(request, night);
     std::stringbuf in(input), std_report, vsnet_report, svg, aavso_text;
     const std::vector<further_report*> files = exposures.further_reports();
     files.at(0)->out = &svg;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "sky/calendar.hpp"
-#include "sky/sky_dates_grid.hpp"
 #include "sky/site_sky.hpp"
+#include "sky/sky_dates_grid.hpp"
 
 namespace lumdat {
 namespace {

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "qt_files.hpp"
 #include "window/drive_list.hpp"
 #include "window/file_list.hpp"
 #include "window/folder_list.hpp"
 #include "window/main_window.hpp"
-#include "qt_files.hpp"
 #include "window_fixture.hpp"
 
 namespace lumdat {

@@ -11,11 +11,11 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "qt_files.hpp"
 #include "window/drive_list.hpp"
 #include "window/file_list.hpp"
 #include "window/folder_browser.hpp"
 #include "window/folder_list.hpp"
-#include "qt_files.hpp"
 #include "window_fixture.hpp"
 
 namespace lumdat {

@@ -17,14 +17,14 @@
 #include <QtTest>
 
 #include "conversion/conversion_run.hpp"
+#include "night/run_values.hpp"
+#include "qt_files.hpp"
+#include "support/run_value_cases.hpp"
+#include "support/values_of.hpp"
 #include "window/file_list.hpp"
 #include "window/folder_browser.hpp"
 #include "window/folder_list.hpp"
 #include "window/main_window.hpp"
-#include "qt_files.hpp"
-#include "night/run_values.hpp"
-#include "support/run_value_cases.hpp"
-#include "support/values_of.hpp"
 #include "window_fixture.hpp"
 
 namespace lumdat {

@@ -15,11 +15,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "qt_files.hpp"
 #include "support/line_make.hpp"
 #include "support/proc_fds.hpp"
-#include "qt_files.hpp"
-#include "window_fixture.hpp"
 #include "window/window_program.hpp"
+#include "window_fixture.hpp"
 
 namespace lumdat {
 namespace {

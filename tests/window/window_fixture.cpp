@@ -8,11 +8,11 @@
 
 #include "conversion/conversion_error.hpp"
 #include "conversion/conversion_run.hpp"
+#include "qt_files.hpp"
+#include "support/proc_fds.hpp"
 #include "window/file_list.hpp"
 #include "window/folder_browser.hpp"
 #include "window/folder_list.hpp"
-#include "support/proc_fds.hpp"
-#include "qt_files.hpp"
 
 namespace lumdat {
 

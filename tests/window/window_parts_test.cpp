@@ -21,11 +21,11 @@
 #include <unistd.h>
 
 #include "conversion/conversion_error.hpp"
+#include "qt_files.hpp"
 #include "window/drive_list.hpp"
 #include "window/error_text.hpp"
 #include "window/folder_read.hpp"
 #include "window/path_compose.hpp"
-#include "qt_files.hpp"
 #include "window/quit_signals.hpp"
 #include "window/run_job.hpp"
 #include "window/window_geometry.hpp"

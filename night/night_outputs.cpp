@@ -1,16 +1,16 @@
-// A run's exposures, for every output of the night besides the two
-// reports: the summary's figures, the picture and the AAVSO report.
-#include "night/night_exposures.hpp"
+// A night's outputs besides the two reports: the summary's figures, the
+// picture, the AAVSO report, the times of minimum and the table of minima.
+#include "night/night_outputs.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "sky/calendar.hpp"
 #include "conversion/conversion_error.hpp"
-#include "sky/exposure_read.hpp"
 #include "conversion/field_read.hpp"
 #include "conversion/number_format.hpp"
+#include "sky/calendar.hpp"
+#include "sky/exposure_read.hpp"
 
 namespace lumdat {
 namespace {
@@ -23,7 +23,7 @@ std::size_t points_room(std::uint64_t input_bytes) {
 
 }  // namespace
 
-night_exposures::night_exposures(const run_request& run, night_request request)
+night_outputs::night_outputs(const run_request& run, night_request request)
     : run_(run),
       request_(std::move(request)),
       plot_file_{request_.plot_path, output_role::plot},
@@ -36,7 +36,7 @@ night_exposures::night_exposures(const run_request& run, night_request request)
     if (request_.site && request_.star) sky_.emplace(*request_.star, *request_.site);
 }
 
-std::vector<further_report*> night_exposures::further_reports() {
+std::vector<further_report*> night_outputs::further_reports() {
     std::vector<further_report*> files;
     if (request_.plot) files.push_back(&plot_file_);
     if (request_.aavso) files.push_back(&aavso_file_);
@@ -44,12 +44,12 @@ std::vector<further_report*> night_exposures::further_reports() {
     return files;
 }
 
-void night_exposures::input_size_take(std::uint64_t bytes) {
+void night_outputs::input_size_take(std::uint64_t bytes) {
     if (request_.plot) points_.reserve(points_room(bytes));
     if (request_.minimum.wanted) minimum_.reserve(points_room(bytes));
 }
 
-void night_exposures::record_take(std::uint64_t number, const line_values& values) {
+void night_outputs::record_take(std::uint64_t number, const line_values& values) {
     if (!values.is_exposure) return;
     const exposure e = exposure_of(values.fields, run_.utc_offset_minutes);
     if (++count_ == 1) {
@@ -76,7 +76,7 @@ void night_exposures::record_take(std::uint64_t number, const line_values& value
                        values, airmass);
 }
 
-void night_exposures::run_close(run_stop& stop) {
+void night_outputs::run_close(run_stop& stop) {
     // The summary's first and last exposure, exactly, from the site where
     // there is one.
     stop.stage_enter(run_stage::dates);
@@ -110,72 +110,40 @@ void night_exposures::run_close(run_stop& stop) {
     if (request_.minima_table) table_write();
 }
 
-void night_exposures::picture_write(std::streambuf& out, words_language language,
+void night_outputs::picture_write(std::streambuf& out, words_language language,
                                     run_stop* stop) const {
     night_plot_write(out, points_, first_night_day_, run_,
                      {minima_ ? &*minima_ : nullptr, figures_.airmass_span()}, language, stop);
 }
 
-void night_exposures::table_write() {
-    std::vector<table_minimum> minima;
-    if (minima_)
-        for (const night_minimum& m : minima_->found) {
-            const double whole = std::floor(m.found.time);
-            minima.push_back({run_.star_name,
-                              {whole, m.found.time - whole},
-                              minima_->barycentric ? time_scale::bjd_tdb : time_scale::jd_utc,
-                              m.found.error,
-                              request_.type,
-                              std::string(minimum_found::method),
-                              m.found.end_point - m.found.first_point,
-                              run_.colour_code,
-                              run_.observer_code});
-        }
-    report_buffer text(*table_file_.out, output_role::minima_table);
-    if (minima.empty()) {
-        // A night with no minimum adds nothing: the table stays as it was
-        // (refused all the same when it is not a table), or a new one holds
-        // its header alone, naming the night's star.
-        if (request_.minima_table_text) {
-            auto read = minima_table_read(*request_.minima_table_text);
-            if (const auto* why = std::get_if<conversion_error>(&read))
-                throw why->located(request_.minima_table_path, 0);
-            text.append(*request_.minima_table_text);
-        } else {
-            std::variant<std::string, conversion_error> started =
-                minima_table_start(run_.star_name, request_.elements);
-            if (const auto* why = std::get_if<conversion_error>(&started))
-                throw why->located(request_.minima_table_path, 0);
-            text.append(std::get<std::string>(started));
-        }
-        text.flush();
-        return;
-    }
-    std::variant<minima_table_added, conversion_error> made = minima_table_add(
-        request_.minima_table_text, minima, request_.elements, request_.star);
+void night_outputs::table_write() {
+    std::variant<minima_table_added, conversion_error> made =
+        night_table_add(request_.minima_table_text, minima_ ? &*minima_ : nullptr, run_,
+                        request_.type, request_.elements, request_.star);
     if (const auto* why = std::get_if<conversion_error>(&made))
         throw why->located(request_.minima_table_path, 0);
     minima_table_added& added = std::get<minima_table_added>(made);
+    report_buffer text(*table_file_.out, output_role::minima_table);
     text.append(added.text);
     text.flush();
     table_left_out_ = std::move(added.left_out);
 }
 
-night_clock night_exposures::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
+night_clock night_outputs::clock() const { return {first_night_day_, run_.utc_offset_minutes}; }
 
-std::string night_exposures::summary_text(const run_result& result) const {
+std::string night_outputs::summary_text(const run_result& result) const {
     return figures_text(figures_.figures(result.other_lines, run_, span_dates_),
                         request_.language, request_.figures_for);
 }
 
-std::string night_exposures::minimum_text() const {
+std::string night_outputs::minimum_text() const {
     if (!minima_) return {};
     return figures_text(
         minimum_figures(*minima_, run_, clock(), request_.elements, request_.language),
         request_.language, request_.figures_for);
 }
 
-std::vector<std::string> night_exposures::minimum_refusals() const {
+std::vector<std::string> night_outputs::minimum_refusals() const {
     std::vector<std::string> words;
     if (!minima_) return words;
     for (const night_minimum_refusal& refusal : minima_->refused)
@@ -183,7 +151,7 @@ std::vector<std::string> night_exposures::minimum_refusals() const {
     return words;
 }
 
-std::vector<std::string> night_exposures::table_left_out() const {
+std::vector<std::string> night_outputs::table_left_out() const {
     std::vector<std::string> words;
     for (const figure_line& line : table_left_out_)
         words.push_back(figure_words(line, request_.language));

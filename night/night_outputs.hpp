@@ -1,5 +1,6 @@
-// A run's exposures, for every output of the night besides the two
-// reports: the summary's figures, the picture and the AAVSO report.
+// A night's outputs besides the two reports, made from the run's exposures
+// as they pass: the summary's figures, the picture, the AAVSO report, the
+// times of minimum and the table of minima they are added to.
 #pragma once
 
 #include <chrono>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "night/aavso_report.hpp"
 #include "conversion/conversion_run.hpp"
 #include "conversion/figure_lines.hpp"
 #include "eclipse/eclipse_minimum.hpp"
@@ -16,6 +16,7 @@
 #include "eclipse/minima_table.hpp"
 #include "eclipse/minimum_points.hpp"
 #include "eclipse/night_minima.hpp"
+#include "night/aavso_report.hpp"
 #include "night/night_figures.hpp"
 #include "night/night_plot.hpp"
 #include "sky/observer_site.hpp"
@@ -68,13 +69,14 @@ struct night_request {
 };
 
 // Sees a run's lines, takes those that are exposures, and makes the night's
-// outputs asked for of them: the AAVSO report as they come, the picture and
-// the summary once the run is over.
-class night_exposures : public record_observer {
+// outputs asked for of them: the AAVSO report as they come; the times of
+// minimum, the picture, the table of minima and the summary once the run
+// is over.
+class night_outputs : public record_observer {
 public:
     // Makes the outputs `request` asks for of the night of run `run`, which
     // outlives it.
-    night_exposures(const run_request& run, night_request request);
+    night_outputs(const run_request& run, night_request request);
 
     // The picture, the AAVSO report and the table of minima, those asked
     // for.
