@@ -3,13 +3,12 @@
 // they are written, with the values typed on the page; and the O-C diagram
 // of a table of minima. The core keeps only the last run's summary, names
 // and messages. Every use of the core's interface in the WebAssembly build
-// is in this file.
-#include <cerrno>
+// is in this file; the streams of the input and reports are in
+// page_streams, the page's own sentences in page_words.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
-#include <streambuf>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +23,8 @@
 #include "night/night_outputs.hpp"
 #include "night/run_values.hpp"
 #include "web/page_memory.hpp"
+#include "web/page_streams.hpp"
+#include "web/page_words.hpp"
 
 #define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -33,24 +34,8 @@ extern "C" __attribute__((import_module("lumdat_page"),
                           import_name("progress_report"))) void
 progress_report(double bytes_read);
 
-// Puts the next at most `room` bytes of the input at `at`; returns how many,
-// 0 at its end, or input_unreadable when the browser could not read it.
-extern "C" __attribute__((import_module("lumdat_page"),
-                          import_name("input_read"))) std::size_t
-input_read(char* at, std::size_t room);
-
-// Takes the next `size` bytes of report `output` (a page_output) at `at`:
-// the page copies them out before the core goes on.
-extern "C" __attribute__((import_module("lumdat_page"),
-                          import_name("output_write"))) void
-output_write(int output, const char* at, std::size_t size);
-
 namespace lumdat {
 namespace {
-
-// input_read's answer when the file could not be read (it changed or went
-// away since it was picked).
-constexpr std::size_t input_unreadable = static_cast<std::size_t>(-1);
 
 // The texts the page hands over, each by its number.
 enum page_field : int {
@@ -119,83 +104,6 @@ enum page_status : int {
     status_table_refused = 4,  // the table of minima was refused: the message
 };
 
-// The input as the page hands it over, straight into the reader's blocks:
-// the core's memory never holds the whole file. Tells how far it has been
-// read.
-class page_source : public std::streambuf {
-public:
-    double consumed() const { return consumed_; }
-
-protected:
-    std::streamsize xsgetn(char* s, std::streamsize n) override {
-        std::streamsize got = 0;
-        while (got < n) {
-            const std::size_t part =
-                input_read(s + got, static_cast<std::size_t>(n - got));
-            if (part == input_unreadable)
-                throw system_error_make({}, EIO, system_action::read_input);
-            if (part == 0) break;
-            got += static_cast<std::streamsize>(part);
-        }
-        consumed_ += static_cast<double>(got);
-        return got;
-    }
-    int_type underflow() override {
-        const std::size_t got = input_read(&byte_, 1);
-        if (got == input_unreadable)
-            throw system_error_make({}, EIO, system_action::read_input);
-        if (got == 0) return traits_type::eof();
-        consumed_ += 1;
-        setg(&byte_, &byte_, &byte_ + 1);
-        return traits_type::to_int_type(byte_);
-    }
-
-private:
-    double consumed_ = 0;
-    char byte_ = 0;
-};
-
-// A report as it is written, handed to the page in pieces of up to 256 KiB:
-// the core's memory holds no report whole.
-class page_sink : public std::streambuf {
-public:
-    explicit page_sink(page_output output) : output_(output) {
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-    }
-    page_sink(const page_sink&) = delete;
-    page_sink& operator=(const page_sink&) = delete;
-
-protected:
-    std::streamsize xsputn(const char* data, std::streamsize count) override {
-        const auto size = static_cast<std::size_t>(count);
-        if (size <= static_cast<std::size_t>(epptr() - pptr())) {
-            traits_type::copy(pptr(), data, size);
-            pbump(static_cast<int>(size));
-            return count;
-        }
-        sync();
-        output_write(output_, data, size);
-        return count;
-    }
-    int_type overflow(int_type c) override {
-        sync();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override {
-        if (pptr() != pbase()) output_write(output_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return 0;
-    }
-
-private:
-    page_output output_;
-    std::vector<char> buffer_ = std::vector<char>(256 << 10);
-};
-
 std::string fields[field_count];
 // The last run's outputs that stay in the core (the summary, the message
 // and the names), and its counts.
@@ -207,36 +115,6 @@ std::uint64_t other_lines = 0;
 // the downloaded pictures included, are in English whatever it is.
 words_language page_language() {
     return fields[field_language] == "ja" ? words_language::japanese : words_language::english;
-}
-
-// The page's own sentences, in each language.
-namespace page_words {
-constexpr both_words<const char*> ra_needed{
-    "the star's right ascension is needed with its declination",
-    "赤緯には星の赤経も必要です"};
-constexpr both_words<const char*> dec_needed{
-    "the star's declination is needed with its right ascension",
-    "赤経には星の赤緯も必要です"};
-constexpr both_words<const char*> elements_need_position{
-    "the light elements need the star's right ascension and declination",
-    "光度要素には星の赤経と赤緯が必要です"};
-constexpr both_words<const char*> site_needs_position{
-    "the observer's site needs the star's right ascension and declination",
-    "観測地には星の赤経と赤緯が必要です"};
-constexpr both_words<const char*> table_needs_position{
-    "the table of minima needs the star's right ascension and declination",
-    "極小表には星の赤経と赤緯が必要です"};
-constexpr both_words<const char*> hjd_needs_position{
-    "the AAVSO report's HJD date needs the star's right ascension and declination",
-    "AAVSO 報告の HJD の日付には星の赤経と赤緯が必要です"};
-constexpr both_words<const char*> oc_needs_elements{
-    "the O-C diagram needs the star's light elements",
-    "O-C 図には星の光度要素が必要です"};
-}  // namespace page_words
-
-// A page sentence in the page's language.
-std::string page_text(const both_words<const char*>& words) {
-    return words.in(page_language());
 }
 
 // Adds a refusal of `value` in the page's words to the message.
@@ -252,40 +130,6 @@ void refusal_add(run_value value, const std::string& words) {
 // position, which has boxes of its own, the value that needs it.
 run_value refusal_box(const failure& why) {
     return why.value == run_value::star_position ? why.needed_by : why.value;
-}
-
-// A refused value in the page's words: its boxes by their labels.
-std::string box_refusal_words(const failure& why) {
-    const words_language language = page_language();
-    if (why.kind == failure_kind::value_missing) {
-        if (why.value == run_value::right_ascension) return page_text(page_words::ra_needed);
-        if (why.value == run_value::declination) return page_text(page_words::dec_needed);
-        if (why.value == run_value::light_elements && why.needed_by == run_value::oc_plot)
-            return page_text(page_words::oc_needs_elements);
-        if (why.value == run_value::star_position) {
-            switch (why.needed_by) {
-            case run_value::light_elements: return page_text(page_words::elements_need_position);
-            case run_value::site: return page_text(page_words::site_needs_position);
-            case run_value::minima_table: return page_text(page_words::table_needs_position);
-            case run_value::aavso_date: return page_text(page_words::hjd_needs_position);
-            default: break;
-            }
-        }
-    }
-    both_words<const char*> label{};
-    switch (why.value) {
-    case run_value::aavso_name: label = {"AAVSO star name", "AAVSO 星名"}; break;
-    case run_value::aavso_observer: label = {"AAVSO observer code", "AAVSO 観測者コード"}; break;
-    case run_value::comparison_label: label = {"comparison star label", "比較星のラベル"}; break;
-    case run_value::check_label: label = {"check star label", "チェック星のラベル"}; break;
-    case run_value::chart: label = {"chart", "星図"}; break;
-    default: return failure_words(why, {}, language);
-    }
-    if (why.kind == failure_kind::value_missing)
-        return language == words_language::japanese
-                   ? std::string("AAVSO 報告には") + label.japanese + "が必要です"
-                   : std::string("the AAVSO report needs the ") + label.english;
-    return failure_words(why, label.in(language), language);
 }
 
 // What the page asks of a run besides its texts.
@@ -353,7 +197,7 @@ std::optional<run_values> page_values_read(const run_texts& texts) {
     const input_traits input;
     run_values read = run_values_read(texts, unused_values::ignore, {&input, 1});
     for (const std::vector<failure>* refusals : {&read.unmet, &read.refused})
-        for (const failure& why : *refusals) refusal_add(refusal_box(why), box_refusal_words(why));
+        for (const failure& why : *refusals) refusal_add(refusal_box(why), box_refusal_words(why, page_language()));
     if (read.is_refused()) return std::nullopt;
     return read;
 }
