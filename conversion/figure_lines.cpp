@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "conversion/failure.hpp"
+
 namespace lumdat {
 namespace {
 
@@ -188,8 +190,11 @@ std::size_t japanese_label_column() {
 
 }  // namespace
 
+// A typed text among a figure's values (a star name, a colour code) shows
+// as typed but for its control bytes, escaped as in a message: a summary
+// or a minimum's line is one line, whatever was typed.
 std::string figure_words(const figure_line& line, words_language language) {
-    return figure_wording(line).text.in(language);
+    return text_escape(figure_wording(line).text.in(language), escaped_bytes::controls);
 }
 
 std::size_t display_width(std::string_view text) {
@@ -238,7 +243,7 @@ std::string figures_text(std::span<const figure_line> lines, words_language lang
             row += std::string(japanese_label_column() - 2 - display_width(label), ' ');
         else
             row += ": ";
-        text += row + w.text.in(in) + "\n";
+        text += row + text_escape(w.text.in(in), escaped_bytes::controls) + "\n";
     }
     return text;
 }

@@ -342,6 +342,38 @@ TEST(NightSummary, FiguresOfTheSampleNight) {
               "  largest jump    0.090, lines 11 to 12\n");
 }
 
+// A colour code typed with control bytes stays on its line, the bytes
+// escaped; one in another script shows as typed.
+TEST(NightSummary, TypedTextsStayOnTheirLine) {
+    const std::string input = file_of(LUMDAT_SOURCE_DIR "/examples/lumdat.txt");
+    const struct {
+        std::string colour;
+        std::string shown;
+    } cases[] = {
+        {std::string("R\n\x01\0c", 5), "R\\n\\x01\\x00c"},
+        {"R\tc\x7f", "R\\tc\\x7F"},
+        {"赤", "赤"},
+    };
+    for (const auto& c : cases) {
+        run_request request;
+        request.reference = test::reference_of("10.0");
+        request.colour_code = c.colour;
+        night_request night;
+        night.summary = true;
+        night_outputs outputs(request, night);
+        std::stringbuf in(input), std_report, vsnet_report;
+        const run_result result =
+            lines_convert(in, std_report, vsnet_report, request, {}, &outputs);
+        outputs.run_close();
+        const std::string summary = outputs.summary_text(result);
+        EXPECT_NE(summary.find("  magnitude       8.505 to 8.890 " + c.shown +
+                               ", amplitude 0.385\n"),
+                  std::string::npos)
+            << summary;
+        EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 8) << summary;
+    }
+}
+
 TEST(NightSummary, FiguresOfOtherNights) {
     const struct {
         const char* name;
