@@ -3,12 +3,9 @@
 #include "night/night_outputs.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "conversion/conversion_error.hpp"
-#include "conversion/field_read.hpp"
-#include "conversion/number_format.hpp"
 #include "sky/calendar.hpp"
 #include "sky/exposure_read.hpp"
 
@@ -111,7 +108,7 @@ void night_outputs::run_close(run_stop& stop) {
 }
 
 void night_outputs::picture_write(std::streambuf& out, words_language language,
-                                    run_stop* stop) const {
+                                  run_stop* stop) const {
     night_plot_write(out, points_, first_night_day_, run_,
                      {minima_ ? &*minima_ : nullptr, figures_.airmass_span()}, language, stop);
 }
